@@ -1,0 +1,122 @@
+// The calculator: keypad entry, the operation engine, memories and tax keys, working on
+// TCalcState and reaching the window only through TCalcHost.
+#pragma once
+
+#include "core/numbers.h"
+#include "core/tally_roll.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum TEntryState : std::uint8_t {
+    esTyping = 1,
+    esOperated = 2,
+};
+
+struct TCalcState {
+    std::string DisplayText = "0";
+    std::string MemoryText = "0";
+    long double Operand = 0;
+    TEntryState EntryState = esOperated;
+    std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
+    long double Memory[10] = {};
+    int MemoryIndex = 0;
+    bool TaxKeyUsed[3] = {};
+};
+
+// Process-wide options the engine reads.
+inline bool AutoSubtotal = true;
+inline bool MacroRunning = false;
+// Captions of the three tax keys; an empty legend hides its key.
+inline std::string TaxLegend[3];
+
+struct TSayOptions {
+    bool Digits = false;
+    bool Results = false;
+    bool Operators = false;
+    bool Macros = false;
+};
+inline TSayOptions Say;
+
+// Sound clip numbers the keys ask for.
+enum : int {
+    clipPoint = 10,
+    clipAdd = 11,
+    clipSubtract = 12,
+    clipMultiply = 13,
+    clipDivide = 14,
+    clipEquals = 15,
+    clipPercent = 16,
+    clipSign = 17,
+    clipTaxA = 18, // 18..20
+    clipSqrt = 21,
+};
+
+// What the calculator needs of the window that owns it.
+class TCalcHost : public TRollHost {
+public:
+    // Main display (500) and memory display (501).
+    virtual void ShowDisplays(const std::string& mainText, const std::string& memoryText) = 0;
+    // Pressed look of a keypad button, painted at once.
+    virtual void SetButtonPressed(int controlId, bool pressed) = 0;
+    // Milliseconds of a monotonic clock.
+    virtual std::uint32_t TickCount() = 0;
+    virtual void WarningBeep() = 0;
+    // Handles every event waiting in the queue, then returns.
+    virtual void ProcessPendingEvents() = 0;
+    // Sound requests; the sound side decides whether anything is heard.
+    virtual void SayClip(int clip) = 0;
+    virtual void SayNumber(const std::string& text) = 0;
+    virtual void CheckRadioButton(int firstId, int lastId, int checkedId) = 0;
+    virtual void CheckMenuItem(int commandId, bool checked) = 0;
+    virtual void RepaintRollView() = 0;
+    virtual void ShowControl(int controlId, bool visible) = 0;
+    virtual void SetControlText(int controlId, const std::string& text) = 0;
+};
+
+class TCalculator {
+public:
+    explicit TCalculator(TCalcHost& host) : Host(host) {}
+
+    TCalcState State;
+
+    // Keypad.
+    void DigitKey(char c); // a digit or DecimalSeparator
+    void DigitButton(int digit); // the digit, then its clip
+    void PointKey(); // nothing in Currency mode
+    void ClearEntryKey();
+    void ClearKey();
+    void BackspaceKey();
+    void SignKey();
+    void UpdateDisplays();
+    void FlashButton(int controlId);
+    void RecalculateAndShow();
+
+    // Operation engine.
+    void OperatorKey(TTallyOp k);
+    void EqualsKey();
+    void AddKey();
+    void SubtractKey();
+    void MultiplyKey();
+    void DivideKey();
+    void PercentKey();
+    void SqrtKey();
+    void ToggleAutoSubtotal();
+    void SetDisplayMode(TDisplayMode mode);
+
+    // Memory registers.
+    void MemoryAdd();
+    void MemorySubtract();
+    void MemoryRecall();
+    void MemoryClear();
+    void SelectMemory(int n);
+    void StoreMemoryText();
+
+    // Tax keys (0, 1, 2 for a, b, c).
+    void TaxKey(int key);
+    void UpdateTaxButtons();
+
+private:
+    TCalcHost& Host;
+};

@@ -1,0 +1,60 @@
+// Numbers, their texts and the five display modes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum TDisplayMode : std::uint8_t {
+    dmCurrency = 0,
+    dmFloating = 1,
+    dmTwoPlaces = 2,
+    dmFourPlaces = 3,
+    dmSixPlaces = 4,
+};
+
+// Operator codes; the numbers are stored in tally files.
+enum TTallyOp : std::uint8_t {
+    opNone = 0,
+    opAdd = 1,
+    opSubtract = 2,
+    opMultiply = 3,
+    opDivide = 4,
+    opPercent = 5,
+    opEquals = 6,
+    opStart = 7,
+    opTotal = 8,
+    opTaxAAdd = 9,
+    opTaxASub = 10,
+    opTaxBAdd = 11,
+    opTaxBSub = 12,
+    opTaxCAdd = 13,
+    opTaxCSub = 14,
+    opSqrt = 15,
+};
+
+// Process-wide: the current display mode and the user's decimal separator. Every internal
+// text uses "."; the separator appears only in texts shown to or typed by the user.
+inline TDisplayMode DisplayMode = dmFloating;
+inline char DecimalSeparator = '.';
+
+// Decimals shown by a fixed mode (2, 4 or 6); -1 for Floating.
+int ModeDecimals(TDisplayMode mode);
+
+// Reads a number text. Gives 0 and sets value on success; otherwise the 1-based position of
+// the first character refused, with value 0 (the empty text gives 1 and leaves value alone).
+std::uint16_t ParseNumber(std::string_view text, long double& value);
+
+// The text of x: the 15-character fixed rendering shaped by the mode, with the operator
+// prefix of `prefix`. fullPrecision keeps every digit Floating would show.
+std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision);
+
+// Rounds half away from zero to the decimals of the current mode (unchanged in Floating).
+long double RoundToMode(long double x);
+
+// The same rounding by its text definition: render with 12 decimals, cut, read back.
+// Slow; kept as the reference the fast path is checked against.
+long double RoundToModeText(long double x);
+
+// Keyed digits read as cents: "1234" shows as 12.34.
+std::string CurrencyEntryText(std::string_view keyed, long double* value = nullptr);

@@ -1,0 +1,97 @@
+// The tally roll: every line keyed, with its operator and running result.
+#pragma once
+
+#include "core/numbers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TTallyEntry {
+    long double Value = 0;
+    TTallyOp Op = opNone;
+    TTallyOp PrevOp = opNone;
+    long double Result = 0;
+    std::int16_t Count = 0;
+    bool Checked = false;
+    bool Subtotal = false;
+    bool Percent = false;
+    bool TaxA = false;
+    bool TaxB = false;
+    bool TaxC = false;
+    std::optional<std::string> Note;
+    bool NoteOnResult = false;
+
+    bool IsMarker() const { return Op == opNone; }
+};
+
+// What the roll model needs from the window around it.
+class TRollHost {
+public:
+    virtual ~TRollHost() = default;
+    // Shows string n of the string table in an error box and returns when it is closed.
+    virtual void ReportError(int stringNo) = 0;
+    virtual void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) = 0;
+    virtual void ClearView() = 0;
+    virtual void SuspendViewRedraw() = 0;
+    virtual void ResumeViewRedraw() = 0;
+    virtual void SetBusyCursor(bool busy) = 0;
+};
+
+// Process-wide tax rates a, b, c in percent.
+inline long double TaxRate[3] = {17.5L, 10.0L, 20.0L};
+
+// Strings the model reports by number.
+enum : int {
+    strDivideByZero = 24,
+    strOverflow = 25,
+    strNegativeRoot = 44,
+    strRollFull = 46,
+};
+
+class TTallyRoll {
+public:
+    // Lines beyond this are refused (the file format counts lines in 16 bits).
+    static constexpr std::size_t MaxLines = 16380;
+
+    TTallyRoll() { Entries.reserve(256); }
+
+    std::size_t Count() const { return Entries.size(); }
+    bool Empty() const { return Entries.empty(); }
+    bool Full() const { return Entries.size() >= MaxLines; }
+    TTallyEntry& operator[](std::size_t i) { return *Entries[i]; }
+    const TTallyEntry& operator[](std::size_t i) const { return *Entries[i]; }
+    TTallyEntry& Last() { return *Entries.back(); }
+    const TTallyEntry& Last() const { return *Entries.back(); }
+    // -1 when the entry is not on this roll.
+    std::ptrdiff_t IndexOf(const TTallyEntry* entry) const;
+
+    // Both refuse (and give false) when the roll is full.
+    bool Append(std::unique_ptr<TTallyEntry> entry);
+    bool Insert(std::size_t index, std::unique_ptr<TTallyEntry> entry);
+    std::unique_ptr<TTallyEntry> Take(std::size_t index);
+    void Remove(std::size_t index) { Take(index); }
+
+    void ClearAllChecks();
+    void ClearAllSubtotals();
+
+private:
+    // Entries sit behind pointers so that the view can keep referring to them.
+    std::vector<std::unique_ptr<TTallyEntry>> Entries;
+};
+
+std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double value, TTallyOp op,
+                                          long double prevResult, TTallyOp prevOp,
+                                          std::int16_t count, bool subtotal, bool percent,
+                                          bool taxA, bool taxB, bool taxC,
+                                          const std::optional<std::string>& note,
+                                          bool noteOnResult);
+long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
+void SetOperator(TTallyEntry& entry, TTallyOp op);
+void ToggleCheck(TTallyEntry& entry);
+void ToggleSubtotal(TTallyEntry& entry);
+void StartCalculation(TRollHost& host, TTallyRoll& roll);
+std::unique_ptr<TTallyRoll> Recalculate(TRollHost& host, std::unique_ptr<TTallyRoll> old);

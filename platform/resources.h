@@ -1,0 +1,74 @@
+// Window templates and menus as data: controls by number, geometry in dialog units.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TControlKind : std::uint8_t {
+    PushButton,
+    DefaultButton,
+    RadioButton,
+    GroupBox,
+    Edit,
+    Static,
+    Icon, // Text names the icon resource
+    List, // owner-drawn lines of variable height
+};
+
+enum TControlStyle : std::uint32_t {
+    csGroup = 1u << 0,     // starts a group (radio buttons, tab order)
+    csTabStop = 1u << 1,
+    csReadOnly = 1u << 2,
+    csMultiLine = 1u << 3,
+    csDisabled = 1u << 4,
+    csRight = 1u << 5,     // text right-aligned
+    csCenter = 1u << 6,    // text centred
+    csBorder = 1u << 7,
+    csAutoHScroll = 1u << 8,
+    csVScroll = 1u << 9,   // vertical scroll bar always shown
+    csNotify = 1u << 10,   // reports clicks and double clicks
+    csHidden = 1u << 11,
+};
+
+struct TControlTemplate {
+    int Id = 0;
+    TControlKind Kind = TControlKind::PushButton;
+    std::string Text;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    std::uint32_t Style = 0;
+};
+
+enum TWindowStyle : std::uint32_t {
+    wsCaption = 1u << 0,
+    wsSysMenu = 1u << 1,
+    wsMinimizeBox = 1u << 2,
+    wsModal = 1u << 3,
+};
+
+struct TDialogTemplate {
+    std::string Name;
+    std::string Caption;
+    std::string FontFace = "MS Sans Serif";
+    int FontPoints = 8;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    std::uint32_t Style = wsCaption | wsSysMenu;
+    std::vector<TControlTemplate> Controls;
+
+    const TControlTemplate* Find(int id) const {
+        for (const auto& c : Controls)
+            if (c.Id == id) return &c;
+        return nullptr;
+    }
+};
+
+struct TMenuItem {
+    enum TKind : std::uint8_t { Command, Separator, Info, Popup };
+    TKind Kind = Command;
+    int Id = 0;       // command number; 0 for separators, information lines and popups
+    std::string Text; // "&" marks the mnemonic, "\t" starts the shortcut text
+    std::vector<TMenuItem> Items; // of a popup
+};
+
+// The top-level popups of a menu bar, in order.
+using TMenuTemplate = std::vector<TMenuItem>;
