@@ -1,0 +1,120 @@
+#include "roll/tally_list_box.h"
+
+#include <string>
+
+void TTallyListBox::AddLine(const TTallyEntry& entry, bool refreshPrevious) {
+    int n = List.Add(reinterpret_cast<std::uintptr_t>(&entry));
+    // Re-inserting the line above makes the list measure it again: it is no longer the last
+    // line and shrinks unless something keeps its result line.
+    if (refreshPrevious && List.Count() >= 2) {
+        int above = List.Count() - 2;
+        std::uintptr_t data = List.ItemData(above);
+        List.Remove(above);
+        List.Insert(above, data);
+    }
+    List.SetTopIndex(n);
+    List.Select(n);
+}
+
+void TTallyListBox::SelectNext() {
+    List.Select(List.Selected() + 1);
+    if (List.Selected() < 0) List.Select(List.Count() - 1);
+    if (List.Selected() == 0) List.Select(1);
+}
+
+void TTallyListBox::SelectPrevious() {
+    List.Select(List.Selected() - 1);
+    if (List.Selected() < 1) List.Select(1);
+}
+
+void TTallyListBox::SelectFirst() { List.Select(1); }
+
+void TTallyListBox::SelectLast() { List.Select(List.Count() - 1); }
+
+void TTallyListBox::RightButton(bool down) {
+    if (down) {
+        List.CaptureMouse(true);
+        QuickView = true;
+        List.Invalidate();
+    } else {
+        QuickView = false;
+        List.Invalidate();
+        List.CaptureMouse(false);
+    }
+}
+
+bool ShowsResultLine(const TTallyEntry& entry, bool isLast) {
+    return isLast || AllSubTotals || entry.Op == opTotal || entry.Subtotal;
+}
+
+int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount) {
+    bool two = index == lineCount - 1 || AllSubTotals ||
+               (entry && (entry->Op == opTotal || entry->Subtotal));
+    return two ? 2 * RollLineHeight : RollLineHeight;
+}
+
+void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors) {
+    const TTallyEntry* e = EntryOf(item.ItemData);
+    if (lineCount == 0 || !e) return;
+    TCanvas& c = *item.Canvas;
+    const TRect& r = item.Rect;
+    const int cw = RollCharWidth;
+    const int lh = RollLineHeight;
+    TRect left{r.Left, r.Top, r.Left + cw, r.Bottom};
+    TRect pin{r.Left + cw, r.Top, r.Left + cw + 16, r.Bottom};
+    TRect text{r.Left + cw + 18, r.Top, r.Right - 2 * cw, r.Bottom};
+    TRect right{r.Right - 2 * cw, r.Top, r.Right - cw / 2, r.Bottom};
+
+    c.FillRect(left, colors.PaperColor);
+    c.FillRect(right, colors.PaperColor);
+    c.SetBackColor(colors.PaperColor);
+    if (e->Op == opNone) return;
+
+    c.SetTextColor(colors.EntriesColor);
+    if (item.Selected) c.DrawText(left, ">", tfLeft);
+    if (e->Note && !e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
+
+    if (QuickView) {
+        if (!e->Note) return;
+        if (e->NoteOnResult) {
+            // A note on a result that is not shown has no line of its own to appear on.
+            if (r.Height() < 2 * lh) return;
+            text.Top += lh;
+            pin.Top += lh;
+        }
+        c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
+        c.DrawText(text, *e->Note, tfLeft | tfMultiLine);
+        return;
+    }
+
+    c.DrawText(text, FormatNumber(e->Value, e->PrevOp, true), tfRight);
+    if (e->Percent) c.DrawText(right, "%", tfLeft);
+    if (e->TaxA) c.DrawText(right, "a", tfLeft);
+    if (e->TaxB) c.DrawText(right, "b", tfLeft);
+    if (e->TaxC) c.DrawText(right, "c", tfLeft);
+
+    c.SetTextColor(colors.CountColor);
+    if (DisplayEntryCount) c.DrawText(text, "(" + std::to_string(e->Count) + ")", tfLeft);
+    if (e->Checked) c.DrawText(right, "c", tfRight);
+
+    bool isLast = item.Index == lineCount - 1;
+    if (!ShowsResultLine(*e, isLast)) return;
+    c.SetTextColor(e->Result < 0 ? colors.NegativeColor : colors.PositiveColor);
+    text.Top += lh;
+    right.Top += lh;
+    pin.Top += lh;
+    c.DrawText(text, FormatNumber(e->Result, opStart, false), tfRight);
+    bool total = e->Op == opTotal || e->Op == opEquals || isLast;
+    c.DrawText(right, total ? "t" : "s", tfRight);
+    if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
+}
+
+void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
+    int selected = box.List.Selected();
+    box.List.SetRedraw(false);
+    box.List.Clear();
+    for (std::size_t i = 0; i < roll.Count(); ++i)
+        box.AddLine(roll[i], roll[i].PrevOp != opStart);
+    box.List.Select(selected);
+    box.List.SetRedraw(true);
+}

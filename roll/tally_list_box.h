@@ -1,0 +1,44 @@
+// The tally roll on screen: one list line per roll entry, drawn on demand from the entry.
+#pragma once
+
+#include "app/colors.h"
+#include "core/tally_roll.h"
+#include "platform/window.h"
+
+// Paper modes and the right-button view; read by the drawing, kept for the whole run.
+inline bool AllSubTotals = false;
+inline bool DisplayEntryCount = true;
+inline bool QuickView = false;
+
+// Height and width of "X" in the list's own font, measured once at set-up.
+inline int RollLineHeight = 13;
+inline int RollCharWidth = 8;
+
+class TTallyListBox {
+public:
+    explicit TTallyListBox(TListControl& list) : List(list) {}
+
+    void AddLine(const TTallyEntry& entry, bool refreshPrevious);
+    void SelectNext();
+    void SelectPrevious();
+    void SelectFirst();
+    void SelectLast();
+    // Right button held over the list: notes in place of the numbers.
+    void RightButton(bool down);
+
+    TListControl& List;
+};
+
+inline const TTallyEntry* EntryOf(std::uintptr_t itemData) {
+    return itemData == TListControl::NoItem ? nullptr
+                                            : reinterpret_cast<const TTallyEntry*>(itemData);
+}
+
+// Whether a line shows its running result on a second text line.
+bool ShowsResultLine(const TTallyEntry& entry, bool isLast);
+// Height of list line `index` of a list holding `lineCount` lines.
+int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount);
+// Draws one line of the roll onto the request's canvas.
+void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors);
+// Refills the list from the roll, keeping the selected index.
+void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll);
