@@ -1,0 +1,131 @@
+// Command numbers of the menu and the accelerator table, and the main window's control
+// numbers that core/ids.h does not already name. Macros and menus refer to the numbers, so
+// they never change.
+#pragma once
+
+#include "core/ids.h"
+
+// Commands. Those below 2100 and 601, 602 share their number with the keypad button they
+// imitate; the two number spaces are kept apart by the dispatcher.
+enum : int {
+    cmDigit0 = 100, // 100..109
+    cmPoint = 110,
+    cmClearEntry = 131,
+    cmBackspace = 132,
+    cmEquals = 200,
+    cmAdd = 201,
+    cmSubtract = 202,
+    cmMultiply = 203,
+    cmDivide = 204,
+    cmPercent = 205,
+    cmSign = 206,
+    cmMemorySubtract = 601,
+    cmMemoryAdd = 602,
+    cmClear = 2100,
+
+    cmNew = 1001,
+    cmOpen = 1002,
+    cmSave = 1003,
+    cmSaveAs = 1004,
+    cmPrint = 1005,
+    cmPrinterFont = 1006,
+    cmPrinterSetup = 1007,
+    cmExit = 1008,
+
+    cmCopyRoll = 2002,
+    cmPaste = 2003,
+    cmInject = 2004,
+    cmCopyResult = 2005,
+    cmFind = 2010,
+    cmFindNext = 2011,
+
+    cmAmendEntry = 2700,
+    cmInsertEntry = 2701,
+    cmDeleteEntry = 2702,
+    cmCheckEntry = 2703,
+    cmUncheckAll = 2704,
+    cmIndividualSubtotal = 2705,
+    cmClearIndividualSubtotals = 2706,
+    cmTaxRateA = 2707, // 2707..2709 for keys a, b, c
+    cmTaxRateB = 2708,
+    cmTaxRateC = 2709,
+    cmNotes = 2750,
+
+    cmModeCurrency = 3001, // 3001..3005 in display mode order
+    cmModeFloating = 3002,
+    cmModeTwoPlaces = 3003,
+    cmModeFourPlaces = 3004,
+    cmModeSixPlaces = 3005,
+    cmAllSubtotals = 3100,
+    cmEntryCount = 3200,
+    cmColorDisplay = 3301,
+    cmColorEntries = 3303,
+    cmColorPositive = 3304,
+    cmColorNegative = 3305,
+    cmColorCount = 3306,
+    cmColorDefault = 3309,
+    // cmAutoSubtotal = 3400 is in core/ids.h.
+    cmAlwaysOnTop = 3500,
+    cmTaxButtonA = 3601, // 3601..3603 for keys a, b, c
+    cmTaxButtonB = 3602,
+    cmTaxButtonC = 3603,
+    cmDefineInjectTarget = 3784,
+    cmSayDigits = 3800,
+    cmSayResults = 3801,
+    cmSayOperators = 3802,
+    cmSayMacros = 3803,
+
+    cmSelectDown = 5550,
+    cmSelectUp = 5551,
+    cmSelectFirst = 5552,
+    cmSelectLast = 5553,
+
+    // Macro n (1..24) is First + n - 1 in each submenu; More... ends each submenu.
+    cmMacroExecuteFirst = 6001,
+    cmMacroExecuteMore = 6099,
+    cmMacroDefineFirst = 6101,
+    cmMacroDefineMore = 6199,
+    cmMacroImportFirst = 6201,
+    cmMacroImportMore = 6299,
+    cmMacroExportFirst = 6301,
+    cmMacroExportMore = 6399,
+
+    cmHelpIndex = 9001,
+    cmHelpKeyboard = 9002,
+    cmHelpUsing = 9005,
+    cmAbout = 9999,
+};
+
+// Macros reachable from the menus and the F-keys.
+constexpr int MenuMacroCount = 24;
+
+// Controls of the main window beyond those the calculator core touches.
+enum : int {
+    idModeGroup = 111,
+    idMemoryGroup = 112,
+    idInjectButton = 274,
+    idNoteButton = 275,
+    idAllSubtotalsButton = 310,
+    idEntryCountButton = 320,
+    idSubtotalButton = 330,
+    idPrintButton = 340,
+    idNewButton = 341,
+    idTitleBox = 783,
+    idRollList = 800,
+    idPasteField = 888,
+    idWindowsCalculator = 2222,
+};
+
+// Positions of the menu bar's popups, and of the macro submenus inside Macros.
+enum : int {
+    mpFile = 0,
+    mpEdit = 1,
+    mpEntries = 2,
+    mpMacros = 3,
+    mpOptions = 4,
+    mpHelp = 5,
+    mpMacroExecute = 0,
+    mpMacroDefine = 3,
+    mpMacroImport = 4,
+    mpMacroExport = 5,
+};

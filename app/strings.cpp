@@ -1,0 +1,61 @@
+#include "app/strings.h"
+
+#include <utility>
+
+namespace {
+
+// Numbers 18, 19 and 45 are unused.
+constexpr std::pair<int, const char*> Table[] = {
+    {1, "No sound will be available"},
+    {2, "Error"},
+    {3, "No memory"},
+    {4, "Waveform device failed to open code %u - "},
+    {5, "File read failed"},
+    {6, "Not a valid Tapewise file"},
+    {7, "Couldn't save file"},
+    {8, "Cannot load Macro file, will re-initialize"},
+    {9, "Couldn't save Macros"},
+    {10, "Load Tapewise"},
+    {11, "Save Tapewise"},
+    {12, "Tapewise Calculation"},
+    {13, "Macro %d (Undefined)"},
+    {14, "Amend Entry"},
+    {15, "Insert Entry"},
+    {16, "Clipboard does not contain a number"},
+    {17, "Target for Inject no longer active"},
+    {20, "Entry with value \""},
+    {21, "\" not found "},
+    {22, " between current selection and end of tally roll."},
+    {23, "No previous Find to repeat"},
+    {24, "Cannot divide by 0, calculation terminated"},
+    {25, "Overflow, Calculation Terminated"},
+    {26, "Invalid Number"},
+    {27, "Macro %d"},
+    {28, "Tax Rate \""},
+    {29, "Invalid Tax Rate, must be between 0.00 and 99.99"},
+    {30, "Tax Button \""},
+    {31, "\" Name"},
+    {32, "Find Target Must be Numeric"},
+    {33, "&Vat 17.5%"},
+    {34, "Tax &B 10%"},
+    {35, "Tax &C 20%"},
+    {36, "Entry Must be Numeric"},
+    {37, "Export Tapewise Macro"},
+    {38, "Not an exported Tapewise Macro File"},
+    {39, "Execute"},
+    {40, "Define"},
+    {41, "Import"},
+    {42, "Export"},
+    {43, "No Valid Inject Target Defined - Use \"Define Inject Target\" from the \"Options\" "
+         "menu."},
+    {44, "Cannot take the square root of a negative value, calculation terminated"},
+    {46, "The tally roll is full; start a new tally"},
+};
+
+} // namespace
+
+std::string LoadString(int n) {
+    for (const auto& [number, text] : Table)
+        if (number == n) return text;
+    return {};
+}

@@ -1,0 +1,54 @@
+// The string table: every text the program shows, looked up by number.
+#pragma once
+
+#include <string>
+
+// Longest text a string may hold; callers may rely on it for their own buffers.
+constexpr int MaxStringLength = 199;
+
+// The text of string n; empty for a number the table does not hold.
+std::string LoadString(int n);
+
+// The numbers code looks up. strDivideByZero (24), strOverflow (25), strNegativeRoot (44) and
+// strRollFull (46) are named beside the roll model that reports them (core/tally_roll.h).
+enum : int {
+    strNoSound = 1,
+    strError = 2,
+    strNoMemory = 3,
+    strWaveOpenFailed = 4, // "%u" takes the device's error code
+    strFileReadFailed = 5,
+    strNotTallyFile = 6,
+    strCouldNotSaveFile = 7,
+    strCannotLoadMacros = 8,
+    strCouldNotSaveMacros = 9,
+    strLoadTallyTitle = 10,
+    strSaveTallyTitle = 11,
+    strPrintDocument = 12,
+    strMacroUndefined = 13, // "%d" takes the macro number
+    strAmendEntry = 14,
+    strInsertEntry = 15,
+    strClipboardNotNumber = 16,
+    strInjectTargetGone = 17,
+    strFindNotFoundStart = 20,
+    strFindNotFoundEnd = 21,
+    strFindNotFoundBetween = 22,
+    strNoPreviousFind = 23,
+    strInvalidNumber = 26,
+    strMacroCaption = 27, // "%d" takes the macro number
+    strTaxRateCaption = 28,
+    strInvalidTaxRate = 29,
+    strTaxButtonCaption = 30,
+    strTaxButtonCaptionEnd = 31,
+    strFindNotNumeric = 32,
+    strTaxLegendA = 33, // 33..35, the default legends of keys a, b, c
+    strTaxLegendB = 34,
+    strTaxLegendC = 35,
+    strEntryNotNumeric = 36,
+    strExportMacroTitle = 37,
+    strNotExportedMacro = 38,
+    strExecute = 39,
+    strDefine = 40,
+    strImport = 41,
+    strExport = 42,
+    strNoInjectTarget = 43,
+};
