@@ -90,8 +90,13 @@ std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double value, TT
                                           const std::optional<std::string>& note,
                                           bool noteOnResult);
 long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
+// x rounded to the nearest value with a 40-bit significand, ties away from zero: the
+// precision square roots are taken at.
+long double RoundToReal48(long double x);
 void SetOperator(TTallyEntry& entry, TTallyOp op);
 void ToggleCheck(TTallyEntry& entry);
 void ToggleSubtotal(TTallyEntry& entry);
 void StartCalculation(TRollHost& host, TTallyRoll& roll);
+// Recomputes every line in place and gives the same roll back: entries keep their addresses.
+// A line that no longer computes keeps its old value and result (after its message).
 std::unique_ptr<TTallyRoll> Recalculate(TRollHost& host, std::unique_ptr<TTallyRoll> old);

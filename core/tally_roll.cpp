@@ -1,0 +1,219 @@
+#include "core/tally_roll.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Steps 2 to 4 of making a line, on an entry whose PrevOp, Count and flags are already set.
+// Leaves Result alone and gives false (after the message) when the line cannot be made;
+// Value may then hold a half-computed tax amount.
+bool ComputeInPlace(TRollHost& host, TTallyEntry& entry, long double prevResult) {
+    const bool tax[3] = {entry.TaxA, entry.TaxB, entry.TaxC};
+    for (int i = 0; i < 3; ++i) {
+        if (!tax[i]) continue;
+        const long double rate = TaxRate[i];
+        // After "+" the tax is added to a net amount; otherwise it is the part of a gross one.
+        entry.Value = entry.PrevOp == opAdd
+                          ? RoundToMode(prevResult * rate / 100)
+                          : RoundToMode(prevResult - prevResult * 100 / (rate + 100));
+    }
+
+    long double result = 0;
+    switch (entry.PrevOp) {
+    case opNone:
+        result = entry.Value;
+        entry.Count = 1;
+        break;
+    case opAdd:
+    case opSubtract:
+    case opMultiply:
+        result = CombineResult(prevResult, entry.Value, entry.PrevOp, entry.Percent);
+        break;
+    case opDivide:
+        if (entry.Value == 0) {
+            host.ReportError(strDivideByZero);
+            return false;
+        }
+        result = CombineResult(prevResult, entry.Value, opDivide, entry.Percent);
+        break;
+    case opSqrt:
+        if (prevResult < 0) {
+            host.ReportError(strNegativeRoot);
+            return false;
+        }
+        result = CombineResult(prevResult, 0, opSqrt, entry.Percent);
+        break;
+    default:
+        break;
+    }
+
+    // Infinities and NaN (a huge negative product, a tax rate of -100 %) are refused as
+    // overflows too: a line must never carry a result that later steps cannot work with.
+    if (!std::isfinite(result) || result >= 1e14L) {
+        host.ReportError(strOverflow);
+        return false;
+    }
+    entry.Result = result;
+    return true;
+}
+
+} // namespace
+
+std::ptrdiff_t TTallyRoll::IndexOf(const TTallyEntry* entry) const {
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        if (Entries[i].get() == entry) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+}
+
+bool TTallyRoll::Append(std::unique_ptr<TTallyEntry> entry) {
+    if (!entry || Full()) return false;
+    Entries.push_back(std::move(entry));
+    return true;
+}
+
+bool TTallyRoll::Insert(std::size_t index, std::unique_ptr<TTallyEntry> entry) {
+    if (!entry || Full() || index > Entries.size()) return false;
+    Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    return true;
+}
+
+std::unique_ptr<TTallyEntry> TTallyRoll::Take(std::size_t index) {
+    if (index >= Entries.size()) return nullptr;
+    auto entry = std::move(Entries[index]);
+    Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(index));
+    return entry;
+}
+
+void TTallyRoll::ClearAllChecks() {
+    for (auto& entry : Entries)
+        entry->Checked = false;
+}
+
+void TTallyRoll::ClearAllSubtotals() {
+    for (auto& entry : Entries)
+        entry->Subtotal = false;
+}
+
+long double RoundToReal48(long double x) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    int exponent = 0;
+    // |m| is in [0.5, 1), so m * 2^40 holds the 40 bits kept in its integer part; roundl
+    // rounds ties away from zero whatever the rounding mode, and both scalings are exact.
+    const long double m = std::frexp(x, &exponent);
+    return std::ldexp(std::round(std::ldexp(m, 40)), exponent - 40);
+}
+
+long double CombineResult(long double prev, long double value, TTallyOp op, bool percent) {
+    const long double p = RoundToMode(prev);
+    long double result = p;
+    switch (op) {
+    case opAdd:
+        if (percent) value = RoundToMode(p * value / 100);
+        result = p + value;
+        break;
+    case opSubtract:
+        if (percent) value = RoundToMode(p * value / 100);
+        result = p - value;
+        break;
+    case opMultiply:
+        result = percent ? RoundToMode(p * value / 100) : p * value;
+        break;
+    case opDivide:
+        result = percent ? RoundToMode(p / value * 100) : p / value;
+        break;
+    case opSqrt:
+        result = RoundToReal48(std::sqrt(RoundToReal48(p)));
+        break;
+    default:
+        break;
+    }
+    return RoundToMode(result);
+}
+
+std::unique_ptr<TTallyEntry>
+ComputeEntry(TRollHost& host, long double value, TTallyOp op, long double prevResult,
+             TTallyOp prevOp, std::int16_t count, bool subtotal, bool percent, bool taxA, bool taxB,
+             bool taxC, const std::optional<std::string>& note, bool noteOnResult) {
+    auto entry = std::make_unique<TTallyEntry>();
+    entry->Value = value;
+    entry->Op = op;
+    entry->PrevOp = prevOp;
+    entry->Count = count;
+    entry->Subtotal = subtotal;
+    entry->Percent = percent;
+    entry->TaxA = taxA;
+    entry->TaxB = taxB;
+    entry->TaxC = taxC;
+    entry->Note = note;
+    entry->NoteOnResult = noteOnResult;
+    if (!ComputeInPlace(host, *entry, prevResult)) return nullptr;
+    host.AddEntryToView(*entry, prevOp != opStart);
+    return entry;
+}
+
+void SetOperator(TTallyEntry& entry, TTallyOp op) {
+    if (!entry.IsMarker()) entry.Op = op;
+}
+
+void ToggleCheck(TTallyEntry& entry) {
+    entry.Checked = !entry.Checked;
+}
+
+void ToggleSubtotal(TTallyEntry& entry) {
+    if (!entry.IsMarker()) entry.Subtotal = !entry.Subtotal;
+}
+
+void StartCalculation(TRollHost& host, TTallyRoll& roll) {
+    if (!roll.Empty()) SetOperator(roll.Last(), opTotal);
+    // A full roll has no room for the marker. The calculation is closed all the same, and the
+    // marker is not even made, so that the view is never told of a line the roll lacks. The
+    // caller sees the outcome in roll.Last() (still the total, not a marker).
+    if (roll.Full()) return;
+    roll.Append(ComputeEntry(host, 0, opNone, 0, opStart, 0, false, false, false, false, false,
+                             std::nullopt, false));
+}
+
+std::unique_ptr<TTallyRoll> Recalculate(TRollHost& host, std::unique_ptr<TTallyRoll> roll) {
+    host.SetBusyCursor(true);
+    host.SuspendViewRedraw();
+    host.ClearView();
+    if (!roll) roll = std::make_unique<TTallyRoll>();
+    TTallyRoll& lines = *roll;
+
+    // The lines are replayed where they stand: each entry is rebuilt exactly as a fresh line
+    // made from it would be, but keeps its address, so the replay allocates nothing and
+    // whoever still holds an entry (the view, an edit in progress) holds a valid one.
+    // A roll always begins with a marker; one that does not gets one put in front.
+    if (lines.Empty() || !lines[0].IsMarker()) lines.Insert(0, std::make_unique<TTallyEntry>());
+    std::size_t first = 0;
+    if (!lines.Empty() && lines[0].IsMarker()) {
+        TTallyEntry& marker = lines[0];
+        marker = TTallyEntry{};
+        marker.PrevOp = opStart;
+        host.AddEntryToView(marker, false);
+        first = 1;
+    }
+
+    for (std::size_t i = first; i < lines.Count(); ++i) {
+        TTallyEntry& entry = lines[i];
+        // Only a full roll without a marker starts at line 0: it replays as a first value.
+        const long double prevResult = i > 0 ? lines[i - 1].Result : 0;
+        const TTallyOp prevOp = i > 0 ? lines[i - 1].Op : opNone;
+        const std::int16_t prevCount = i > 0 ? lines[i - 1].Count : 0;
+
+        const long double oldValue = entry.Value;
+        entry.PrevOp = prevOp;
+        entry.Count = static_cast<std::int16_t>(prevCount + 1);
+        entry.Checked = false;
+        // A line that no longer computes (an amended divisor of 0, a rate that overflows) is
+        // kept with the value and result it had, so nothing keyed is lost; the next line
+        // carries on from that result. The message has been shown once for it.
+        if (!ComputeInPlace(host, entry, prevResult)) entry.Value = oldValue;
+        host.AddEntryToView(entry, prevOp != opStart);
+    }
+
+    host.ResumeViewRedraw();
+    host.SetBusyCursor(false);
+    return roll;
+}

@@ -1,0 +1,526 @@
+#include "core/tally_roll.h"
+
+#include "tests/support/fake_roll_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TStep {
+    long double Value;
+    TTallyOp Op;
+    bool Percent = false;
+    int Tax = -1; // 0, 1, 2 for tax key a, b, c
+};
+
+class TallyRollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::copy(std::begin(TaxRate), std::end(TaxRate), SavedRates);
+        DisplayMode = dmFloating;
+        TaxRate[0] = 17.5L;
+        TaxRate[1] = 10;
+        TaxRate[2] = 20;
+        StartCalculation(Host, *Roll);
+    }
+    void TearDown() override {
+        DisplayMode = SavedMode;
+        std::copy(std::begin(SavedRates), std::end(SavedRates), TaxRate);
+    }
+
+    // Keys a value and the operator after it, as the keys do: joined to the last line.
+    const TTallyEntry* Key(const TStep& step) {
+        const TTallyEntry& last = Roll->Last();
+        auto entry = ComputeEntry(Host, step.Value, step.Op, last.Result, last.Op,
+                                  static_cast<std::int16_t>(last.Count + 1), false, step.Percent,
+                                  step.Tax == 0, step.Tax == 1, step.Tax == 2, std::nullopt, false);
+        const TTallyEntry* made = entry.get();
+        if (entry) {
+            EXPECT_TRUE(Roll->Append(std::move(entry)));
+        }
+        return made;
+    }
+    void KeyAll(const std::vector<TStep>& steps) {
+        for (const TStep& step : steps)
+            ASSERT_NE(Key(step), nullptr) << "value " << step.Value;
+    }
+
+    void Recalc() { Roll = Recalculate(Host, std::move(Roll)); }
+
+    TDisplayMode SavedMode = DisplayMode;
+    long double SavedRates[3];
+    TFakeRollHost Host;
+    std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
+};
+
+// What every roll must satisfy after a recalculation, view included.
+void ExpectConsistentAfterRecalculate(const TTallyRoll& roll, const TFakeRollHost& host) {
+    ASSERT_FALSE(roll.Empty());
+    EXPECT_TRUE(roll[0].IsMarker());
+    EXPECT_EQ(roll[0].PrevOp, opStart);
+    EXPECT_EQ(roll[0].Count, 0);
+    ASSERT_EQ(host.ViewAdds.size(), roll.Count());
+    for (std::size_t i = 0; i < roll.Count(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        EXPECT_EQ(host.ViewAdds[i].Entry, &roll[i]);
+        EXPECT_EQ(host.ViewAdds[i].RefreshPrevious, i > 0);
+        EXPECT_FALSE(roll[i].Checked);
+        EXPECT_TRUE(std::isfinite(roll[i].Result));
+        EXPECT_LT(roll[i].Result, 1e14L);
+        if (i == 0) continue;
+        EXPECT_EQ(roll[i].PrevOp, roll[i - 1].Op);
+        EXPECT_EQ(roll[i].Count, roll[i].PrevOp == opNone ? 1 : roll[i - 1].Count + 1);
+    }
+}
+
+TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
+    ASSERT_EQ(Roll->Count(), 1u);
+    const TTallyEntry& marker = (*Roll)[0];
+    EXPECT_TRUE(marker.IsMarker());
+    EXPECT_EQ(marker.PrevOp, opStart);
+    EXPECT_EQ(marker.Count, 0);
+    EXPECT_EQ(marker.Result, 0);
+    ASSERT_EQ(Host.ViewAdds.size(), 1u);
+    EXPECT_FALSE(Host.ViewAdds[0].RefreshPrevious);
+
+    // The count passed in is overridden on the first value of a calculation.
+    auto entry = ComputeEntry(Host, 5, opAdd, 0, opNone, 7, false, false, false, false, false,
+                              std::string("lunch"), true);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Value, 5);
+    EXPECT_EQ(entry->Op, opAdd);
+    EXPECT_EQ(entry->PrevOp, opNone);
+    EXPECT_EQ(entry->Result, 5);
+    EXPECT_EQ(entry->Count, 1);
+    EXPECT_EQ(entry->Note, "lunch");
+    EXPECT_TRUE(entry->NoteOnResult);
+    ASSERT_EQ(Host.ViewAdds.size(), 2u);
+    EXPECT_EQ(Host.ViewAdds[1].Entry, entry.get());
+    EXPECT_TRUE(Host.ViewAdds[1].RefreshPrevious);
+}
+
+TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
+    const long double root2 = std::ldexp(777472127994.0L, -39); // sqrt 2 to 40 bits
+    struct TCase {
+        const char* Name;
+        TDisplayMode Mode;
+        std::vector<TStep> Steps;
+        std::vector<long double> Results; // one per step
+        long double LastValue;
+    };
+    const TCase cases[] = {
+        {"no precedence", dmFloating, {{2, opAdd}, {3, opMultiply}, {4, opEquals}}, {2, 5, 20}, 4},
+        {"each result rounded before the next step",
+         dmTwoPlaces,
+         {{10, opDivide}, {3, opMultiply}, {3, opEquals}},
+         {10, 3.33L, 9.99L},
+         3},
+        {"first value unrounded, rounded when used",
+         dmTwoPlaces,
+         {{1.235L, opAdd}, {1, opEquals}},
+         {1.235L, 2.24L},
+         1},
+        {"percent add", dmTwoPlaces, {{200, opAdd}, {10, opEquals, true}}, {200, 220}, 10},
+        {"percent subtract",
+         dmTwoPlaces,
+         {{200, opSubtract}, {10, opEquals, true}},
+         {200, 180},
+         10},
+        {"percent multiply", dmTwoPlaces, {{200, opMultiply}, {10, opEquals, true}}, {200, 20}, 10},
+        {"percent divide", dmTwoPlaces, {{200, opDivide}, {10, opEquals, true}}, {200, 2000}, 10},
+        {"tax a added to a net amount",
+         dmTwoPlaces,
+         {{100, opAdd}, {0, opEquals, false, 0}},
+         {100, 117.5L},
+         17.5L},
+        {"tax a taken out of a gross amount",
+         dmTwoPlaces,
+         {{117.5L, opSubtract}, {0, opEquals, false, 0}},
+         {117.5L, 100},
+         17.5L},
+        {"gross tax rounded to the mode",
+         dmTwoPlaces,
+         {{100, opSubtract}, {0, opEquals, false, 0}},
+         {100, 85.11L},
+         14.89L},
+        {"tax b uses its own rate",
+         dmTwoPlaces,
+         {{100, opAdd}, {0, opEquals, false, 1}},
+         {100, 110},
+         10},
+        {"tax c uses its own rate",
+         dmTwoPlaces,
+         {{100, opSubtract}, {0, opEquals, false, 2}},
+         {100, 83.33L},
+         16.67L},
+        {"square root at 40 bits", dmFloating, {{2, opSqrt}, {0, opEquals}}, {2, root2}, 0},
+        {"square root rounded to the mode",
+         dmTwoPlaces,
+         {{2, opSqrt}, {0, opEquals}},
+         {2, 1.41L},
+         0},
+        {"exact square root", dmFloating, {{16, opSqrt}, {0, opEquals}}, {16, 4}, 0},
+        {"no lower bound",
+         dmFloating,
+         {{-1e13L, opMultiply}, {10, opEquals}},
+         {-1e13L, -1e14L},
+         10},
+        {"line after = has no result", dmFloating, {{4, opEquals}, {5, opAdd}}, {4, 0}, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Roll = std::make_unique<TTallyRoll>();
+        DisplayMode = c.Mode;
+        StartCalculation(Host, *Roll);
+        KeyAll(c.Steps);
+        ASSERT_EQ(Roll->Count(), c.Steps.size() + 1);
+        for (std::size_t i = 0; i < c.Results.size(); ++i)
+            EXPECT_EQ((*Roll)[i + 1].Result, c.Results[i]) << "step " << i;
+        EXPECT_EQ(Roll->Last().Value, c.LastValue);
+        EXPECT_TRUE(Host.Errors.empty());
+    }
+}
+
+TEST_F(TallyRollTest, DisplayCutsWhileTheNextStepRounds) {
+    DisplayMode = dmTwoPlaces;
+    KeyAll({{1.235L, opAdd}});
+    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false), "1.23");
+}
+
+TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
+    struct TCase {
+        const char* Name;
+        std::vector<TStep> Before;
+        TStep Failing;
+        int Error;
+        long double Rate = 17.5L;
+    };
+    const TCase cases[] = {
+        {"divide by 0", {{8, opDivide}}, {0, opEquals}, strDivideByZero},
+        {"percent of a divide by 0", {{8, opDivide}}, {0, opEquals, true}, strDivideByZero},
+        {"root of a negative result", {{-4, opSqrt}}, {0, opEquals}, strNegativeRoot},
+        {"result of exactly 1e14", {{1e13L, opMultiply}}, {10, opEquals}, strOverflow},
+        {"first value of 1e14", {}, {1e14L, opAdd}, strOverflow},
+        {"tax pushing the result to 1e14",
+         {{1e13L, opAdd}},
+         {0, opEquals, false, 0},
+         strOverflow,
+         900},
+        // Beyond what the arithmetic can hold: refused, never stored as inf or NaN.
+        {"product overflowing to -inf", {{-1e4000L, opMultiply}}, {1e4000L, opEquals}, strOverflow},
+        {"tax at -100 % of 0", {{0, opSubtract}}, {0, opEquals, false, 0}, strOverflow, -100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Roll = std::make_unique<TTallyRoll>();
+        TaxRate[0] = c.Rate;
+        StartCalculation(Host, *Roll);
+        KeyAll(c.Before);
+        const std::size_t lines = Roll->Count();
+        const std::size_t views = Host.ViewAdds.size();
+        Host.Errors.clear();
+
+        EXPECT_EQ(Key(c.Failing), nullptr);
+        EXPECT_EQ(Host.Errors, std::vector<int>{c.Error});
+        EXPECT_EQ(Roll->Count(), lines);
+        EXPECT_EQ(Host.ViewAdds.size(), views);
+    }
+}
+
+TEST(RoundToReal48Test, KeepsFortyBitsRoundingTiesAwayFromZero) {
+    const long double b39 = std::ldexp(1.0L, 39); // unit of the last kept bit is 1 here
+    struct TCase {
+        long double In, Out;
+    };
+    const TCase cases[] = {
+        {b39 + 0.5L, b39 + 1},            // tie, odd side: away, not to even
+        {-(b39 + 0.5L), -(b39 + 1)},      // tie below zero: away
+        {b39 + 1.5L, b39 + 2},            // tie, even side
+        {b39 + 0.5L - 0x1p-20L, b39},     // just below the tie
+        {b39 + 0.5L + 0x1p-20L, b39 + 1}, // just above the tie
+        {2 * b39 - 0.5L, 2 * b39},        // carries into the next power of two
+        {1 + 0x1p-40L, 1 + 0x1p-39L},     // the same tie at another exponent
+        {0x1p-30L * (1 + 0x1p-40L), 0x1p-30L * (1 + 0x1p-39L)},
+        {3, 3},
+        {0, 0},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(RoundToReal48(c.In), c.Out) << static_cast<double>(c.In);
+}
+
+TEST_F(TallyRollTest, EditsOfSingleLinesLeaveMarkersAlone) {
+    KeyAll({{5, opAdd}});
+    TTallyEntry& marker = (*Roll)[0];
+    TTallyEntry& line = (*Roll)[1];
+
+    SetOperator(marker, opAdd);
+    ToggleSubtotal(marker);
+    EXPECT_EQ(marker.Op, opNone);
+    EXPECT_FALSE(marker.Subtotal);
+
+    SetOperator(line, opMultiply);
+    EXPECT_EQ(line.Op, opMultiply);
+    ToggleSubtotal(line);
+    EXPECT_TRUE(line.Subtotal);
+    ToggleSubtotal(line);
+    EXPECT_FALSE(line.Subtotal);
+    ToggleCheck(line);
+    EXPECT_TRUE(line.Checked);
+    ToggleCheck(line);
+    EXPECT_FALSE(line.Checked);
+}
+
+TEST_F(TallyRollTest, ClearAllChecksAndSubtotalsTouchOnlyTheirFlag) {
+    KeyAll({{5, opAdd}, {6, opAdd}, {7, opEquals}});
+    for (std::size_t i = 1; i < Roll->Count(); ++i) {
+        ToggleCheck((*Roll)[i]);
+        ToggleSubtotal((*Roll)[i]);
+    }
+    Roll->ClearAllChecks();
+    for (std::size_t i = 1; i < Roll->Count(); ++i) {
+        EXPECT_FALSE((*Roll)[i].Checked);
+        EXPECT_TRUE((*Roll)[i].Subtotal);
+    }
+    Roll->ClearAllSubtotals();
+    for (std::size_t i = 1; i < Roll->Count(); ++i)
+        EXPECT_FALSE((*Roll)[i].Subtotal);
+}
+
+TEST(TallyRollListTest, InsertTakeAndIndexOfKeepTheOrder) {
+    TTallyRoll roll;
+    auto make = [](long double value) {
+        auto entry = std::make_unique<TTallyEntry>();
+        entry->Value = value;
+        return entry;
+    };
+    ASSERT_TRUE(roll.Append(make(1)));
+    ASSERT_TRUE(roll.Append(make(3)));
+    ASSERT_TRUE(roll.Insert(1, make(2)));
+    ASSERT_TRUE(roll.Insert(0, make(0)));
+    ASSERT_TRUE(roll.Insert(4, make(4)));
+    EXPECT_FALSE(roll.Insert(6, make(9)));
+    EXPECT_FALSE(roll.Append(nullptr));
+    ASSERT_EQ(roll.Count(), 5u);
+    for (std::size_t i = 0; i < roll.Count(); ++i) {
+        EXPECT_EQ(roll[i].Value, static_cast<long double>(i));
+        EXPECT_EQ(roll.IndexOf(&roll[i]), static_cast<std::ptrdiff_t>(i));
+    }
+
+    TTallyEntry stranger;
+    EXPECT_EQ(roll.IndexOf(&stranger), -1);
+    EXPECT_EQ(roll.IndexOf(nullptr), -1);
+
+    const TTallyEntry* two = &roll[2];
+    auto taken = roll.Take(2);
+    EXPECT_EQ(taken.get(), two);
+    EXPECT_EQ(roll.IndexOf(two), -1);
+    EXPECT_EQ(roll[2].Value, 3);
+    EXPECT_EQ(roll.Take(4), nullptr);
+    roll.Remove(0);
+    ASSERT_EQ(roll.Count(), 3u);
+    EXPECT_EQ(roll[0].Value, 1);
+    EXPECT_EQ(roll.Last().Value, 4);
+}
+
+TEST(TallyRollListTest, AFullRollRefusesMoreLinesAndStaysAsItWas) {
+    TTallyRoll roll;
+    for (std::size_t i = 0; i < TTallyRoll::MaxLines; ++i)
+        ASSERT_TRUE(roll.Append(std::make_unique<TTallyEntry>()));
+    EXPECT_TRUE(roll.Full());
+    const TTallyEntry* last = &roll.Last();
+
+    EXPECT_FALSE(roll.Append(std::make_unique<TTallyEntry>()));
+    EXPECT_FALSE(roll.Insert(0, std::make_unique<TTallyEntry>()));
+    EXPECT_EQ(roll.Count(), TTallyRoll::MaxLines);
+    EXPECT_EQ(&roll.Last(), last);
+
+    roll.Remove(0);
+    EXPECT_TRUE(roll.Append(std::make_unique<TTallyEntry>()));
+}
+
+TEST_F(TallyRollTest, StartCalculationTotalsTheLastLineAndAppendsAMarker) {
+    KeyAll({{5, opAdd}});
+    StartCalculation(Host, *Roll);
+    ASSERT_EQ(Roll->Count(), 3u);
+    EXPECT_EQ((*Roll)[1].Op, opTotal);
+    EXPECT_TRUE(Roll->Last().IsMarker());
+    EXPECT_EQ(Roll->Last().PrevOp, opStart);
+    EXPECT_FALSE(Host.ViewAdds.back().RefreshPrevious);
+
+    // A marker as the last line stays a marker.
+    StartCalculation(Host, *Roll);
+    ASSERT_EQ(Roll->Count(), 4u);
+    EXPECT_EQ((*Roll)[2].Op, opNone);
+}
+
+TEST_F(TallyRollTest, StartCalculationOnAFullRollClosesTheCalculationOnly) {
+    while (!Roll->Full())
+        KeyAll({{1, opAdd}});
+    const std::size_t views = Host.ViewAdds.size();
+
+    StartCalculation(Host, *Roll);
+    EXPECT_EQ(Roll->Count(), TTallyRoll::MaxLines);
+    EXPECT_EQ(Roll->Last().Op, opTotal);
+    EXPECT_EQ(Host.ViewAdds.size(), views);
+    EXPECT_TRUE(Host.Errors.empty());
+}
+
+TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
+    KeyAll({{100, opAdd}, {0, opAdd, false, 0}, {10, opDivide}, {4, opEquals}});
+    StartCalculation(Host, *Roll);
+    KeyAll({{1.006L, opMultiply}, {3, opEquals}});
+    StartCalculation(Host, *Roll);
+    KeyAll({{7, opSubtract}, {2, opAdd}});
+    for (std::size_t i = 0; i < Roll->Count(); ++i)
+        (*Roll)[i].Checked = true;
+    (*Roll)[6].Note = "fuel";
+    ASSERT_EQ((*Roll)[2].Value, 17.5L);
+    ASSERT_EQ((*Roll)[4].Result, 31.875L);
+    ASSERT_NE((*Roll)[7].Result, 3.03L);
+    ASSERT_EQ((*Roll)[8].PrevOp, opStart);
+
+    DisplayMode = dmTwoPlaces;
+    TaxRate[0] = 10;
+    Host.Trace.clear();
+    Recalc();
+
+    ASSERT_EQ(Roll->Count(), 11u);
+    EXPECT_EQ((*Roll)[2].Value, 10);     // tax from the new rate
+    EXPECT_EQ((*Roll)[2].Result, 110);   // and the result after it
+    EXPECT_EQ((*Roll)[4].Result, 30);    // (110 + 10) / 4
+    EXPECT_EQ((*Roll)[7].Result, 3.03L); // 1.006 is used as 1.01
+    EXPECT_EQ((*Roll)[10].Result, 5);
+    EXPECT_EQ((*Roll)[6].Note, "fuel");
+    // Markers after the first now carry the total above them.
+    EXPECT_EQ((*Roll)[5].PrevOp, opTotal);
+    EXPECT_EQ((*Roll)[8].PrevOp, opTotal);
+    EXPECT_EQ((*Roll)[8].Result, 0);
+    EXPECT_TRUE(Host.Errors.empty());
+    ExpectConsistentAfterRecalculate(*Roll, Host);
+
+    std::vector<std::string> expected = {"busy", "suspend", "clear"};
+    expected.insert(expected.end(), Roll->Count(), "add");
+    expected.insert(expected.end(), {"resume", "arrow"});
+    EXPECT_EQ(Host.Trace, expected);
+}
+
+TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
+    // A long roll of calculations k + 2 x 3 / 4 - 1 = with their totals, then a tax line and
+    // 9 sqrt + 1 =.
+    auto build = [this] {
+        TaxRate[0] = 17.5L;
+        Roll = std::make_unique<TTallyRoll>();
+        StartCalculation(Host, *Roll);
+        for (int k = 1; k <= 30; ++k) {
+            KeyAll({{static_cast<long double>(k), opAdd},
+                    {2, opMultiply},
+                    {3, opDivide},
+                    {4, opSubtract},
+                    {1, opEquals}});
+            StartCalculation(Host, *Roll);
+        }
+        KeyAll({{1e13L, opAdd}, {0, opAdd, false, 0}, {5, opEquals}});
+        StartCalculation(Host, *Roll);
+        KeyAll({{9, opSqrt}, {0, opAdd}, {1, opEquals}});
+    };
+    auto divisor = [this](int nth) {
+        for (std::size_t i = 0; i < Roll->Count(); ++i)
+            if ((*Roll)[i].PrevOp == opDivide && --nth == 0) return i;
+        ADD_FAILURE() << "no divisor " << nth;
+        return std::size_t{0};
+    };
+
+    struct TCase {
+        const char* Name;
+        std::function<std::vector<std::size_t>()> Amend; // gives the lines that fail
+        std::vector<int> Errors;
+    };
+    const TCase cases[] = {
+        {"divisor amended to 0",
+         [&] {
+             std::size_t at = divisor(15);
+             (*Roll)[at].Value = 0;
+             return std::vector<std::size_t>{at};
+         },
+         {strDivideByZero}},
+        {"two divisors amended to 0",
+         [&] {
+             std::size_t a = divisor(3), b = divisor(20);
+             (*Roll)[a].Value = (*Roll)[b].Value = 0;
+             return std::vector<std::size_t>{a, b};
+         },
+         {strDivideByZero, strDivideByZero}},
+        {"negative value before a root",
+         [&] {
+             std::size_t root = Roll->Count() - 2;
+             (*Roll)[root - 1].Value = -9;
+             return std::vector<std::size_t>{root};
+         },
+         {strNegativeRoot}},
+        {"tax rate pushing a result to 1e14",
+         [&] {
+             TaxRate[0] = 900;
+             return std::vector<std::size_t>{Roll->Count() - 6};
+         },
+         {strOverflow}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        build();
+        const std::size_t lines = Roll->Count();
+        std::vector<long double> oldResults;
+        for (std::size_t i = 0; i < lines; ++i)
+            oldResults.push_back((*Roll)[i].Result);
+        const std::vector<std::size_t> failing = c.Amend();
+        for (std::size_t at : failing)
+            (*Roll)[at].Checked = true;
+        const long double amendedValue = (*Roll)[failing[0]].Value;
+        Host.Errors.clear();
+        Host.Trace.clear();
+
+        Recalc();
+
+        EXPECT_EQ(Host.Errors, c.Errors);
+        ASSERT_EQ(Roll->Count(), lines);
+        ExpectConsistentAfterRecalculate(*Roll, Host);
+        for (std::size_t at : failing) {
+            EXPECT_EQ((*Roll)[at].Result, oldResults[at]) << "line " << at;
+            // The next line carries on from the kept result.
+            EXPECT_EQ((*Roll)[at + 1].Result, oldResults[at + 1]) << "line " << at + 1;
+        }
+        EXPECT_EQ((*Roll)[failing[0]].Value, amendedValue); // a tax line keeps its old amount
+        // Each message comes just before the view hears of its line.
+        for (std::size_t i = 0; i + 1 < Host.Trace.size(); ++i) {
+            if (Host.Trace[i].rfind("error", 0) == 0) {
+                EXPECT_EQ(Host.Trace[i + 1], "add");
+            }
+        }
+    }
+}
+
+TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {
+    auto bare = std::make_unique<TTallyRoll>();
+    auto make = [](long double value, TTallyOp op) {
+        auto entry = std::make_unique<TTallyEntry>();
+        entry->Value = value;
+        entry->Op = op;
+        return entry;
+    };
+    bare->Append(make(5, opAdd));
+    bare->Append(make(3, opEquals));
+    Host.ViewAdds.clear();
+    Roll = Recalculate(Host, std::move(bare));
+
+    ASSERT_EQ(Roll->Count(), 3u);
+    EXPECT_EQ((*Roll)[1].Result, 5);
+    EXPECT_EQ((*Roll)[2].Result, 8);
+    ExpectConsistentAfterRecalculate(*Roll, Host);
+}
+
+} // namespace
