@@ -1,0 +1,96 @@
+#include "platform/paths.h"
+
+#include "platform/profile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <langinfo.h>
+#include <locale.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string HomeDir() {
+    std::string home = Env("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
+        return user->pw_dir;
+    return ".";
+}
+
+// The override, else the XDG base folder (which must be absolute to count) + "/tapewise",
+// else the usual place under the home folder.
+std::string UserDir(const char* overrideName, const char* xdgName, const char* homeRelative) {
+    std::string dir = Env(overrideName);
+    if (!dir.empty()) return WithoutTrailingSlashes(dir);
+    std::string base = Env(xdgName);
+    if (base.empty() || base.front() != '/')
+        base = WithoutTrailingSlashes(HomeDir()) + homeRelative;
+    return WithoutTrailingSlashes(base) + "/tapewise";
+}
+
+bool IsSeparatorChar(unsigned char c) {
+    return c > ' ' && c < 0x7f;
+}
+
+} // namespace
+
+std::string WindowsDir() {
+    return UserDir("TAPEWISE_WINDIR", "XDG_CONFIG_HOME", "/.config");
+}
+
+std::string DataDir() {
+    return UserDir("TAPEWISE_DATADIR", "XDG_DATA_HOME", "/.local/share");
+}
+
+std::string SettingsPath() {
+    return WindowsDir() + "/TAPEWISE.INI";
+}
+
+std::string SystemProfilePath() {
+    return WindowsDir() + "/WIN.INI";
+}
+
+std::string ProgramDir() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !exe.has_parent_path()) return "";
+    std::string dir = exe.parent_path().string();
+    return dir.back() == '/' ? dir : dir + "/";
+}
+
+char SystemDecimalSeparator() {
+    TProfileFile profile(SystemProfilePath());
+    std::string fromProfile = profile.ReadString("intl", "sDecimal", "", 1);
+    if (fromProfile.size() == 1 && IsSeparatorChar(static_cast<unsigned char>(fromProfile[0])))
+        return fromProfile[0];
+
+    // The process locale may still be "C" here, so ask for the one the environment names.
+    char separator = '.';
+    if (locale_t numeric = ::newlocale(LC_NUMERIC_MASK, "", locale_t(0))) {
+        const char* radix = ::nl_langinfo_l(RADIXCHAR, numeric);
+        if (radix && IsSeparatorChar(static_cast<unsigned char>(radix[0])) && radix[1] == '\0')
+            separator = radix[0];
+        ::freelocale(numeric);
+    }
+    return separator;
+}
+
+bool WriteProgramDirectory(const std::string& programDir) {
+    TProfileFile profile(SystemProfilePath());
+    return profile.WriteString("Tapewise", "Directory", programDir) && profile.Save();
+}

@@ -1,0 +1,31 @@
+// Where the program's files live on this system.
+#pragma once
+
+#include <string>
+
+// The folder of the settings file and of the system profile (which the old desktop kept in
+// its Windows directory): $TAPEWISE_WINDIR, else $XDG_CONFIG_HOME/tapewise, else
+// ~/.config/tapewise. Made when a file in it is first saved.
+std::string WindowsDir();
+
+// The per-user folder of the macro file: $TAPEWISE_DATADIR, else $XDG_DATA_HOME/tapewise,
+// else ~/.local/share/tapewise. Not made here.
+std::string DataDir();
+
+// WindowsDir() + "/TAPEWISE.INI".
+std::string SettingsPath();
+
+// WindowsDir() + "/WIN.INI", the system profile.
+std::string SystemProfilePath();
+
+// The folder of the running program, ending in "/"; empty if it cannot be found.
+std::string ProgramDir();
+
+// The user's decimal separator: the first character of [intl] sDecimal in the system profile,
+// else the decimal point of the LC_NUMERIC locale the environment names, else '.'. Only a
+// single printable ASCII character is taken; anything else falls through to the next source.
+char SystemDecimalSeparator();
+
+// Records the program's folder as [Tapewise] Directory in the system profile, for the
+// launcher. False when the profile could not be saved.
+bool WriteProgramDirectory(const std::string& programDir);

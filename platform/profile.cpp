@@ -1,0 +1,288 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string_view Trim(std::string_view s) {
+    s = TrimLeft(s);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// What one line of the file is.
+struct TParsedLine {
+    enum { plOther, plSection, plKey } Kind = plOther;
+    std::string_view Name;   // section or key name
+    std::size_t ValueAt = 0; // offset of the key's value in the line (after "=" and blanks)
+};
+
+TParsedLine ParseLine(std::string_view line) {
+    TParsedLine parsed;
+    std::string_view text = TrimLeft(line);
+    if (text.empty() || text.front() == ';') return parsed;
+    if (text.front() == '[') {
+        text.remove_prefix(1);
+        parsed.Kind = TParsedLine::plSection;
+        parsed.Name = Trim(text.substr(0, text.find(']')));
+        return parsed;
+    }
+    std::size_t equals = line.find('=');
+    if (equals == npos) return parsed;
+    parsed.Kind = TParsedLine::plKey;
+    parsed.Name = Trim(line.substr(0, equals));
+    std::size_t valueAt = equals + 1;
+    while (valueAt < line.size() && IsBlank(line[valueAt]))
+        ++valueAt;
+    parsed.ValueAt = valueAt;
+    return parsed;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view CutToCharacters(std::string_view s, std::size_t maxLength) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < s.size() && count < maxLength; ++count) {
+        auto lead = static_cast<unsigned char>(s[at++]);
+        std::size_t extra = lead >= 0xF0 && lead < 0xF8 ? 3
+                            : lead >= 0xE0              ? 2
+                            : lead >= 0xC0              ? 1
+                                                        : 0;
+        if (lead >= 0xF8) extra = 0;
+        while (extra-- > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return s.substr(0, at);
+}
+
+TProfileFile::TProfileFile(std::string path) : FilePath(std::move(path)) {
+    int fd = ::open(FilePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LoadFailed = errno != ENOENT && errno != ENOTDIR;
+        return;
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            LoadFailed = true;
+            text.clear();
+            break;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        TLine line;
+        if (end == npos) {
+            line.Content = rest;
+            rest = {};
+        } else {
+            line.Content = rest.substr(0, end);
+            line.Ending = "\n";
+            rest.remove_prefix(end + 1);
+            if (!line.Content.empty() && line.Content.back() == '\r') {
+                line.Content.pop_back();
+                line.Ending = "\r\n";
+            }
+        }
+        Lines.push_back(std::move(line));
+    }
+}
+
+TProfileFile::TKeyPlace TProfileFile::Find(std::string_view section, std::string_view key) const {
+    TKeyPlace place{npos, npos, npos};
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        TParsedLine parsed = ParseLine(Lines[i].Content);
+        if (parsed.Kind == TParsedLine::plSection) {
+            if (place.Section != npos) break;
+            if (SameName(parsed.Name, section)) place.Section = place.InsertAt = i;
+            continue;
+        }
+        if (place.Section == npos) continue;
+        if (!Trim(Lines[i].Content).empty()) place.InsertAt = i;
+        if (parsed.Kind == TParsedLine::plKey && place.Key == npos && SameName(parsed.Name, key))
+            place.Key = i;
+    }
+    if (place.Section != npos) ++place.InsertAt;
+    return place;
+}
+
+std::string TProfileFile::ReadString(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue, std::size_t maxLength) const {
+    TKeyPlace place = Find(Trim(section), Trim(key));
+    if (place.Key == npos) return std::string(CutToCharacters(defaultValue, maxLength));
+    const std::string& line = Lines[place.Key].Content;
+    std::string_view value = Trim(std::string_view(line).substr(ParseLine(line).ValueAt));
+    return std::string(CutToCharacters(value, maxLength));
+}
+
+int TProfileFile::ReadInteger(std::string_view section, std::string_view key,
+                              int defaultValue) const {
+    TKeyPlace place = Find(Trim(section), Trim(key));
+    if (place.Key == npos) return defaultValue;
+    const std::string& line = Lines[place.Key].Content;
+    int value = 0;
+    for (std::size_t i = ParseLine(line).ValueAt; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9') break;
+        int digit = line[i] - '0';
+        if (value > (INT_MAX - digit) / 10) return INT_MAX;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+bool TProfileFile::WriteString(std::string_view section, std::string_view key,
+                               std::string_view value) {
+    section = Trim(section);
+    key = Trim(key);
+    auto breaksLine = [](std::string_view s) { return s.find_first_of("\r\n") != npos; };
+    if (section.empty() || key.empty() || breaksLine(section) || breaksLine(key) ||
+        section.find(']') != npos || key.find('=') != npos || key.front() == '[' ||
+        key.front() == ';')
+        return false;
+    std::string text(value);
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+
+    TKeyPlace place = Find(section, key);
+    if (place.Key != npos) {
+        std::string& line = Lines[place.Key].Content;
+        std::string updated = line.substr(0, ParseLine(line).ValueAt) + text;
+        if (updated != line) {
+            line = std::move(updated);
+            Changed = true;
+        }
+        return true;
+    }
+
+    std::string ending = NewLineEnding();
+    std::string keyLine = std::string(key) + "=" + text;
+    if (place.Section != npos) {
+        // Only the file's last line can lack a line end.
+        if (Lines[place.InsertAt - 1].Ending.empty()) Lines[place.InsertAt - 1].Ending = ending;
+        Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(place.InsertAt),
+                     TLine{std::move(keyLine), ending});
+    } else {
+        if (!Lines.empty()) {
+            if (Lines.back().Ending.empty()) Lines.back().Ending = ending;
+            if (!Trim(Lines.back().Content).empty()) Lines.push_back(TLine{"", ending});
+        }
+        Lines.push_back(TLine{"[" + std::string(section) + "]", ending});
+        Lines.push_back(TLine{std::move(keyLine), ending});
+    }
+    Changed = true;
+    return true;
+}
+
+std::string TProfileFile::NewLineEnding() const {
+    for (const TLine& line : Lines)
+        if (!line.Ending.empty()) return line.Ending;
+    return "\n";
+}
+
+std::string TProfileFile::Text() const {
+    std::string text;
+    for (const TLine& line : Lines)
+        text += line.Content + line.Ending;
+    return text;
+}
+
+bool TProfileFile::Save() {
+    if (!Changed) return true;
+    if (LoadFailed) return false;
+
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = FilePath;
+    // Replace what a link points at, not the link.
+    if (fs::is_symlink(target, error)) {
+        fs::path resolved = fs::weakly_canonical(target, error);
+        if (error) return false;
+        target = resolved;
+    }
+    fs::path folder = target.parent_path();
+    if (!folder.empty()) fs::create_directories(folder, error);
+
+    struct stat old {};
+    bool hadFile = ::stat(target.c_str(), &old) == 0;
+
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempPath =
+            target.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    bool ok = WriteAll(fd, Text());
+    if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+
+    // Make the rename itself durable.
+    int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    Changed = false;
+    return true;
+}

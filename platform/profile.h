@@ -1,0 +1,66 @@
+// Sectioned settings files ("[Section]" lines, then "key=value" lines).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The first maxLength characters of text; a UTF-8 sequence counts as one character and is never
+// split, any other byte counts as one.
+std::string_view CutToCharacters(std::string_view text, std::size_t maxLength);
+
+// One settings file: loaded once, read and changed in memory, written back by Save().
+// Section and key names match without regard to case; spaces and tabs around names and values
+// are not part of them. Where a section or key appears twice, the first one counts. Lines the
+// program does not understand (comments, blank lines, junk) are kept as they were.
+class TProfileFile {
+public:
+    // Loads the file; a missing or unreadable file reads as empty.
+    explicit TProfileFile(std::string path);
+
+    const std::string& Path() const { return FilePath; }
+
+    // The value of a key, or defaultValue when the section or key is absent; either way at
+    // most maxLength characters (a UTF-8 sequence counts as one and is never split).
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue, std::size_t maxLength) const;
+
+    // The run of decimal digits at the start of a key's value (none gives 0, a run too large
+    // for an int gives the largest int); defaultValue when the section or key is absent.
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+
+    // Sets a key, replacing its value in place; a missing key goes at the end of its section
+    // and a missing section at the end of the file. Line breaks in the value become spaces, so
+    // a value cannot add lines. Refuses (false) an empty name, a section name holding "]" and
+    // a key name holding "=" or starting with "[" or ";", which would not read back.
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Writes the file if anything changed, creating its folder when needed. The new text goes
+    // to a temporary file in the same folder that then replaces the old one, so the old file
+    // stays whole if anything fails. False on failure, also when the file existed but could
+    // not be read (saving then would throw away what it held).
+    bool Save();
+
+    // The file's text as Save() would write it.
+    std::string Text() const;
+
+private:
+    struct TLine {
+        std::string Content; // without its line end
+        std::string Ending;  // "\n", "\r\n" or "" for a last line without one
+    };
+    struct TKeyPlace {
+        std::size_t Section;  // index of the section's header line, or npos
+        std::size_t Key;      // index of the key's line, or npos
+        std::size_t InsertAt; // where a new key of the section goes: after its last non-blank line
+    };
+
+    TKeyPlace Find(std::string_view section, std::string_view key) const;
+    std::string NewLineEnding() const;
+
+    std::string FilePath;
+    std::vector<TLine> Lines;
+    bool LoadFailed = false;
+    bool Changed = false;
+};

@@ -1,0 +1,268 @@
+#include "app/settings.h"
+
+#include "platform/paths.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <locale.h>
+
+namespace {
+
+const std::array<std::string_view, 3> Legends = {"&Vat 17.5%", "Tax &B 10%", "Tax &C 20%"};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() { Env.Set("TAPEWISE_WINDIR", Temp.Path().string()); }
+
+    static TSettings Defaults() {
+        TSettings settings;
+        settings.TaxALegend = Legends[0];
+        settings.TaxBLegend = Legends[1];
+        settings.TaxCLegend = Legends[2];
+        return settings;
+    }
+
+    TSettings ReadFrom(const std::string& text) {
+        WriteFileText(SettingsPath(), text);
+        return ReadSettings(TProfileFile(SettingsPath()), Legends);
+    }
+
+    TTempFolder Temp;
+    TScopedEnv Env;
+};
+
+const char* const FreshFile = "[Colors]\n"
+                              "Display=255\n"
+                              "Positive=0\n"
+                              "Negative=255\n"
+                              "Entries=16711680\n"
+                              "Count=8421504\n"
+                              "\n"
+                              "[Options]\n"
+                              "OnTop=0\n"
+                              "AutoSub=1\n"
+                              "Count=1\n"
+                              "SubTotals=0\n"
+                              "SayDigits=0\n"
+                              "SayResults=0\n"
+                              "SayOperators=0\n"
+                              "SayMacros=0\n"
+                              "Mode=1\n"
+                              "Tax=17.50\n"
+                              "Tax2=10.00\n"
+                              "Tax3=20.00\n"
+                              "TaxALegend=&Vat 17.5%\n"
+                              "TaxBLegend=Tax &B 10%\n"
+                              "TaxCLegend=Tax &C 20%\n"
+                              "\n"
+                              "[Font]\n"
+                              "lfHeight=20\n"
+                              "lfWeight=400\n"
+                              "lfItalic=0\n"
+                              "lfFaceName=Courier New\n";
+
+TEST_F(SettingsTest, WithoutAFileEveryDefaultIsRead) {
+    TProfileFile profile(SettingsPath());
+    EXPECT_EQ(ReadSettings(profile, Legends), Defaults());
+    EXPECT_EQ(LoadPrinterFont(profile), TPrinterFont{});
+}
+
+TEST_F(SettingsTest, FirstSaveWritesEveryKeyAndReadsBackTheSame) {
+    TProfileFile profile(SettingsPath());
+    WriteSettings(profile, Defaults(), TPrinterFont{});
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(ReadFileText(SettingsPath()), FreshFile);
+
+    TProfileFile reread(SettingsPath());
+    EXPECT_EQ(ReadSettings(reread, Legends), Defaults());
+    TPrinterFont font;
+    font.lfHeight = 20; // stored without its sign
+    EXPECT_EQ(LoadPrinterFont(reread), font);
+}
+
+TEST_F(SettingsTest, SavingOverAnOldFileReplacesValuesAndKeepsTheRest) {
+    WriteFileText(SettingsPath(), "; kept\n"
+                                  "[options]\n"
+                                  "OnTop=1\n"
+                                  "Mine=kept too\n"
+                                  "[Colors]\n"
+                                  "Display=abc\n");
+    TProfileFile profile(SettingsPath());
+    TSettings settings = ReadSettings(profile, Legends);
+    settings.OnTop = false; // Always On Top turned off during the run
+    settings.Mode = dmTwoPlaces;
+    settings.Tax = 5;
+    settings.TaxALegend = "ABCDEFGHIJKLMNOPQRST";
+    TPrinterFont font;
+    font.lfHeight = -30;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    font.lfFaceName = "Liberation Mono";
+    WriteSettings(profile, settings, font);
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(ReadFileText(SettingsPath()), "; kept\n"
+                                            "[options]\n"
+                                            "OnTop=0\n"
+                                            "Mine=kept too\n"
+                                            "AutoSub=1\n"
+                                            "Count=1\n"
+                                            "SubTotals=0\n"
+                                            "SayDigits=0\n"
+                                            "SayResults=0\n"
+                                            "SayOperators=0\n"
+                                            "SayMacros=0\n"
+                                            "Mode=2\n"
+                                            "Tax=5.00\n"
+                                            "Tax2=10.00\n"
+                                            "Tax3=20.00\n"
+                                            "TaxALegend=ABCDEFGHIJKLMNOP\n"
+                                            "TaxBLegend=Tax &B 10%\n"
+                                            "TaxCLegend=Tax &C 20%\n"
+                                            "[Colors]\n"
+                                            "Display=0\n"
+                                            "Positive=0\n"
+                                            "Negative=255\n"
+                                            "Entries=16711680\n"
+                                            "Count=8421504\n"
+                                            "\n"
+                                            "[Font]\n"
+                                            "lfHeight=30\n"
+                                            "lfWeight=700\n"
+                                            "lfItalic=1\n"
+                                            "lfFaceName=Liberation Mono\n");
+}
+
+struct TReadCase {
+    const char* Text;
+    void (*Expect)(TSettings&); // turns the defaults into what the text should read as
+};
+
+TEST_F(SettingsTest, ReadsEachValueFormat) {
+    const TReadCase cases[] = {
+        // Only Mode is range-checked; x reads as 0.
+        {"[Options]\nMode=7", [](TSettings&) {}},
+        {"[Options]\nMode=x", [](TSettings& s) { s.Mode = dmCurrency; }},
+        {"[Options]\nMode=4", [](TSettings& s) { s.Mode = dmSixPlaces; }},
+        {"[Options]\nMode=3abc", [](TSettings& s) { s.Mode = dmFourPlaces; }},
+        // Flags: only 1 is set.
+        {"[Options]\nSayDigits=2\nAutoSub=2", [](TSettings& s) { s.AutoSub = false; }},
+        {"[Options]\nCount=yes\nOnTop=1\nSayMacros=1",
+         [](TSettings& s) {
+             s.OptionCount = false;
+             s.OnTop = s.SayMacros = true;
+         }},
+        {"[Options]\nCount=\nSubTotals=1\nSayDigits=1\nSayResults=1\nSayOperators=01",
+         [](TSettings& s) {
+             s.OptionCount = false;
+             s.SubTotals = s.SayDigits = s.SayResults = s.SayOperators = true;
+         }},
+        // Colours: a whole unsigned decimal integer, else black.
+        {"[Colors]\nDisplay=abc\nCount=0", [](TSettings& s) { s.Display = s.ColorCount = 0; }},
+        {"[Colors]\nDisplay=  12\nPositive=65280\nEntries=4294967295",
+         [](TSettings& s) {
+             s.Display = 12;
+             s.Positive = 65280;
+             s.Entries = 4294967295u;
+         }},
+        {"[Colors]\nDisplay=12abc\nNegative=-1", [](TSettings& s) { s.Display = s.Negative = 0; }},
+        {"[Colors]\nDisplay=4294967296\nNegative=+5",
+         [](TSettings& s) { s.Display = s.Negative = 0; }},
+        // Read as 30 characters: the digits past them are lost.
+        {"[Colors]\nDisplay=000000000000000000000000000000255",
+         [](TSettings& s) { s.Display = 0; }},
+        // Rates: "." always, no range check, anything else 0.
+        {"[Options]\nTax=150\nTax2= 5\nTax3=+2.5e1",
+         [](TSettings& s) {
+             s.Tax = 150;
+             s.Tax2 = 5;
+             s.Tax3 = 25;
+         }},
+        {"[Options]\nTax=-3\nTax2=.5\nTax3=7.",
+         [](TSettings& s) {
+             s.Tax = -3;
+             s.Tax2 = 0.5L;
+             s.Tax3 = 7;
+         }},
+        {"[Options]\nTax=17,5\nTax2=abc\nTax3=12.25x",
+         [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
+        {"[Options]\nTax=inf\nTax2=0x10\nTax3=1e99999",
+         [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
+        {"[Options]\nTax=1e\nTax2=.\nTax3=", [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
+        // Legends: 16 characters; empty hides the key.
+        {"[Options]\nTaxALegend=ABCDEFGHIJKLMNOPQRST\nTaxBLegend=",
+         [](TSettings& s) {
+             s.TaxALegend = "ABCDEFGHIJKLMNOP";
+             s.TaxBLegend = "";
+         }},
+    };
+    for (const TReadCase& c : cases) {
+        TSettings expected = Defaults();
+        c.Expect(expected);
+        EXPECT_EQ(ReadFrom(c.Text), expected) << c.Text;
+    }
+}
+
+TEST_F(SettingsTest, ReadsThePrinterFont) {
+    WriteFileText(SettingsPath(), "[Font]\nlfHeight=20\nlfWeight=700x\nlfItalic=255\n"
+                                  "lfFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n");
+    TPrinterFont font = LoadPrinterFont(TProfileFile(SettingsPath()));
+    EXPECT_EQ(font.lfHeight, 20);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfItalic, 255);
+    EXPECT_EQ(font.lfFaceName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
+}
+
+TEST_F(SettingsTest, WritesRatesWithTwoDecimals) {
+    const std::pair<long double, const char*> cases[] = {
+        {5, "5.00"},     {17.5L, "17.50"}, {123.456L, "123.46"},
+        {150, "150.00"}, {0, "0.00"},      {-2.5L, "-2.50"},
+    };
+    for (const auto& [rate, text] : cases) {
+        TProfileFile profile(SettingsPath());
+        TSettings settings = Defaults();
+        settings.Tax3 = rate;
+        WriteSettings(profile, settings, TPrinterFont{});
+        EXPECT_EQ(profile.ReadString("Options", "Tax3", "", 30), text);
+    }
+}
+
+// A locale with a decimal comma, if this machine has one.
+std::optional<std::string> CommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        if (locale_t loc = ::newlocale(LC_NUMERIC_MASK, name, locale_t(0))) {
+            ::freelocale(loc);
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(SettingsTest, RatesUseADotWhateverTheProcessLocale) {
+    std::optional<std::string> comma = CommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+    ASSERT_NE(std::setlocale(LC_ALL, comma->c_str()), nullptr);
+
+    TProfileFile profile(SettingsPath());
+    TSettings settings = Defaults();
+    settings.Tax2 = 12.25L;
+    WriteSettings(profile, settings, TPrinterFont{});
+    std::string written = profile.ReadString("Options", "Tax2", "", 30);
+    TSettings reread = ReadSettings(profile, Legends);
+    TSettings commaRate = ReadFrom("[Options]\nTax=17,5\nTax2=1.5");
+    std::setlocale(LC_ALL, "C");
+
+    EXPECT_EQ(written, "12.25");
+    EXPECT_EQ(reread.Tax2, 12.25L);
+    EXPECT_EQ(commaRate.Tax, 0);
+    EXPECT_EQ(commaRate.Tax2, 1.5L);
+}
+
+} // namespace
