@@ -82,9 +82,9 @@ public:
     TCalcState State;
 
     // Keypad.
-    void DigitKey(char c); // a digit or DecimalSeparator
+    void DigitKey(char c);       // a digit or DecimalSeparator
     void DigitButton(int digit); // the digit, then its clip
-    void PointKey(); // nothing in Currency mode
+    void PointKey();             // nothing in Currency mode
     void ClearEntryKey();
     void ClearKey();
     void BackspaceKey();
@@ -119,4 +119,16 @@ public:
 
 private:
     TCalcHost& Host;
+
+    // The roll's last line; an empty roll first gets its marker.
+    TTallyEntry& LastLine();
+    // Reports a full roll; true when no line may be added.
+    bool RefuseWhenFull();
+    // Clear's work; false when the full roll left no room for the new marker.
+    bool StartNewCalculation();
+    // OperatorKey's work; false when the key was refused because the roll is full.
+    bool Operate(TTallyOp k);
+    void SayResult();
+    // Memory add and subtract: shows and stores a new value of the selected register.
+    void StoreSum(long double value);
 };

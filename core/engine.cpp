@@ -1,0 +1,123 @@
+// Operation engine: operator keys turn the keyed number into tally lines.
+#include "core/calculator.h"
+
+#include "core/ids.h"
+
+namespace {
+
+bool IsTaxCode(TTallyOp k) {
+    return k >= opTaxAAdd && k <= opTaxCSub;
+}
+
+} // namespace
+
+bool TCalculator::Operate(TTallyOp k) {
+    TTallyEntry& last = LastLine();
+
+    // An operator straight after an operator only replaces the pending one; the "=" that
+    // follows "Sqrt" is the exception, as it makes the root line.
+    if (!(last.Op == opSqrt && k == opEquals) && State.EntryState == esOperated && !IsTaxCode(k)) {
+        if (k != opEquals && k != opPercent) SetOperator(last, k);
+        if (k == opEquals) SayResult();
+        return true;
+    }
+
+    // Refused before anything changes, so the keyed number stays on the display.
+    if (RefuseWhenFull()) return false;
+
+    State.EntryState = esOperated;
+    long double operand = 0;
+    if (ParseNumber(State.DisplayText, operand) != 0) operand = 0;
+    State.Operand = operand;
+
+    const bool taxKey = IsTaxCode(k);
+    if (taxKey) {
+        const int x = (k - opTaxAAdd) / 2;
+        State.Operand = TaxRate[x];
+        State.TaxKeyUsed[x] = true;
+        Host.SayClip(clipTaxA + x);
+        k = opEquals;
+    }
+    const bool percent = k == opPercent;
+    if (percent) k = opEquals;
+    const bool subtotal = k == opEquals && AutoSubtotal && !percent && !taxKey;
+
+    auto entry = ComputeEntry(Host, State.Operand, k, last.Result, last.Op,
+                              static_cast<std::int16_t>(last.Count + 1), subtotal, percent,
+                              State.TaxKeyUsed[0], State.TaxKeyUsed[1], State.TaxKeyUsed[2],
+                              std::nullopt, false);
+    if (entry) {
+        const long double result = entry->Result;
+        State.Roll->Append(std::move(entry));
+        State.DisplayText = FormatNumber(result, opStart, false);
+        UpdateDisplays();
+    } else {
+        // The message has been shown; the calculation ends on its last good line.
+        StartNewCalculation();
+    }
+
+    if (k == opEquals && !percent && !taxKey) SayResult();
+    for (bool& used : State.TaxKeyUsed)
+        used = false;
+    return true;
+}
+
+void TCalculator::OperatorKey(TTallyOp k) {
+    Operate(k);
+}
+
+void TCalculator::EqualsKey() {
+    Host.SayClip(clipEquals);
+    OperatorKey(opEquals);
+}
+
+void TCalculator::AddKey() {
+    OperatorKey(opAdd);
+    Host.SayClip(clipAdd);
+}
+
+void TCalculator::SubtractKey() {
+    OperatorKey(opSubtract);
+    Host.SayClip(clipSubtract);
+}
+
+void TCalculator::MultiplyKey() {
+    OperatorKey(opMultiply);
+    Host.SayClip(clipMultiply);
+}
+
+void TCalculator::DivideKey() {
+    OperatorKey(opDivide);
+    Host.SayClip(clipDivide);
+}
+
+void TCalculator::PercentKey() {
+    if (State.EntryState != esTyping) return;
+    Host.SayClip(clipPercent);
+    // A refused "%" keeps the number keyed; its "=" must not try a second time.
+    if (!Operate(opPercent)) return;
+    // A macro keys its own "=".
+    if (MacroRunning) return;
+    Host.SayClip(clipEquals);
+    OperatorKey(opEquals);
+}
+
+void TCalculator::SqrtKey() {
+    Host.SayClip(clipSqrt);
+    if (!Operate(opSqrt)) return;
+    if (MacroRunning) return;
+    Host.SayClip(clipEquals);
+    OperatorKey(opEquals);
+}
+
+void TCalculator::ToggleAutoSubtotal() {
+    AutoSubtotal = !AutoSubtotal;
+    Host.CheckMenuItem(cmAutoSubtotal, AutoSubtotal);
+}
+
+void TCalculator::SetDisplayMode(TDisplayMode mode) {
+    DisplayMode = mode;
+    RecalculateAndShow();
+    Host.CheckRadioButton(idModeFirst, idModeLast, idModeFirst + static_cast<int>(mode));
+    Host.RepaintRollView();
+}

@@ -1,0 +1,66 @@
+// Memory registers M0 to M9; the selected one is shown on the memory display.
+#include "core/calculator.h"
+
+#include <cmath>
+
+namespace {
+
+long double ReadOrZero(const std::string& text) {
+    long double value = 0;
+    if (ParseNumber(text, value) != 0) value = 0;
+    return value;
+}
+
+} // namespace
+
+void TCalculator::StoreMemoryText() {
+    // A register holds what its text says, never more precision than was shown.
+    long double value = State.Memory[State.MemoryIndex];
+    ParseNumber(State.MemoryText, value);
+    State.Memory[State.MemoryIndex] = value;
+}
+
+void TCalculator::MemoryAdd() {
+    const long double sum = ReadOrZero(State.MemoryText) + ReadOrZero(State.DisplayText);
+    StoreSum(sum);
+}
+
+void TCalculator::MemorySubtract() {
+    const long double difference = ReadOrZero(State.MemoryText) - ReadOrZero(State.DisplayText);
+    StoreSum(difference);
+}
+
+void TCalculator::StoreSum(long double value) {
+    std::string text = FormatNumber(value, opStart, false);
+    // The display text is cut to 15 characters; a sum whose integer digits no longer fit
+    // would be stored as a number ten or more times too small.
+    if (std::fabs(ReadOrZero(text) - value) >= 1) {
+        Host.ReportError(strOverflow);
+        return;
+    }
+    State.MemoryText = std::move(text);
+    StoreMemoryText();
+    UpdateDisplays();
+}
+
+void TCalculator::MemoryRecall() {
+    // Recalling after "=" starts a new calculation, as a digit would.
+    if (LastLine().Op == opEquals && !StartNewCalculation()) return;
+    State.DisplayText = State.MemoryText;
+    Host.SayNumber(State.DisplayText);
+    State.EntryState = esTyping;
+    UpdateDisplays();
+}
+
+void TCalculator::MemoryClear() {
+    State.MemoryText = FormatNumber(0, opStart, false);
+    StoreMemoryText();
+    UpdateDisplays();
+}
+
+void TCalculator::SelectMemory(int n) {
+    if (n < 0 || n > 9) return;
+    State.MemoryIndex = n;
+    State.MemoryText = FormatNumber(State.Memory[n], opStart, false);
+    UpdateDisplays();
+}

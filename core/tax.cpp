@@ -1,0 +1,28 @@
+// Tax keys a, b and c: add the tax to a running total or take it out again.
+#include "core/calculator.h"
+
+#include "core/ids.h"
+
+void TCalculator::TaxKey(int key) {
+    if (key < 0 || key > 2) return;
+    // A tax key only acts straight after "+" or "-".
+    const TTallyOp pending = LastLine().Op;
+    if (pending != opAdd && pending != opSubtract) return;
+    const auto code = static_cast<TTallyOp>(opTaxAAdd + 2 * key + (pending == opSubtract ? 1 : 0));
+    if (!Operate(code)) return;
+    if (MacroRunning) return;
+    Host.SayClip(clipEquals);
+    OperatorKey(opEquals);
+}
+
+void TCalculator::UpdateTaxButtons() {
+    for (int x = 0; x < 3; ++x) {
+        const int id = idTaxA + x;
+        if (TaxLegend[x].empty()) {
+            Host.ShowControl(id, false);
+        } else {
+            Host.SetControlText(id, TaxLegend[x]);
+            Host.ShowControl(id, true);
+        }
+    }
+}
