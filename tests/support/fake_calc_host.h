@@ -1,0 +1,58 @@
+// A calculator host that records what the calculator asked of the window, in order, in the
+// same trace as the roll host. The roll host's calls are forwarded to TFakeRollHost, so both
+// TRollHost bases (one through TCalcHost) record in one place; pass the host as TCalcHost&.
+#pragma once
+
+#include "core/calculator.h"
+#include "tests/support/fake_roll_host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TFakeCalcHost : public TCalcHost, public TFakeRollHost {
+public:
+    struct TButtonChange {
+        int ControlId;
+        bool Pressed;
+        std::uint32_t Tick; // clock reading when the change was asked for
+    };
+
+    // Trace lines added here: "display <main>|<memory>", "press <id>", "release <id>",
+    // "beep", "clip <n>", "say <text>", "radio <first>-<last> <id>", "menu <id> on|off",
+    // "repaint", "show <id>", "hide <id>", "text <id> <text>".
+    std::string MainText;
+    std::string MemoryText;
+    std::vector<TButtonChange> ButtonChanges;
+    std::vector<int> Clips;
+    std::vector<std::string> Said;
+    int Beeps = 0;
+    int PendingEventCalls = 0;
+    // The clock advances by one millisecond on every reading.
+    std::uint32_t Now = 0;
+
+    // Trace lines that start with prefix, in order.
+    std::vector<std::string> TraceOf(const std::string& prefix) const;
+
+    void ReportError(int stringNo) override { TFakeRollHost::ReportError(stringNo); }
+    void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) override {
+        TFakeRollHost::AddEntryToView(entry, refreshPrevious);
+    }
+    void ClearView() override { TFakeRollHost::ClearView(); }
+    void SuspendViewRedraw() override { TFakeRollHost::SuspendViewRedraw(); }
+    void ResumeViewRedraw() override { TFakeRollHost::ResumeViewRedraw(); }
+    void SetBusyCursor(bool busy) override { TFakeRollHost::SetBusyCursor(busy); }
+
+    void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
+    void SetButtonPressed(int controlId, bool pressed) override;
+    std::uint32_t TickCount() override;
+    void WarningBeep() override;
+    void ProcessPendingEvents() override;
+    void SayClip(int clip) override;
+    void SayNumber(const std::string& text) override;
+    void CheckRadioButton(int firstId, int lastId, int checkedId) override;
+    void CheckMenuItem(int commandId, bool checked) override;
+    void RepaintRollView() override;
+    void ShowControl(int controlId, bool visible) override;
+    void SetControlText(int controlId, const std::string& text) override;
+};
