@@ -87,11 +87,12 @@ std::string_view CutToCharacters(std::string_view s, std::size_t maxLength) {
     std::size_t at = 0;
     for (std::size_t count = 0; at < s.size() && count < maxLength; ++count) {
         auto lead = static_cast<unsigned char>(s[at++]);
-        std::size_t extra = lead >= 0xF0 && lead < 0xF8 ? 3
-                            : lead >= 0xE0              ? 2
-                            : lead >= 0xC0              ? 1
-                                                        : 0;
-        if (lead >= 0xF8) extra = 0;
+        // Continuation bytes a lead byte announces; bytes that lead nothing stand alone.
+        std::size_t extra = lead >= 0xF8   ? 0
+                            : lead >= 0xF0 ? 3
+                            : lead >= 0xE0 ? 2
+                            : lead >= 0xC0 ? 1
+                                           : 0;
         while (extra-- > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
             ++at;
     }
