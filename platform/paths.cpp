@@ -65,7 +65,7 @@ std::string SystemProfilePath() {
     return WindowsDir() + "/WIN.INI";
 }
 
-std::string ProgramDir() {
+std::string RunningProgramDir() {
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !exe.has_parent_path()) return "";

@@ -19,7 +19,7 @@ std::string SettingsPath();
 std::string SystemProfilePath();
 
 // The folder of the running program, ending in "/"; empty if it cannot be found.
-std::string ProgramDir();
+std::string RunningProgramDir();
 
 // The user's decimal separator: the first character of [intl] sDecimal in the system profile,
 // else the decimal point of the LC_NUMERIC locale the environment names, else '.'. Only a

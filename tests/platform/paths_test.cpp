@@ -68,8 +68,8 @@ TEST_F(PathsTest, ProfilesLiveInTheWindowsDir) {
     EXPECT_EQ(SystemProfilePath(), "/w/WIN.INI");
 }
 
-TEST_F(PathsTest, ProgramDirHoldsTheRunningProgram) {
-    std::string dir = ProgramDir();
+TEST_F(PathsTest, RunningProgramDirHoldsTheRunningProgram) {
+    std::string dir = RunningProgramDir();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.front(), '/');
     EXPECT_EQ(dir.back(), '/');
