@@ -1,0 +1,672 @@
+#include "tests/support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::string Flag(bool on) {
+    return on ? "1" : "0";
+}
+
+// The text cut to limit characters (0: no limit).
+std::string CutToLimit(const std::string& text, int limit) {
+    if (limit <= 0) return text;
+    int characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && ++characters > limit)
+            return text.substr(0, i);
+    return text;
+}
+
+const TMenuItem* FindItem(const std::vector<TMenuItem>& items, int commandId) {
+    for (const auto& item : items) {
+        if (item.Kind == TMenuItem::Command && item.Id == commandId) return &item;
+        if (item.Kind == TMenuItem::Popup)
+            if (const TMenuItem* found = FindItem(item.Items, commandId)) return found;
+    }
+    return nullptr;
+}
+
+int FirstButtonAnswer(TMsgButtons buttons) {
+    switch (buttons) {
+    case TMsgButtons::Ok:
+    case TMsgButtons::OkCancel:
+        return daOk;
+    case TMsgButtons::RetryCancel:
+        return daCancel;
+    case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoCancel:
+        return daYes;
+    }
+    return daOk;
+}
+
+const char* IconName(TMsgIcon icon) {
+    switch (icon) {
+    case TMsgIcon::None:
+        return "none";
+    case TMsgIcon::Stop:
+        return "stop";
+    case TMsgIcon::Exclamation:
+        return "exclamation";
+    case TMsgIcon::Information:
+        return "information";
+    case TMsgIcon::Question:
+        return "question";
+    }
+    return "?";
+}
+
+const char* ButtonsName(TMsgButtons buttons) {
+    switch (buttons) {
+    case TMsgButtons::Ok:
+        return "ok";
+    case TMsgButtons::OkCancel:
+        return "okcancel";
+    case TMsgButtons::RetryCancel:
+        return "retrycancel";
+    case TMsgButtons::YesNo:
+        return "yesno";
+    case TMsgButtons::YesNoCancel:
+        return "yesnocancel";
+    }
+    return "?";
+}
+
+} // namespace
+
+// ---- menu
+
+TFakeMenu::TFakeMenu(TFakeWindow& window, TMenuTemplate bar)
+    : Bar(std::move(bar)), Window(window) {}
+
+const TMenuItem* TFakeMenu::Find(int commandId, int* barPosition) const {
+    for (std::size_t i = 0; i < Bar.size(); ++i)
+        if (const TMenuItem* found = FindItem(Bar[i].Items, commandId)) {
+            if (barPosition) *barPosition = static_cast<int>(i);
+            return found;
+        }
+    return nullptr;
+}
+
+const std::vector<TMenuItem>& TFakeMenu::Submenu(int barPosition, int subPosition) const {
+    return Bar.at(barPosition).Items.at(subPosition).Items;
+}
+
+bool TFakeMenu::Known(int commandId, const char* what) const {
+    if (Find(commandId)) return true;
+    ADD_FAILURE() << "menu " << what << ": no item has command " << commandId;
+    return false;
+}
+
+void TFakeMenu::Check(int commandId, bool checked) {
+    Window.Note("menu check " + std::to_string(commandId) + " " + Flag(checked));
+    if (Known(commandId, "check")) Checked[commandId] = checked;
+}
+
+bool TFakeMenu::IsChecked(int commandId) const {
+    auto it = Checked.find(commandId);
+    return it != Checked.end() && it->second;
+}
+
+void TFakeMenu::Enable(int commandId, bool enabled) {
+    Window.Note("menu enable " + std::to_string(commandId) + " " + Flag(enabled));
+    if (Known(commandId, "enable")) Enabled[commandId] = enabled;
+}
+
+bool TFakeMenu::IsEnabled(int commandId) const {
+    auto it = Enabled.find(commandId);
+    return it == Enabled.end() || it->second;
+}
+
+void TFakeMenu::ReplaceItems(int barPosition, int subPosition,
+                             const std::vector<TMenuItem>& items) {
+    Window.Note("menu replace " + std::to_string(barPosition) + " " + std::to_string(subPosition) +
+                " " + std::to_string(items.size()));
+    if (barPosition < 0 || barPosition >= static_cast<int>(Bar.size()) || subPosition < 0 ||
+        subPosition >= static_cast<int>(Bar[barPosition].Items.size()) ||
+        Bar[barPosition].Items[subPosition].Kind != TMenuItem::Popup) {
+        ADD_FAILURE() << "menu replace: no submenu at " << barPosition << "/" << subPosition;
+        return;
+    }
+    Bar[barPosition].Items[subPosition].Items = items;
+}
+
+// ---- list
+
+TFakeList::TFakeList(TFakeWindow& window, int id, int clientWidth, int clientHeight)
+    : Id(id), ClientWidth(clientWidth), ClientHeight(clientHeight), Window(window) {}
+
+void TFakeList::Note(const std::string& line) {
+    Window.Note("list " + std::to_string(Id) + " " + line);
+}
+
+// The line is in the list (and counted) when its owner is asked for its height.
+void TFakeList::Measure(int index) {
+    if (TWindowEvents* owner = Window.Owners())
+        Lines[index].Height = owner->OnMeasureItem(Id, index, Lines[index].Data);
+}
+
+TRect TFakeList::LineRect(int index) const {
+    int y = 0;
+    if (index >= Top)
+        for (int i = Top; i < index; ++i)
+            y += Lines.at(i).Height;
+    else
+        for (int i = index; i < Top; ++i)
+            y -= Lines.at(i).Height;
+    return {0, y, ClientWidth, y + Lines.at(index).Height};
+}
+
+int TFakeList::MaxTopIndex() const {
+    const int n = Count();
+    int page = 0;
+    int max = n - 1;
+    for (; max >= 0; --max) {
+        page += Lines[max].Height;
+        if (page > ClientHeight) break;
+    }
+    if (max < n - 1) ++max;
+    return std::max(max, 0);
+}
+
+int TFakeList::Add(std::uintptr_t data) {
+    Lines.push_back({data, 0});
+    const int index = Count() - 1;
+    Note("add " + std::to_string(index));
+    Measure(index);
+    return index;
+}
+
+void TFakeList::Insert(int index, std::uintptr_t data) {
+    Note("insert " + std::to_string(index));
+    if (index < 0 || index > Count()) {
+        ADD_FAILURE() << "list " << Id << ": insert at " << index << " of " << Count();
+        return;
+    }
+    Lines.insert(Lines.begin() + index, {data, 0});
+    if (Selection >= index) ++Selection;
+    Measure(index);
+}
+
+void TFakeList::Remove(int index) {
+    Note("remove " + std::to_string(index));
+    if (index < 0 || index >= Count()) {
+        ADD_FAILURE() << "list " << Id << ": remove " << index << " of " << Count();
+        return;
+    }
+    Lines.erase(Lines.begin() + index);
+    if (Selection == index)
+        Selection = -1;
+    else if (Selection > index)
+        --Selection;
+    Top = std::min(Top, MaxTopIndex());
+}
+
+void TFakeList::Clear() {
+    Note("clear");
+    Lines.clear();
+    Selection = -1;
+    Top = 0;
+}
+
+std::uintptr_t TFakeList::ItemData(int index) const {
+    return index >= 0 && index < Count() ? Lines[index].Data : NoItem;
+}
+
+void TFakeList::Select(int index) {
+    Note("select " + std::to_string(index));
+    if (index < 0 || index >= Count()) {
+        Selection = -1;
+        return;
+    }
+    Selection = index;
+    // Scrolls just far enough to show the whole line.
+    if (index < Top) {
+        Top = index;
+        return;
+    }
+    int top = index;
+    int height = Lines[index].Height;
+    for (; top > Top; --top)
+        if ((height += Lines[top - 1].Height) > ClientHeight) break;
+    Top = std::min(std::max(Top, top), MaxTopIndex());
+}
+
+void TFakeList::SetTopIndex(int index) {
+    Note("top " + std::to_string(index));
+    Top = std::clamp(index, 0, MaxTopIndex());
+}
+
+void TFakeList::SetRedraw(bool on) {
+    Note("redraw " + Flag(on));
+    Redraw = on;
+}
+
+void TFakeList::Invalidate() {
+    Note("invalidate");
+    ++Invalidations;
+}
+
+void TFakeList::CaptureMouse(bool capture) {
+    Note("capture " + Flag(capture));
+    Captured = capture;
+}
+
+// ---- window
+
+TFakeWindow::TFakeWindow(TFakePlatform& platform, const TDialogTemplate& tmpl,
+                         const TMenuTemplate* menu, TWindowEvents& events, bool isMain)
+    : Platform(platform), Template(tmpl), CaptionText(tmpl.Caption), Events(&events),
+      Prefix(isMain ? "" : tmpl.Name + " ") {
+    for (const auto& c : tmpl.Controls) {
+        if (c.Id < 0) continue;
+        TControlState state;
+        state.Template = c;
+        state.Text = c.Kind == TControlKind::Icon ? "" : c.Text;
+        state.Visible = !(c.Style & csHidden);
+        state.Enabled = !(c.Style & csDisabled);
+        state.Formatting = {1, 1, PixelsX(c.Width) - 1, PixelsY(c.Height) - 1};
+        if (!Controls.emplace(c.Id, state).second)
+            ADD_FAILURE() << tmpl.Name << ": two controls numbered " << c.Id;
+        if (c.Kind == TControlKind::List)
+            Lists[c.Id] = std::make_unique<TFakeList>(*this, c.Id, PixelsX(c.Width) - 2 - 16,
+                                                      PixelsY(c.Height) - 2);
+    }
+    if (menu) MenuState = std::make_unique<TFakeMenu>(*this, *menu);
+    if (isMain) Platform.Main = this;
+}
+
+TFakeWindow::~TFakeWindow() {
+    if (Platform.Main == this) {
+        Platform.Main = nullptr;
+        Note("destroy");
+    }
+}
+
+void TFakeWindow::Note(const std::string& line) {
+    Platform.Trace.push_back(Prefix + line);
+}
+
+TFakeWindow::TControlState& TFakeWindow::Control(int id) {
+    auto it = Controls.find(id);
+    if (it != Controls.end()) return it->second;
+    ADD_FAILURE() << Template.Name << " has no control " << id;
+    Spare = {};
+    return Spare;
+}
+
+const TFakeWindow::TControlState& TFakeWindow::Control(int id) const {
+    auto it = Controls.find(id);
+    if (it != Controls.end()) return it->second;
+    ADD_FAILURE() << Template.Name << " has no control " << id;
+    return Spare;
+}
+
+TFakeList& TFakeWindow::FakeList(int id) {
+    if (!Lists.count(id)) ADD_FAILURE() << Template.Name << " has no list " << id;
+    return *Lists.at(id);
+}
+
+TWindowEvents* TFakeWindow::Live(const char* what) {
+    if (!Events) ADD_FAILURE() << Prefix << what << " after the dialog has ended";
+    return Events;
+}
+
+void TFakeWindow::Click(int id) {
+    Note("click " + std::to_string(id));
+    TControlState& c = Control(id);
+    if (!c.Visible || !c.Enabled) {
+        ADD_FAILURE() << Template.Name << ": control " << id << " is "
+                      << (c.Visible ? "disabled" : "hidden") << " and cannot be clicked";
+        return;
+    }
+    if (c.Template.Kind == TControlKind::RadioButton) {
+        // The group runs from the radio button that starts it to the next start or non-radio.
+        const auto& all = Template.Controls;
+        auto at = std::find_if(all.begin(), all.end(),
+                               [id](const TControlTemplate& t) { return t.Id == id; });
+        auto first = at;
+        while (first != all.begin() && !(first->Style & csGroup) &&
+               std::prev(first)->Kind == TControlKind::RadioButton)
+            --first;
+        for (auto it = first; it != all.end() && it->Kind == TControlKind::RadioButton; ++it) {
+            if (it != first && (it->Style & csGroup)) break;
+            Control(it->Id).Checked = it->Id == id;
+        }
+    }
+    if (TWindowEvents* owner = Live("click")) owner->OnControl(id, nfClicked);
+}
+
+void TFakeWindow::DoubleClick(int id) {
+    Note("dblclick " + std::to_string(id));
+    Control(id);
+    if (TWindowEvents* owner = Live("double click")) owner->OnControl(id, nfDoubleClicked);
+}
+
+void TFakeWindow::PressEnter() {
+    Note("enter");
+    for (const auto& c : Template.Controls)
+        if (c.Kind == TControlKind::DefaultButton) return Click(c.Id);
+    ADD_FAILURE() << Template.Name << " has no default button";
+}
+
+void TFakeWindow::PressEscape() {
+    Note("esc");
+    Click(daCancel);
+}
+
+void TFakeWindow::SendCommand(int commandId) {
+    Note("command " + std::to_string(commandId));
+    if (TWindowEvents* owner = Live("command")) owner->OnCommand(commandId);
+}
+
+bool TFakeWindow::ChooseMenuItem(int commandId) {
+    Note("choose " + std::to_string(commandId));
+    int bar = -1;
+    if (!MenuState || !MenuState->Find(commandId, &bar)) {
+        ADD_FAILURE() << Template.Name << ": no menu item has command " << commandId;
+        return false;
+    }
+    OpenMenu(bar);
+    if (!MenuState->IsEnabled(commandId)) return false;
+    if (TWindowEvents* owner = Live("menu choice")) owner->OnCommand(commandId);
+    return true;
+}
+
+void TFakeWindow::OpenMenu(int barPosition) {
+    Note("menu popup " + std::to_string(barPosition));
+    if (TWindowEvents* owner = Live("menu popup")) owner->OnMenuPopup(barPosition);
+}
+
+void TFakeWindow::RightButton(int listId, bool down) {
+    Note("rbutton " + std::to_string(listId) + " " + Flag(down));
+    if (TWindowEvents* owner = Live("right button")) owner->OnListRightButton(listId, down);
+}
+
+void TFakeWindow::LeftButtonDown(int screenX, int screenY) {
+    Note("lbutton " + std::to_string(screenX) + "," + std::to_string(screenY));
+    if (TWindowEvents* owner = Live("left button")) owner->OnLeftButtonDown(screenX, screenY);
+}
+
+void TFakeWindow::MoveFocus(int id) {
+    Note("user focus " + std::to_string(id));
+    ChangeFocus(id);
+}
+
+void TFakeWindow::ChangeFocus(int id) {
+    Control(id);
+    if (id == FocusId) return;
+    const int old = FocusId;
+    FocusId = id;
+    if (TWindowEvents* owner = Live("focus change")) {
+        if (old != 0) owner->OnFocusChange(old, false);
+        owner->OnFocusChange(id, true);
+    }
+}
+
+void TFakeWindow::Type(int id, const std::string& text) {
+    Note("type " + std::to_string(id) + " " + text);
+    TControlState& c = Control(id);
+    c.Text = CutToLimit(text, c.TextLimit);
+}
+
+bool TFakeWindow::RequestClose() {
+    Close();
+    return Closed;
+}
+
+void TFakeWindow::WaveDone() {
+    Note("wave done");
+    if (TWindowEvents* owner = Live("wave done")) owner->OnWaveDone();
+}
+
+TFakeWindow::TDrawn TFakeWindow::DrawLine(int listId, int index) {
+    TFakeList& list = FakeList(listId);
+    TRecordingCanvas canvas;
+    TDrawItem item;
+    item.ControlId = listId;
+    item.Index = index;
+    item.ItemData = list.ItemData(index);
+    item.Selected = index == list.Selection;
+    item.Rect = list.LineRect(index);
+    item.Canvas = &canvas;
+    if (TWindowEvents* owner = Live("draw")) owner->OnDrawItem(item);
+    return {item.Rect, item.Selected, canvas.Calls, canvas.Log()};
+}
+
+void TFakeWindow::Show() {
+    Note("show");
+    Shown = true;
+}
+
+void TFakeWindow::Close() {
+    Note("close request");
+    TWindowEvents* owner = Live("close");
+    if (owner && owner->OnCloseRequest()) {
+        Closed = true;
+        Note("closed");
+    }
+}
+
+void TFakeWindow::EndDialog(int code) {
+    Note("end " + std::to_string(code));
+    EndCode = code;
+}
+
+void TFakeWindow::SetCaption(const std::string& caption) {
+    Note("caption " + caption);
+    CaptionText = caption;
+}
+
+void TFakeWindow::SetText(int id, const std::string& text) {
+    Note("text " + std::to_string(id) + " " + text);
+    Control(id).Text = text;
+}
+
+void TFakeWindow::SetTextLimit(int id, int limit) {
+    Note("limit " + std::to_string(id) + " " + std::to_string(limit));
+    Control(id).TextLimit = limit;
+}
+
+void TFakeWindow::SetChecked(int id, bool checked) {
+    Note("check " + std::to_string(id) + " " + Flag(checked));
+    Control(id).Checked = checked;
+}
+
+void TFakeWindow::SetVisible(int id, bool visible) {
+    Note("visible " + std::to_string(id) + " " + Flag(visible));
+    Control(id).Visible = visible;
+}
+
+void TFakeWindow::SetEnabled(int id, bool enabled) {
+    Note("enable " + std::to_string(id) + " " + Flag(enabled));
+    Control(id).Enabled = enabled;
+}
+
+void TFakeWindow::SetPressed(int id, bool pressed) {
+    Note("pressed " + std::to_string(id) + " " + Flag(pressed));
+    Control(id).Pressed = pressed;
+}
+
+void TFakeWindow::SetFocus(int id) {
+    Note("focus " + std::to_string(id));
+    ChangeFocus(id);
+}
+
+void TFakeWindow::SetControlFont(int id, const TFontSpec& font) {
+    Note("font " + std::to_string(id) + " " + font.Face + " " + std::to_string(font.Height) + " " +
+         std::to_string(font.Weight) + " " + Flag(font.Italic));
+    Control(id).Font = font;
+}
+
+TSize TFakeWindow::MeasureText(int id, const std::string& text) const {
+    Control(id);
+    return {TRecordingCanvas::CharWidth * CodePointCount(text), TRecordingCanvas::CharHeight};
+}
+
+void TFakeWindow::Invalidate(int id) {
+    Note("invalidate " + std::to_string(id));
+    if (id != 0) Control(id);
+}
+
+void TFakeWindow::SetAlwaysOnTop(bool onTop) {
+    Note("ontop " + Flag(onTop));
+    OnTop = onTop;
+}
+
+void TFakeWindow::Minimize() {
+    Note("minimize");
+    Minimized = true;
+}
+
+void TFakeWindow::PasteInto(int id) {
+    Note("paste " + std::to_string(id));
+    TControlState& c = Control(id);
+    c.Text = CutToLimit(Platform.Clipboard, c.TextLimit);
+}
+
+TListControl* TFakeWindow::List(int id) {
+    auto it = Lists.find(id);
+    if (it != Lists.end()) return it->second.get();
+    ADD_FAILURE() << Template.Name << " has no list " << id;
+    return nullptr;
+}
+
+// ---- platform
+
+std::vector<std::string> TFakePlatform::TraceOf(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const auto& line : Trace)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+bool TFakePlatform::PressKey(const TKeyStroke& key) {
+    return KeyFilter && KeyFilter->Wants(key) && KeyFilter->OnKey(key);
+}
+
+std::unique_ptr<TWindow> TFakePlatform::CreateMainWindow(const TDialogTemplate& tmpl,
+                                                         const TMenuTemplate* menu,
+                                                         TWindowEvents& events) {
+    Trace.push_back("create " + tmpl.Name);
+    return std::make_unique<TFakeWindow>(*this, tmpl, menu, events, true);
+}
+
+int TFakePlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) {
+    Trace.push_back("dialog " + tmpl.Name);
+    Dialogs.push_back(std::make_unique<TFakeWindow>(*this, tmpl, nullptr, handler, false));
+    TFakeWindow& dialog = *Dialogs.back();
+    dialog.Owner = owner;
+    handler.Dialog = &dialog;
+    handler.OnInit(dialog);
+    while (!dialog.EndCode) {
+        if (DialogScripts.empty()) {
+            // Nobody answers: the user presses Esc, and if even that does not end it the
+            // dialog is taken away.
+            dialog.Note("unscripted");
+            if (dialog.Controls.count(daCancel)) dialog.PressEscape();
+            if (!dialog.EndCode) dialog.EndDialog(daCancel);
+            break;
+        }
+        TDialogScript script = std::move(DialogScripts.front());
+        DialogScripts.pop_front();
+        script(dialog, handler);
+    }
+    handler.Dialog = nullptr;
+    dialog.Detach();
+    return *dialog.EndCode;
+}
+
+int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
+                              TMsgIcon icon, TMsgButtons buttons) {
+    int answer = FirstButtonAnswer(buttons);
+    if (!MessageBoxAnswers.empty()) {
+        answer = MessageBoxAnswers.front();
+        MessageBoxAnswers.pop_front();
+    }
+    Trace.push_back("msgbox " + title + ": " + text + " [" + IconName(icon) + " " +
+                    ButtonsName(buttons) + "]");
+    MessageBoxes.push_back({owner, text, title, icon, buttons, answer});
+    return answer;
+}
+
+void TFakePlatform::Beep(TBeep kind) {
+    Trace.push_back(kind == TBeep::Warning ? "beep warning" : "beep default");
+}
+
+void TFakePlatform::SetCursor(TCursor cursor) {
+    Cursor = cursor;
+    Trace.push_back(cursor == TCursor::Busy     ? "cursor busy"
+                    : cursor == TCursor::Target ? "cursor target"
+                                                : "cursor arrow");
+}
+
+std::uint32_t TFakePlatform::TickCount() {
+    const std::uint32_t now = Clock;
+    Clock += TickStep;
+    return now;
+}
+
+void TFakePlatform::RunPending() {
+    for (int handled = 0; !PendingEvents.empty(); ++handled) {
+        if (handled == 100000) {
+            ADD_FAILURE() << "the event queue never empties";
+            PendingEvents.clear();
+            return;
+        }
+        auto event = std::move(PendingEvents.front());
+        PendingEvents.pop_front();
+        event();
+    }
+}
+
+void TFakePlatform::PumpMessages() {
+    Trace.push_back("pump");
+    RunPending();
+}
+
+void TFakePlatform::UpdateWindows() {
+    Trace.push_back("update");
+}
+
+bool TFakePlatform::ChooseColor(TWindow*, TColor& color) {
+    Trace.push_back("choosecolor " + ColorText(color));
+    if (ColorAnswers.empty()) return false;
+    const std::optional<TColor> answer = ColorAnswers.front();
+    ColorAnswers.pop_front();
+    if (!answer) return false;
+    color = *answer;
+    return true;
+}
+
+bool TFakePlatform::PutClipboardText(const std::string& text) {
+    Trace.push_back("clipboard " + text);
+    if (!ClipboardWorks) return false;
+    Clipboard = text;
+    return true;
+}
+
+void TFakePlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {
+    switch (request) {
+    case THelpRequest::Index:
+        Trace.push_back("help index " + file);
+        break;
+    case THelpRequest::Context:
+        Trace.push_back("help context " + std::to_string(context) + " " + file);
+        break;
+    case THelpRequest::HelpOnHelp:
+        Trace.push_back("help helponhelp " + file);
+        break;
+    }
+}
+
+int TFakePlatform::Run() {
+    Trace.push_back("run");
+    RunPending();
+    if (RunBody) RunBody();
+    return 0;
+}
