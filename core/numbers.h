@@ -58,3 +58,19 @@ long double RoundToModeText(long double x);
 
 // Keyed digits read as cents: "1234" shows as 12.34.
 std::string CurrencyEntryText(std::string_view keyed, long double* value = nullptr);
+
+// A finite x rounded to 18 significant decimal digits (ties to even), the digits every
+// number text is made from: 18 digits keep any keyed value up to 18 digits exactly and drop
+// the noise of its binary form (941970.03 is stored as 941970.0299999...).
+struct TDecimalDigits {
+    bool Negative = false;
+    char Digits[18] = {}; // '0' to '9'; the first is not '0' unless x is zero
+    int Exponent = 0;     // the power of ten of Digits[0]
+};
+
+// Exact integer arithmetic on the binary significand where it can (1e-10 <= |x| < 2^50),
+// the library's conversion elsewhere.
+TDecimalDigits DecimalDigits(long double x);
+
+// The same by std::to_chars alone: the reference the fast path is checked against.
+TDecimalDigits DecimalDigitsText(long double x);
