@@ -1,0 +1,99 @@
+#include "app/tax_dialogs.h"
+
+#include "app/strings.h"
+#include "app/templates.h"
+#include "core/calculator.h"
+#include "core/numbers.h"
+#include "core/tally_roll.h"
+#include "platform/platform.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string KeyLetter(int key) {
+    return std::string(1, static_cast<char>('a' + key));
+}
+
+class TTaxRateDialog : public TDialogHandler {
+public:
+    TTaxRateDialog(TPlatform& platform, int key) : Platform(platform), Key(key) {}
+
+    long double NewRate = 0;
+
+    void OnInit(TWindow& dialog) override {
+        dialog.SetCaption(LoadString(strTaxRateCaption) + KeyLetter(Key) + "\"");
+        dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
+        dialog.SetText(idTaxEdit, TaxRateText(TaxRate[Key]));
+    }
+
+    void OnControl(int controlId, int notification) override {
+        if (controlId == daOk && notification == nfClicked) {
+            long double rate = 0;
+            if (ParseNumber(Dialog->Text(idTaxEdit), rate) == 0 && rate > 0 && rate < 100) {
+                NewRate = rate;
+                Dialog->EndDialog(daOk);
+            } else {
+                Platform.Beep(TBeep::Default);
+                Platform.MessageBox(Dialog, LoadString(strInvalidTaxRate), LoadString(strError),
+                                    TMsgIcon::Stop, TMsgButtons::Ok);
+            }
+            return;
+        }
+        TDialogHandler::OnControl(controlId, notification);
+    }
+
+private:
+    TPlatform& Platform;
+    int Key;
+};
+
+class TTaxButtonDialog : public TDialogHandler {
+public:
+    explicit TTaxButtonDialog(int key) : Key(key) {}
+
+    std::string NewLegend;
+
+    void OnInit(TWindow& dialog) override {
+        dialog.SetCaption(LoadString(strTaxButtonCaption) + KeyLetter(Key) +
+                          LoadString(strTaxButtonCaptionEnd));
+        dialog.SetTextLimit(idTaxEdit, TaxLegendLimit);
+        dialog.SetText(idTaxEdit, TaxLegend[Key]);
+    }
+
+    void OnControl(int controlId, int notification) override {
+        if (controlId == daOk && notification == nfClicked) NewLegend = Dialog->Text(idTaxEdit);
+        TDialogHandler::OnControl(controlId, notification);
+    }
+
+private:
+    int Key;
+};
+
+} // namespace
+
+std::string TaxRateText(long double rate) {
+    // to_chars ignores the locale; the buffer holds the widest long double in fixed notation.
+    std::vector<char> buffer(5000);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rate,
+                                      std::chars_format::fixed, 2);
+    if (result.ec != std::errc{}) return {};
+    return std::string(buffer.data(), result.ptr);
+}
+
+void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
+    if (key < 0 || key > 2) return;
+    TTaxRateDialog dialog(platform, key);
+    if (platform.RunDialog(owner, TaxRateTemplate(), dialog) == daOk) TaxRate[key] = dialog.NewRate;
+    calculator.RecalculateAndShow();
+}
+
+void EditTaxButtonName(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
+    if (key < 0 || key > 2) return;
+    TTaxButtonDialog dialog(key);
+    if (platform.RunDialog(owner, TaxButtonTemplate(), dialog) == daOk)
+        TaxLegend[key] = dialog.NewLegend;
+    calculator.UpdateTaxButtons();
+}

@@ -1,0 +1,280 @@
+#include "app/tax_dialogs.h"
+
+#include "app/command_ids.h"
+#include "app/menu_table.h"
+#include "app/strings.h"
+#include "app/templates.h"
+#include "core/calculator.h"
+#include "tests/support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Just enough of a main window for the calculator: the displays, the tax buttons and the
+// roll list of the fake window.
+class TTestHost : public TCalcHost, public TWindowEvents {
+public:
+    explicit TTestHost(TFakePlatform& platform)
+        : Platform(platform),
+          Win(platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), *this)) {}
+
+    TFakePlatform& Platform;
+    std::unique_ptr<TWindow> Win;
+
+    void ReportError(int stringNo) override {
+        Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
+                            TMsgButtons::Ok);
+    }
+    void AddEntryToView(const TTallyEntry& entry, bool) override {
+        Win->List(idRollList)->Add(reinterpret_cast<std::uintptr_t>(&entry));
+    }
+    void ClearView() override { Win->List(idRollList)->Clear(); }
+    void SuspendViewRedraw() override { Win->List(idRollList)->SetRedraw(false); }
+    void ResumeViewRedraw() override { Win->List(idRollList)->SetRedraw(true); }
+    void SetBusyCursor(bool busy) override {
+        Platform.SetCursor(busy ? TCursor::Busy : TCursor::Arrow);
+    }
+    void ShowDisplays(const std::string& mainText, const std::string& memoryText) override {
+        Win->SetText(idMainDisplay, mainText);
+        Win->SetText(idMemoryDisplay, memoryText);
+    }
+    void SetButtonPressed(int controlId, bool pressed) override {
+        Win->SetPressed(controlId, pressed);
+    }
+    std::uint32_t TickCount() override { return Platform.TickCount(); }
+    void WarningBeep() override { Platform.Beep(TBeep::Warning); }
+    void ProcessPendingEvents() override { Platform.PumpMessages(); }
+    void SayClip(int) override {}
+    void SayNumber(const std::string&) override {}
+    void CheckRadioButton(int firstId, int lastId, int checkedId) override {
+        for (int id = firstId; id <= lastId; ++id)
+            Win->SetChecked(id, id == checkedId);
+    }
+    void CheckMenuItem(int commandId, bool checked) override {
+        Win->Menu()->Check(commandId, checked);
+    }
+    void RepaintRollView() override { Win->Invalidate(idRollList); }
+    void ShowControl(int controlId, bool visible) override { Win->SetVisible(controlId, visible); }
+    void SetControlText(int controlId, const std::string& text) override {
+        Win->SetText(controlId, text);
+    }
+
+    int OnMeasureItem(int, int, std::uintptr_t) override { return 13; }
+};
+
+class TaxDialogs : public ::testing::Test {
+protected:
+    TFakePlatform Platform;
+    TTestHost Host{Platform};
+    TCalculator Calc{Host};
+    TFakeWindow& Main = *Platform.Main;
+
+    void SetUp() override {
+        DisplayMode = dmTwoPlaces;
+        DecimalSeparator = '.';
+        TaxRate[0] = 17.5L;
+        TaxRate[1] = 10;
+        TaxRate[2] = 20;
+        for (int k = 0; k < 3; ++k)
+            TaxLegend[k] = LoadString(strTaxLegendA + k);
+        Calc.ClearKey();
+        Calc.UpdateTaxButtons();
+    }
+    void TearDown() override {
+        DisplayMode = dmFloating;
+        DecimalSeparator = '.';
+    }
+
+    void Script(TFakePlatform::TDialogScript script) {
+        Platform.DialogScripts.push_back(std::move(script));
+    }
+    void TypeAndOk(const std::string& text) {
+        Script([text](TFakeWindow& d, TDialogHandler&) {
+            d.Type(idTaxEdit, text);
+            d.Click(daOk);
+        });
+    }
+    void Cancel() {
+        Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daCancel); });
+    }
+    void Key(const std::string& keys) {
+        for (char c : keys) {
+            if (c == '+')
+                Calc.AddKey();
+            else if (c == '-')
+                Calc.SubtractKey();
+            else if (c == 'a')
+                Calc.TaxKey(0);
+            else
+                Calc.DigitKey(c);
+        }
+    }
+    const TTallyEntry* TaxLine() const {
+        const TTallyRoll& roll = *Calc.State.Roll;
+        for (std::size_t i = 0; i < roll.Count(); ++i)
+            if (roll[i].TaxA) return &roll[i];
+        return nullptr;
+    }
+};
+
+TEST_F(TaxDialogs, RateDialogOpensWithCaptionRateAndLimit) {
+    struct TCase {
+        int Key;
+        long double Rate;
+        std::string Text, Caption;
+    };
+    for (const TCase& c :
+         {TCase{0, 17.5L, "17.50", "Tax Rate \"a\""}, TCase{1, 10, "10.00", "Tax Rate \"b\""},
+          TCase{2, 7.126L, "7.13", "Tax Rate \"c\""}}) {
+        SCOPED_TRACE(c.Caption);
+        TaxRate[c.Key] = c.Rate;
+        Cancel();
+        EditTaxRate(Platform, &Main, Calc, c.Key);
+        const TFakeWindow& dialog = *Platform.Dialogs.back();
+        EXPECT_EQ(dialog.Template.Name, "TAXRATE");
+        EXPECT_EQ(dialog.Owner, &Main);
+        EXPECT_EQ(dialog.Caption(), c.Caption);
+        EXPECT_EQ(dialog.Text(idTaxEdit), c.Text); // Cancel leaves the first text
+        EXPECT_EQ(dialog.TextLimit(idTaxEdit), TaxRateTextLimit);
+        EXPECT_EQ(TaxRate[c.Key], c.Rate);
+    }
+    EXPECT_EQ(TaxRateTextLimit, 12);
+}
+
+TEST_F(TaxDialogs, RateTextUsesPointWhateverTheLocale) {
+    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!german) GTEST_SKIP() << "no German locale installed";
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.2Lf", 17.5L);
+    EXPECT_STREQ(printed, "17,50"); // the locale is really in force
+    EXPECT_EQ(TaxRateText(17.5L), "17.50");
+    EXPECT_EQ(TaxRateText(5), "5.00");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST_F(TaxDialogs, RefusedRatesKeepTheDialogOpen) {
+    for (const std::string text : {"0", "100", "150", "-5", "abc", ""}) {
+        SCOPED_TRACE("rate \"" + text + "\"");
+        Platform.Trace.clear();
+        Platform.MessageBoxes.clear();
+        TypeAndOk(text);
+        Script([](TFakeWindow& d, TDialogHandler&) {
+            EXPECT_FALSE(d.EndCode); // still open after the refusal
+            d.Click(daCancel);
+        });
+        EditTaxRate(Platform, &Main, Calc, 0);
+
+        ASSERT_EQ(Platform.MessageBoxes.size(), 1u);
+        const auto& box = Platform.MessageBoxes[0];
+        EXPECT_EQ(box.Owner, Platform.Dialogs.back().get());
+        EXPECT_EQ(box.Text, LoadString(29));
+        EXPECT_EQ(box.Text, "Invalid Tax Rate, must be between 0.00 and 99.99");
+        EXPECT_EQ(box.Title, "Error");
+        EXPECT_EQ(box.Icon, TMsgIcon::Stop);
+        EXPECT_EQ(box.Buttons, TMsgButtons::Ok);
+        const auto& trace = Platform.Trace;
+        const auto click = std::find(trace.begin(), trace.end(), "TAXRATE click 1");
+        ASSERT_NE(click, trace.end());
+        ASSERT_GE(trace.end() - click, 3);
+        EXPECT_EQ(click[1], "beep default");
+        EXPECT_EQ(click[2], "msgbox Error: " + box.Text + " [stop ok]");
+        EXPECT_EQ(TaxRate[0], 17.5L);
+    }
+}
+
+TEST_F(TaxDialogs, AcceptedRatesBecomeTheRate) {
+    struct TCase {
+        char Separator;
+        std::string Text;
+        long double Rate;
+    };
+    for (const TCase& c :
+         {TCase{'.', "0.01", 0.01L}, TCase{'.', "99.995", 99.995L}, TCase{'.', " 20", 20},
+          TCase{',', "12,5", 12.5L}, TCase{',', "17.50", 17.5L}}) {
+        SCOPED_TRACE(c.Text);
+        DecimalSeparator = c.Separator;
+        TypeAndOk(c.Text);
+        EditTaxRate(Platform, &Main, Calc, 1);
+        EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
+        EXPECT_TRUE(Platform.MessageBoxes.empty());
+        EXPECT_EQ(TaxRate[1], c.Rate);
+        EXPECT_EQ(TaxRate[0], 17.5L);
+    }
+}
+
+TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {
+    Key("100+a");
+    const TTallyEntry* line = TaxLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Value, 17.5L);
+    EXPECT_EQ(line->Result, 117.5L);
+
+    TypeAndOk("20");
+    EditTaxRate(Platform, &Main, Calc, 0);
+    line = TaxLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Value, 20);
+    EXPECT_EQ(line->Result, 120);
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false));
+    EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.State.Roll->Count()));
+}
+
+TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
+    Key("100+a");
+    TTallyRoll& roll = *Calc.State.Roll;
+    roll[1].Checked = true;
+    Main.SetText(idMainDisplay, "stale");
+    Platform.Trace.clear();
+    Cancel();
+    EditTaxRate(Platform, &Main, Calc, 0);
+    EXPECT_EQ(TaxRate[0], 17.5L);
+    EXPECT_FALSE(roll[1].Checked); // a recalculation clears every check mark
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false));
+    EXPECT_FALSE(Platform.TraceOf("list 800 clear").empty());
+}
+
+TEST_F(TaxDialogs, ButtonNameDialogRenamesOrHidesTheKey) {
+    Platform.Trace.clear();
+    Script([](TFakeWindow& d, TDialogHandler&) {
+        EXPECT_EQ(d.Template.Name, "TAXBUTT");
+        EXPECT_EQ(d.Caption(), "Tax Button \"b\" Name");
+        EXPECT_EQ(d.Text(idTaxEdit), "Tax &B 10%");
+        EXPECT_EQ(d.TextLimit(idTaxEdit), 16);
+        d.Type(idTaxEdit, "");
+        d.PressEnter();
+    });
+    EditTaxButtonName(Platform, &Main, Calc, 1);
+    EXPECT_EQ(Platform.Dialogs.back()->Owner, &Main);
+    EXPECT_EQ(TaxLegend[1], "");
+    EXPECT_FALSE(Main.IsVisible(idTaxA + 1));
+    EXPECT_TRUE(Main.IsVisible(idTaxA));
+    EXPECT_TRUE(Main.IsVisible(idTaxA + 2));
+
+    TypeAndOk("&Sales 8%");
+    EditTaxButtonName(Platform, &Main, Calc, 1);
+    EXPECT_EQ(TaxLegend[1], "&Sales 8%");
+    EXPECT_TRUE(Main.IsVisible(idTaxA + 1));
+    EXPECT_EQ(Main.Text(idTaxA + 1), "&Sales 8%");
+}
+
+TEST_F(TaxDialogs, CancelledButtonNameKeepsTheLegendAndRelabels) {
+    Main.SetVisible(idTaxA + 2, false);
+    Script([](TFakeWindow& d, TDialogHandler&) {
+        EXPECT_EQ(d.Caption(), "Tax Button \"c\" Name");
+        d.Type(idTaxEdit, "changed");
+        d.PressEscape();
+    });
+    EditTaxButtonName(Platform, &Main, Calc, 2);
+    EXPECT_EQ(TaxLegend[2], "Tax &C 20%");
+    EXPECT_TRUE(Main.IsVisible(idTaxA + 2));
+    EXPECT_EQ(Main.Text(idTaxA + 2), "Tax &C 20%");
+}
+
+} // namespace
