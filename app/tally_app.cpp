@@ -1,8 +1,22 @@
 #include "app/tally_app.h"
 
-#include <cstdio>
+#include "app/main_window.h"
+#include "core/numbers.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 
-int RunTapewise(TPlatform&) {
-    std::fprintf(stderr, "tapewise: the main window is not built yet\n");
-    return 1;
+int RunTapewise(TPlatform& platform) {
+    // Stream types of tally and macro files are registered here once those files exist.
+    ProgramDir = RunningProgramDir();
+    WriteProgramDirectory(ProgramDir);
+    HelpFile = ProgramDir + "Tapewise" + ".HLP";
+    DecimalSeparator = SystemDecimalSeparator();
+
+    TMainWindow main(platform);
+    main.Create();
+    main.Show();
+    platform.SetKeyFilter(&main); // the accelerator table is data; this puts it to work
+    int code = platform.Run();
+    platform.SetKeyFilter(nullptr);
+    return code;
 }

@@ -1,7 +1,13 @@
 // The calculator program: start-up, message loop, shut-down.
 #pragma once
 
+#include <string>
+
 class TPlatform;
+
+// The folder of the running program, ending in "/"; the help file lies beside the program.
+inline std::string ProgramDir;
+inline std::string HelpFile;
 
 // Runs Tapewise on a platform until its main window has closed; gives the exit code.
 int RunTapewise(TPlatform& platform);

@@ -27,9 +27,13 @@ void TTallyListBox::SelectPrevious() {
     if (List.Selected() < 1) List.Select(1);
 }
 
-void TTallyListBox::SelectFirst() { List.Select(1); }
+void TTallyListBox::SelectFirst() {
+    List.Select(1);
+}
 
-void TTallyListBox::SelectLast() { List.Select(List.Count() - 1); }
+void TTallyListBox::SelectLast() {
+    List.Select(List.Count() - 1);
+}
 
 void TTallyListBox::RightButton(bool down) {
     if (down) {

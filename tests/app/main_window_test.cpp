@@ -1,0 +1,386 @@
+// The main window's start-up, close, menu state and command map, on the fake platform.
+#include "app/accelerators.h"
+#include "app/command_ids.h"
+#include "app/menu_table.h"
+#include "app/tally_app.h"
+#include "tests/support/main_window_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <set>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// The trace lines that matter for the start-up order: no repeated display texts.
+std::vector<std::string> StartUpSteps(const std::vector<std::string>& trace) {
+    std::vector<std::string> steps;
+    for (const auto& line : trace)
+        if (line.rfind("create", 0) == 0 || line.rfind("limit", 0) == 0 ||
+            line.rfind("font", 0) == 0 || line.rfind("check 301", 0) == 0 ||
+            line.rfind("check 2000", 0) == 0 || line.rfind("text 783", 0) == 0 ||
+            line.rfind("menu check", 0) == 0 || line.rfind("ontop", 0) == 0 ||
+            line.rfind("check 30", 0) == 0 || line.rfind("text 70", 0) == 0 ||
+            line.rfind("visible 70", 0) == 0 || line == "show" || line == "list 800 add 0")
+            steps.push_back(line);
+    return steps;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartWithoutSettingsFollowsTheStartUpOrder) {
+    Start();
+    EXPECT_THAT(StartUpSteps(Platform.Trace),
+                ElementsAre("create TAPEWISE", "limit 783 127", "limit 888 15",
+                            "font 500 Arial -38 0 0", "list 800 add 0", "check 301 1",
+                            "check 2000 1", "text 783 ", "menu check 3400 1",
+                            // SetDisplayMode: the roll is rebuilt, then the radio buttons.
+                            "list 800 add 0", "check 300 0", "check 301 1", "check 302 0",
+                            "check 303 0", "check 304 0", "text 701 &Vat 17.5%", "visible 701 1",
+                            "text 702 Tax &B 10%", "visible 702 1", "text 703 Tax &C 20%",
+                            "visible 703 1", "show"));
+    EXPECT_EQ(Win().Text(500), "0");
+    EXPECT_EQ(Win().Text(501), "0");
+    EXPECT_EQ(DisplayMode, dmFloating);
+    EXPECT_TRUE(Win().IsChecked(301));
+    EXPECT_TRUE(Win().IsChecked(2000));
+    EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAutoSubtotal));
+    EXPECT_FALSE(Win().IsAlwaysOnTop());
+    ASSERT_EQ(State().Roll->Count(), 1u);
+    EXPECT_TRUE(State().Roll->Last().IsMarker());
+    EXPECT_EQ(State().Roll->Last().PrevOp, opStart);
+}
+
+TEST_F(MainWindowTest, StoredOptionsTakeEffectWhenTheWindowIsSetUp) {
+    WriteFileText(SettingsFile(), "[Options]\nMode=2\nOnTop=1\nAutoSub=0\nSayDigits=1\n"
+                                  "SayMacros=1\nTaxBLegend=\nTax=20\n[Colors]\nDisplay=65280\n");
+    Start();
+    EXPECT_EQ(DisplayMode, dmTwoPlaces);
+    EXPECT_TRUE(Win().IsChecked(302));
+    EXPECT_FALSE(Win().IsChecked(301));
+    EXPECT_EQ(Win().Text(500), "0.00");
+    EXPECT_TRUE(Win().IsAlwaysOnTop());
+    EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
+    EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmAutoSubtotal));
+    EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayDigits));
+    EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayMacros));
+    EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));
+    EXPECT_FALSE(Win().IsVisible(702));
+    EXPECT_EQ(TaxRate[0], 20.0L);
+    EXPECT_EQ(Main->OnControlColor(500)->Text, Rgb(0, 255, 0));
+}
+
+TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
+    Start();
+    Win().SendCommand(cmAlwaysOnTop);
+    EXPECT_TRUE(Win().IsAlwaysOnTop());
+    EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
+    Win().SendCommand(3003); // 2 decimal places
+    std::size_t before = Platform.Trace.size();
+    EXPECT_TRUE(Win().RequestClose());
+    EXPECT_THAT(TraceFrom(before), ElementsAre("close request", "ontop 0", "closed"));
+    EXPECT_EQ(ReadFileText(SettingsFile()),
+              "[Colors]\nDisplay=255\nPositive=0\nNegative=255\nEntries=16711680\n"
+              "Count=8421504\n\n[Options]\nOnTop=1\nAutoSub=1\nCount=1\nSubTotals=0\n"
+              "SayDigits=0\nSayResults=0\nSayOperators=0\nSayMacros=0\nMode=2\nTax=17.50\n"
+              "Tax2=10.00\nTax3=20.00\nTaxALegend=&Vat 17.5%\nTaxBLegend=Tax &B 10%\n"
+              "TaxCLegend=Tax &C 20%\n\n[Font]\nlfHeight=20\nlfWeight=400\nlfItalic=0\n"
+              "lfFaceName=Courier New\n");
+
+    // The next run starts on top, with its check mark.
+    Main.reset();
+    ResetWindowGlobals();
+    Start();
+    EXPECT_TRUE(Win().IsAlwaysOnTop());
+    EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
+    EXPECT_EQ(DisplayMode, dmTwoPlaces);
+}
+
+TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
+    Start();
+    TaxLegend[1].clear();
+    Main->Calculator().UpdateTaxButtons();
+    ASSERT_FALSE(Win().IsVisible(702));
+    Win().RequestClose();
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("TaxBLegend=Tax &B 10%\n"));
+}
+
+TEST_F(MainWindowTest, EntriesMenuIsGreyedWithoutASelectedLine) {
+    Start();
+    Keys("12+30=");
+    const std::vector<int> lineCommands = {cmAmendEntry, cmInsertEntry,        cmDeleteEntry,
+                                           cmCheckEntry, cmIndividualSubtotal, cmNotes};
+    struct TCase {
+        int Selection;
+        bool Enabled;
+    };
+    for (TCase c : {TCase{-1, false}, TCase{0, false}, TCase{1, true}, TCase{2, true}}) {
+        Roll().Select(c.Selection);
+        Win().OpenMenu(mpEntries);
+        for (int id : lineCommands)
+            EXPECT_EQ(Win().FakeMenu()->IsEnabled(id), c.Enabled)
+                << "command " << id << " with line " << c.Selection << " selected";
+        for (int id :
+             {cmUncheckAll, cmClearIndividualSubtotals, cmTaxRateA, cmTaxRateB, cmTaxRateC})
+            EXPECT_TRUE(Win().FakeMenu()->IsEnabled(id));
+    }
+    Win().OpenMenu(mpFile);
+    EXPECT_FALSE(Win().FakeMenu()->IsEnabled(cmSave));
+}
+
+TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick) {
+    Start();
+    Roll().Select(0);
+    // Ctrl+S is taken, brings the menu state up to date, and goes no further.
+    std::size_t before = Platform.Trace.size();
+    EXPECT_TRUE(Platform.PressKey({vkNone, kmCtrl, 19}));
+    auto steps = TraceFrom(before);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "menu enable 2705 0"), steps.end());
+    EXPECT_EQ(State().Roll->Count(), 1u);
+
+    // Button 330 and a double click reach their commands without asking the menu.
+    before = Platform.Trace.size();
+    Win().Click(330);
+    Win().DoubleClick(800);
+    for (const auto& line : TraceFrom(before))
+        EXPECT_EQ(line.find("menu enable"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {
+    Start();
+    struct TCase {
+        int Command;
+        int Flashed; // 0: no flash
+    };
+    const TCase cases[] = {
+        {100, 100}, {105, 105}, {109, 109}, {110, 110}, {131, 131}, {2100, 130},
+        {132, 0},   {200, 200}, {201, 201}, {202, 202}, {203, 203}, {204, 204},
+        {205, 205}, {206, 206}, {601, 0},   {602, 0},
+    };
+    for (const TCase& c : cases) {
+        std::size_t before = Platform.Trace.size();
+        Win().SendCommand(c.Command);
+        auto steps = TraceFrom(before);
+        auto pressed =
+            std::find(steps.begin(), steps.end(), "pressed " + std::to_string(c.Flashed) + " 1");
+        auto released =
+            std::find(steps.begin(), steps.end(), "pressed " + std::to_string(c.Flashed) + " 0");
+        if (c.Flashed) {
+            EXPECT_NE(pressed, steps.end()) << "command " << c.Command;
+            EXPECT_LT(pressed, released) << "command " << c.Command;
+            // Nothing of the key's own work comes after the flash.
+            EXPECT_EQ(released + 1, steps.end()) << "command " << c.Command;
+        } else {
+            for (const auto& line : steps)
+                EXPECT_EQ(line.rfind("pressed", 0), std::string::npos) << "command " << c.Command;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, KeyboardCommandsDoWhatTheirButtonDoes) {
+    Start();
+    Win().SendCommand(101);
+    Win().SendCommand(102);
+    EXPECT_EQ(Win().Text(500), "12");
+    Win().SendCommand(201);
+    Win().SendCommand(103);
+    Win().SendCommand(110);
+    Win().SendCommand(105);
+    Win().SendCommand(132);
+    EXPECT_EQ(Win().Text(500), "3.");
+    Win().SendCommand(206);
+    EXPECT_EQ(Win().Text(500), "-3.");
+    Win().SendCommand(200);
+    EXPECT_EQ(Win().Text(500), "9");
+    Win().SendCommand(602);
+    EXPECT_EQ(Win().Text(501), "9");
+    Win().SendCommand(2100);
+    EXPECT_EQ(Win().Text(500), "0");
+    EXPECT_TRUE(State().Roll->Last().IsMarker());
+}
+
+TEST_F(MainWindowTest, PointInCurrencyModeNeitherActsNorFlashes) {
+    Start();
+    Win().SendCommand(cmModeCurrency);
+    EXPECT_TRUE(Win().IsChecked(300));
+    Win().SendCommand(101);
+    std::size_t before = Platform.Trace.size();
+    Win().SendCommand(cmPoint);
+    EXPECT_TRUE(TraceFrom(before + 1).empty()); // only the "command 110" line itself
+    EXPECT_EQ(Win().Text(500), "0.01");
+}
+
+TEST_F(MainWindowTest, EveryControlReachesItsOperation) {
+    Start();
+    struct TCase {
+        const char* Before; // keys first
+        int Control;
+        const char* Display; // main display afterwards
+        const char* Memory;  // memory display afterwards
+    };
+    const TCase cases[] = {
+        {"", 107, "7", "0"},         {"1", 110, "1.", "0"},     {"12", 130, "0", "0"},
+        {"12", 131, "0", "0"},       {"12", 132, "1", "0"},     {"12+3", 200, "15", "0"},
+        {"12+3", 202, "15", "0"},    {"4*3", 203, "12", "0"},   {"8/2", 204, "4", "0"},
+        {"200+10", 205, "220", "0"}, {"5", 206, "-5", "0"},     {"16", 666, "4", "0"},
+        {"5", 602, "5", "5"},        {"5", 601, "5", "-5"},     {"", 604, "0", "0"},
+        {"100+", 701, "117.5", "0"}, {"100+", 702, "110", "0"}, {"100+", 703, "120", "0"},
+    };
+    for (const TCase& c : cases) {
+        Keys("C");
+        Win().Click(604); // memory clear
+        Keys(c.Before);
+        Win().Click(c.Control);
+        EXPECT_EQ(Win().Text(500), c.Display) << c.Before << " then control " << c.Control;
+        EXPECT_EQ(Win().Text(501), c.Memory) << c.Before << " then control " << c.Control;
+    }
+    Keys("C9");
+    Win().Click(602);
+    Win().Click(2003);
+    EXPECT_EQ(Win().Text(501), "0");
+    Win().Click(2000);
+    EXPECT_EQ(Win().Text(501), "9");
+    Win().Click(603);
+    EXPECT_EQ(State().EntryState, esTyping);
+    Win().Click(304);
+    EXPECT_EQ(DisplayMode, dmSixPlaces);
+    Win().Click(310);
+    EXPECT_TRUE(AllSubTotals);
+    Win().Click(320);
+    EXPECT_FALSE(DisplayEntryCount);
+}
+
+// The commands whose work is still to come do nothing yet; this is the list of what is left.
+TEST_F(MainWindowTest, CommandsNotBuiltYet) {
+    std::set<int> commands;
+    std::function<void(const std::vector<TMenuItem>&)> walk = [&](const auto& items) {
+        for (const TMenuItem& item : items) {
+            if (item.Kind == TMenuItem::Command) commands.insert(item.Id);
+            walk(item.Items);
+        }
+    };
+    walk(MainMenu());
+    for (const TAccelerator& a : AcceleratorTable())
+        commands.insert(a.Command);
+    std::vector<int> notBuilt;
+    for (int id : commands)
+        if (!TMainWindow::CommandBuilt(id)) notBuilt.push_back(id);
+    std::vector<int> expected = {cmNew,
+                                 cmOpen,
+                                 cmSave,
+                                 cmSaveAs,
+                                 cmPrint,
+                                 cmPrinterFont,
+                                 cmPrinterSetup,
+                                 cmInject,
+                                 cmFind,
+                                 cmFindNext,
+                                 cmAmendEntry,
+                                 cmInsertEntry,
+                                 cmDeleteEntry,
+                                 cmCheckEntry,
+                                 cmUncheckAll,
+                                 cmIndividualSubtotal,
+                                 cmClearIndividualSubtotals,
+                                 cmNotes,
+                                 cmDefineInjectTarget,
+                                 cmSayDigits,
+                                 cmSayResults,
+                                 cmSayOperators,
+                                 cmSayMacros};
+    for (int n = 1; n <= 24; ++n)
+        expected.push_back(cmMacroExecuteFirst + n - 1);
+    for (int n = 1; n <= 12; ++n) {
+        expected.push_back(cmMacroDefineFirst + n - 1);
+        expected.push_back(cmMacroImportFirst + n - 1);
+        expected.push_back(cmMacroExportFirst + n - 1);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(notBuilt, expected);
+}
+
+TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
+    Start();
+    EXPECT_TRUE(Platform.PressKey({vkNone, 0, '1'}));
+    EXPECT_EQ(Win().Text(500), "1");
+    Win().MoveFocus(783);
+    EXPECT_FALSE(Platform.PressKey({vkNone, 0, '2'}));
+    EXPECT_FALSE(Platform.PressKey({vkReturn, 0, 0}));
+    EXPECT_EQ(Win().Text(500), "1");
+    Win().Click(102); // the keypad still works with the mouse
+    EXPECT_EQ(Win().Text(500), "12");
+    Win().MoveFocus(2000);
+    EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
+    EXPECT_EQ(State().Roll->Count(), 2u);
+}
+
+TEST_F(MainWindowTest, ColoursAreChosenResetAndAnsweredToTheControls) {
+    WriteFileText(SettingsFile(), "[Colors]\nDisplay=abc\nEntries=65535\n");
+    Start();
+    EXPECT_EQ(Main->OnControlColor(500)->Text, 0u); // black figures on the black display
+    EXPECT_EQ(Main->OnControlColor(501)->Background, 0u);
+    EXPECT_EQ(Main->OnControlColor(800)->Text, 65535u);
+    EXPECT_EQ(Main->OnControlColor(800)->Background, Rgb(255, 255, 255));
+    EXPECT_FALSE(Main->OnControlColor(200).has_value());
+
+    Platform.ColorAnswers = {std::nullopt, Rgb(1, 2, 3)};
+    std::size_t before = Platform.Trace.size();
+    Win().SendCommand(cmColorPositive); // cancelled
+    EXPECT_THAT(TraceFrom(before), ElementsAre("command 3304", "choosecolor #000000"));
+    Win().SendCommand(cmColorDisplay);
+    EXPECT_EQ(Main->Colors().DisplayColor, Rgb(1, 2, 3));
+    EXPECT_EQ(Platform.Trace.back(), "invalidate 0");
+
+    Win().SendCommand(cmColorDefault);
+    EXPECT_EQ(Main->Colors().DisplayColor, Rgb(255, 0, 0));
+    EXPECT_EQ(Main->Colors().EntriesColor, Rgb(0, 0, 255));
+    Win().RequestClose();
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("Display=255\n"));
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("Entries=16711680\n"));
+}
+
+TEST_F(MainWindowTest, HelpCommandsAndTheAboutBox) {
+    HelpFile = "/opt/tw/Tapewise.HLP";
+    Start();
+    Win().SendCommand(cmHelpIndex);
+    EXPECT_EQ(Platform.Trace.back(), "help index /opt/tw/Tapewise.HLP");
+    Win().SendCommand(cmHelpKeyboard);
+    EXPECT_EQ(Platform.Trace.back(), "help context 99 /opt/tw/Tapewise.HLP");
+    Win().SendCommand(cmHelpUsing);
+    EXPECT_THAT(Platform.Trace.back(), HasSubstr("help helponhelp"));
+    Platform.DialogScripts.push_back([](TFakeWindow& dialog, TDialogHandler&) {
+        EXPECT_EQ(dialog.Control(1).Text, "Ok");
+        dialog.PressEnter();
+    });
+    Win().SendCommand(cmAbout);
+    ASSERT_EQ(Platform.Dialogs.size(), 1u);
+    EXPECT_EQ(Platform.Dialogs[0]->EndCode, 1);
+    EXPECT_EQ(Platform.Dialogs[0]->Template.Name, "ABOUT");
+    // F1 runs a macro; it never opens help.
+    std::size_t before = Platform.Trace.size();
+    Platform.PressKey({vkF1, 0, 0});
+    for (const auto& line : TraceFrom(before))
+        EXPECT_EQ(line.rfind("help", 0), std::string::npos);
+}
+
+TEST_F(MainWindowTest, DisplayFontFillsTheMainDisplay) {
+    Start();
+    TRect area = Win().FormattingRect(500);
+    EXPECT_EQ(Main->DisplayFont().Face, "Arial");
+    EXPECT_EQ(Main->DisplayFont().Height, -area.Height());
+    EXPECT_EQ(Win().Control(500).Font, Main->DisplayFont());
+    EXPECT_FALSE(Win().Control(501).Font.has_value());
+}
+
+TEST_F(MainWindowTest, AnErrorIsShownInAnErrorBoxAndClosesTheCalculation) {
+    Start();
+    Keys("8/0=");
+    ASSERT_EQ(Platform.MessageBoxes.size(), 1u);
+    EXPECT_EQ(Platform.MessageBoxes[0].Title, "Error");
+    EXPECT_EQ(Platform.MessageBoxes[0].Text, "Cannot divide by 0, calculation terminated");
+    EXPECT_EQ(Platform.MessageBoxes[0].Owner, &Win());
+    EXPECT_EQ(Win().Text(500), "0");
+}

@@ -1,0 +1,93 @@
+// A main window on the fake platform, with its settings in a temporary folder and every
+// process-wide option put back around each test.
+#pragma once
+
+#include "app/main_window.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+inline void ResetWindowGlobals() {
+    DisplayMode = dmFloating;
+    DecimalSeparator = '.';
+    AutoSubtotal = true;
+    MacroRunning = false;
+    Say = TSayOptions{};
+    TaxRate[0] = 17.5L;
+    TaxRate[1] = 10.0L;
+    TaxRate[2] = 20.0L;
+    for (auto& legend : TaxLegend)
+        legend.clear();
+    AllSubTotals = false;
+    DisplayEntryCount = true;
+    QuickView = false;
+    AcceleratorsEnabled = true;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    TScopedEnv Env;
+    TFakePlatform Platform;
+    std::unique_ptr<TMainWindow> Main;
+
+    void SetUp() override {
+        ResetWindowGlobals();
+        Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
+        Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+    }
+    void TearDown() override {
+        Main.reset();
+        ResetWindowGlobals();
+    }
+
+    std::string SettingsFile() const { return Folder / "TAPEWISE.INI"; }
+
+    // Constructs, creates and shows the window as start-up does.
+    void Start() {
+        Main = std::make_unique<TMainWindow>(Platform);
+        Main->Create();
+        Main->Show();
+        Platform.SetKeyFilter(Main.get());
+    }
+    TFakeWindow& Win() { return *Platform.Main; }
+    TFakeList& Roll() { return Win().FakeList(800); }
+    TCalcState& State() { return Main->Calculator().State; }
+
+    // Clicks keypad buttons for a sequence of keys: digits, ".", "+-*/=%", "C", "s" (Sqrt).
+    void Keys(const std::string& keys) {
+        for (char k : keys) {
+            if (k >= '0' && k <= '9')
+                Win().Click(100 + (k - '0'));
+            else if (k == '.')
+                Win().Click(110);
+            else if (k == '+')
+                Win().Click(201);
+            else if (k == '-')
+                Win().Click(202);
+            else if (k == '*')
+                Win().Click(203);
+            else if (k == '/')
+                Win().Click(204);
+            else if (k == '=')
+                Win().Click(200);
+            else if (k == '%')
+                Win().Click(205);
+            else if (k == 'C')
+                Win().Click(130);
+            else if (k == 's')
+                Win().Click(666);
+            else
+                ADD_FAILURE() << "no key " << k;
+        }
+    }
+    // The trace from the given position on.
+    std::vector<std::string> TraceFrom(std::size_t from) const {
+        return {Platform.Trace.begin() + static_cast<std::ptrdiff_t>(from), Platform.Trace.end()};
+    }
+};
