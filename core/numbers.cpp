@@ -70,13 +70,14 @@ struct TBits {
     bool Negative;
 };
 
+// Reads exactly the ten bytes: a wider read past them stalls on the store of the value.
 TBits Bits(long double x) {
-    unsigned char raw[sizeof(long double)];
-    std::memcpy(raw, &x, sizeof raw);
+    const auto* raw = reinterpret_cast<const unsigned char*>(&x);
     TBits b{};
     std::memcpy(&b.Significand, raw, 8);
-    const unsigned se = raw[8] | (raw[9] << 8);
-    b.BiasedExponent = static_cast<int>(se & 0x7fff);
+    std::uint16_t se = 0;
+    std::memcpy(&se, raw + 8, 2);
+    b.BiasedExponent = se & 0x7fff;
     b.Negative = (se & 0x8000) != 0;
     return b;
 }

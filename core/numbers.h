@@ -43,10 +43,15 @@ int ModeDecimals(TDisplayMode mode);
 
 // Reads a number text. Gives 0 and sets value on success; otherwise the 1-based position of
 // the first character refused, with value 0 (the empty text gives 1 and leaves value alone).
+// A number beyond the extended range is refused at its first character (sign or digit);
+// positions past 65535 are given as 65535.
 std::uint16_t ParseNumber(std::string_view text, long double& value);
 
 // The text of x: the 15-character fixed rendering shaped by the mode, with the operator
-// prefix of `prefix`. fullPrecision keeps every digit Floating would show.
+// prefix of `prefix`. fullPrecision keeps every digit Floating would show. A value that
+// shows as zero has no minus sign; one whose integer digits do not fit in 15 characters is
+// written as a rounded mantissa and exponent ("-1.23456789E+14", "1E+15") in every mode;
+// infinities and NaN as "Inf", "-Inf" and "NaN".
 std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision);
 
 // Rounds half away from zero to the decimals of the current mode (unchanged in Floating).
