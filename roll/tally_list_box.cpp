@@ -85,8 +85,8 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
             if (r.Height() < 2 * lh) return;
             text.Top += lh;
             pin.Top += lh;
-        }
-        c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
+            c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
+        } // a note on the value has its pin already
         c.DrawText(text, *e->Note, tfLeft | tfMultiLine);
         return;
     }

@@ -1,0 +1,271 @@
+// The roll on screen: which lines are tall, what each line draws, where and in which colour,
+// and how the selection moves.
+#include "app/command_ids.h"
+#include "tests/support/main_window_fixture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr int Lh = TRecordingCanvas::CharHeight; // RollLineHeight on the fake
+constexpr int Cw = TRecordingCanvas::CharWidth;  // RollCharWidth on the fake
+const TColor Paper = Rgb(255, 255, 255);
+const TColor Blue = Rgb(0, 0, 255);
+const TColor Black = Rgb(0, 0, 0);
+const TColor Red = Rgb(255, 0, 0);
+const TColor Grey = Rgb(128, 128, 128);
+
+// One drawn text: what, where it is aligned, which line of the two, and its colour.
+struct TText {
+    std::string Text;
+    std::string Area; // "left", "text", "right"
+    unsigned Format;
+    int Line; // 0 first text line, 1 result line
+    TColor Color;
+    bool operator==(const TText&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TText& t) {
+    return out << '"' << t.Text << "\" " << t.Area << (t.Format & tfRight ? " right" : " left")
+               << " line " << t.Line << " " << ColorText(t.Color);
+}
+
+} // namespace
+
+class RollViewTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+    }
+
+    // The texts drawn for line i, with their area worked out from the line's rectangle.
+    std::vector<TText> Texts(int i) {
+        auto drawn = Win().DrawLine(800, i);
+        const TRect& r = drawn.Rect;
+        std::vector<TText> out;
+        for (const auto& call : drawn.Calls) {
+            if (call.Kind != TRecordingCanvas::TCall::ckText) continue;
+            std::string area = "?";
+            if (call.Rect.Left == r.Left && call.Rect.Right == r.Left + Cw) area = "left";
+            if (call.Rect.Left == r.Left + Cw + 18 && call.Rect.Right == r.Right - 2 * Cw)
+                area = "text";
+            if (call.Rect.Left == r.Right - 2 * Cw && call.Rect.Right == r.Right - Cw / 2)
+                area = "right";
+            EXPECT_EQ(call.Rect.Bottom, r.Bottom) << call.Describe();
+            EXPECT_EQ(call.BackColor, Paper) << call.Describe();
+            out.push_back(
+                {call.Text, area, call.Format, (call.Rect.Top - r.Top) / Lh, call.TextColor});
+        }
+        return out;
+    }
+    std::vector<std::string> Bitmaps(int i) {
+        auto drawn = Win().DrawLine(800, i);
+        std::vector<std::string> out;
+        for (const auto& call : drawn.Calls)
+            if (call.Kind == TRecordingCanvas::TCall::ckBitmap)
+                out.push_back(call.Text + " " + std::to_string(call.X - drawn.Rect.Left) + "," +
+                              std::to_string(call.Y - drawn.Rect.Top));
+        return out;
+    }
+    int Height(int i) { return Roll().LineHeight(i); }
+};
+
+TEST_F(RollViewTest, AFreshRollIsOneBlankSelectedLine) {
+    ASSERT_EQ(Roll().Count(), 1);
+    EXPECT_EQ(Roll().Selected(), 0);
+    auto drawn = Win().DrawLine(800, 0);
+    const TRect& r = drawn.Rect;
+    EXPECT_THAT(drawn.Log,
+                ElementsAre("fill " + RectText({r.Left, r.Top, r.Left + Cw, r.Bottom}) + " #ffffff",
+                            "fill " +
+                                RectText({r.Right - 2 * Cw, r.Top, r.Right - Cw / 2, r.Bottom}) +
+                                " #ffffff",
+                            "backcolor #ffffff"));
+    for (int command : {cmSelectDown, cmSelectUp, cmSelectFirst}) {
+        Roll().Select(0);
+        Win().SendCommand(command);
+        EXPECT_EQ(Roll().Selected(), -1) << "command " << command;
+    }
+    Win().SendCommand(cmSelectLast);
+    EXPECT_EQ(Roll().Selected(), 0);
+}
+
+TEST_F(RollViewTest, TheLastLineShowsItsResultAndShrinksWhenTheNextComes) {
+    Keys("12+");
+    EXPECT_EQ(Height(1), 2 * Lh);
+    EXPECT_THAT(Texts(1), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
+                                      TText{"12", "text", tfRight, 0, Blue},
+                                      TText{"(1)", "text", tfLeft, 0, Grey},
+                                      TText{"12", "text", tfRight, 1, Black},
+                                      TText{"t", "right", tfRight, 1, Black}));
+    Keys("5+");
+    EXPECT_EQ(Height(1), Lh);
+    EXPECT_EQ(Height(2), 2 * Lh);
+    EXPECT_EQ(Roll().Selected(), 2);
+    EXPECT_THAT(Texts(1), ElementsAre(TText{"12", "text", tfRight, 0, Blue},
+                                      TText{"(1)", "text", tfLeft, 0, Grey}));
+    EXPECT_THAT(Texts(2), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
+                                      TText{"+ 5", "text", tfRight, 0, Blue},
+                                      TText{"(2)", "text", tfLeft, 0, Grey},
+                                      TText{"17", "text", tfRight, 1, Black},
+                                      TText{"t", "right", tfRight, 1, Black}));
+}
+
+TEST_F(RollViewTest, AllSubTotalsShowsEveryResultMarkedSubtotalOrTotal) {
+    Keys("2+3=4+");
+    Win().SendCommand(cmAllSubtotals);
+    // marker, 2 +, 3 = (closed by the next digit: a total), marker, 4 + (the last line).
+    ASSERT_EQ(Roll().Count(), 5);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(Height(i), 2 * Lh) << "line " << i;
+    auto mark = [&](int i) {
+        auto texts = Texts(i);
+        return texts.empty() ? std::string("blank") : texts.back().Text;
+    };
+    EXPECT_EQ(mark(1), "s");
+    EXPECT_EQ(mark(2), "t");
+    EXPECT_EQ(mark(3), "blank");
+    EXPECT_EQ(mark(4), "t");
+    Win().SendCommand(cmAllSubtotals);
+    EXPECT_EQ(Height(1), Lh);
+    EXPECT_EQ(Height(2), 2 * Lh); // a total keeps its result line
+    EXPECT_EQ(Height(3), Lh);
+}
+
+TEST_F(RollViewTest, ResultColoursFollowTheSign) {
+    Keys("2-5="); // -3
+    EXPECT_EQ(Texts(2)[3], (TText{"-3", "text", tfRight, 1, Red}));
+    Keys("C5-5="); // exactly 0
+    int last = Roll().Count() - 1;
+    EXPECT_EQ(Texts(last)[3], (TText{"0", "text", tfRight, 1, Black}));
+}
+
+TEST_F(RollViewTest, CountsChecksAndTaxMarks) {
+    Keys("1+2+3+");
+    EXPECT_EQ(Texts(3)[2], (TText{"(3)", "text", tfLeft, 0, Grey}));
+    Keys("C100+");
+    Win().Click(703); // tax c
+    int tax = Roll().Count() - 1;
+    State().Roll->operator[](tax).Checked = true;
+    auto texts = Texts(tax);
+    EXPECT_THAT(
+        texts,
+        ElementsAre(TText{">", "left", tfLeft, 0, Blue}, TText{"+ 20", "text", tfRight, 0, Blue},
+                    TText{"c", "right", tfLeft, 0, Blue}, TText{"(2)", "text", tfLeft, 0, Grey},
+                    TText{"c", "right", tfRight, 0, Grey}, TText{"120", "text", tfRight, 1, Black},
+                    TText{"t", "right", tfRight, 1, Black}));
+    Win().SendCommand(cmEntryCount);
+    for (const auto& t : Texts(tax))
+        EXPECT_NE(t.Text, "(2)");
+}
+
+TEST_F(RollViewTest, PercentLineShowsItsMark) {
+    Keys("200+10%");
+    EXPECT_EQ(Texts(2)[2], (TText{"%", "right", tfLeft, 0, Blue}));
+}
+
+TEST_F(RollViewTest, SquareRootLineShowsSqrtAndItsRoot) {
+    Keys("16s");
+    EXPECT_THAT(Texts(2), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
+                                      TText{"Sqrt", "text", tfRight, 0, Blue},
+                                      TText{"(2)", "text", tfLeft, 0, Grey},
+                                      TText{"4", "text", tfRight, 1, Black},
+                                      TText{"t", "right", tfRight, 1, Black}));
+}
+
+TEST_F(RollViewTest, PinsMarkNotesOnTheValueOrOnTheResult) {
+    Keys("12+30=");
+    (*State().Roll)[1].Note = "lunch";
+    (*State().Roll)[2].Note = "total\nfor May";
+    (*State().Roll)[2].NoteOnResult = true;
+    EXPECT_THAT(Bitmaps(1), ElementsAre("PIN " + std::to_string(Cw + 1) + ",1"));
+    EXPECT_THAT(Bitmaps(2),
+                ElementsAre("PIN " + std::to_string(Cw + 1) + "," + std::to_string(Lh + 1)));
+}
+
+TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
+    Keys("12+30=7+8+"); // marker, 12 +, 30 total, marker, 7 +, 8 +
+    (*State().Roll)[1].Note = "lunch";
+    (*State().Roll)[2].Note = "total\nfor May";
+    (*State().Roll)[2].NoteOnResult = true;
+    (*State().Roll)[5].Note = "on the last line";
+    (*State().Roll)[5].NoteOnResult = true;
+    Roll().Select(4);
+    std::size_t before = Platform.Trace.size();
+    Win().RightButton(800, true);
+    EXPECT_TRUE(QuickView);
+    EXPECT_THAT(TraceFrom(before),
+                ElementsAre("rbutton 800 1", "list 800 capture 1", "list 800 invalidate"));
+    EXPECT_THAT(Texts(1), ElementsAre(TText{"lunch", "text", tfLeft | tfMultiLine, 0, Blue}));
+    EXPECT_THAT(Bitmaps(1), ElementsAre("PIN " + std::to_string(Cw + 1) + ",1"));
+    EXPECT_THAT(Texts(2),
+                ElementsAre(TText{"total\nfor May", "text", tfLeft | tfMultiLine, 1, Blue}));
+    // A line without a note keeps only its selection mark; a marker stays blank.
+    EXPECT_THAT(Texts(4), ElementsAre(TText{">", "left", tfLeft, 0, Blue}));
+    EXPECT_THAT(Texts(3), IsEmpty());
+    EXPECT_THAT(Texts(5),
+                ElementsAre(TText{"on the last line", "text", tfLeft | tfMultiLine, 1, Blue}));
+
+    before = Platform.Trace.size();
+    Win().RightButton(800, false);
+    EXPECT_FALSE(QuickView);
+    EXPECT_THAT(TraceFrom(before),
+                ElementsAre("rbutton 800 0", "list 800 invalidate", "list 800 capture 0"));
+    EXPECT_EQ(Texts(1)[0].Text, "12");
+}
+
+TEST_F(RollViewTest, QuickViewDrawsNothingOutsideAOneLineLine) {
+    Keys("12+30+");
+    (*State().Roll)[1].Note = "kept by result";
+    (*State().Roll)[1].NoteOnResult = true;
+    ASSERT_EQ(Height(1), Lh);
+    Win().RightButton(800, true);
+    EXPECT_THAT(Texts(1), IsEmpty());
+    EXPECT_THAT(Bitmaps(1), IsEmpty());
+}
+
+TEST_F(RollViewTest, SelectionMovesAndStaysWithinTheRoll) {
+    Keys("1+2+3+");
+    struct TCase {
+        int From;
+        int Command;
+        int To;
+    };
+    for (TCase c :
+         {TCase{3, cmSelectDown, 3}, TCase{1, cmSelectUp, 1}, TCase{1, cmSelectDown, 2},
+          TCase{2, cmSelectUp, 1}, TCase{0, cmSelectDown, 1}, TCase{-1, cmSelectDown, 1},
+          TCase{-1, cmSelectUp, 1}, TCase{2, cmSelectFirst, 1}, TCase{1, cmSelectLast, 3}}) {
+        Roll().Select(c.From);
+        Win().SendCommand(c.Command);
+        EXPECT_EQ(Roll().Selected(), c.To) << "from " << c.From << " command " << c.Command;
+    }
+}
+
+TEST_F(RollViewTest, PaperModesKeepTheSelectedLine) {
+    Keys("1+2+3+");
+    Roll().Select(2);
+    Win().Click(310);
+    EXPECT_EQ(Roll().Selected(), 2);
+    Win().Click(320);
+    EXPECT_EQ(Roll().Selected(), 2);
+    EXPECT_EQ(Roll().Count(), 4);
+}
+
+TEST_F(RollViewTest, RecalculationPaintsTheListOnce) {
+    Keys("10/3=*3=");
+    std::size_t before = Platform.Trace.size();
+    Win().Click(302); // two places
+    auto steps = TraceFrom(before);
+    std::vector<std::string> redraws;
+    for (const auto& s : steps)
+        if (s.find("redraw") != std::string::npos || s.find("invalidate") != std::string::npos)
+            redraws.push_back(s);
+    EXPECT_THAT(redraws,
+                ElementsAre("list 800 redraw 0", "list 800 redraw 1", "list 800 invalidate"));
+    EXPECT_EQ(Roll().Count(), static_cast<int>(State().Roll->Count()));
+    EXPECT_EQ(Texts(Roll().Count() - 1)[3].Text, "9.99");
+}
