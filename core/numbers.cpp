@@ -70,7 +70,8 @@ struct TBits {
     bool Negative;
 };
 
-// Reads exactly the ten bytes: a wider read past them stalls on the store of the value.
+// Reading them costs a trip through memory (x87 to integer registers), a good part of the
+// time of RoundToMode; there is no cheaper way to reach the significand.
 TBits Bits(long double x) {
     const auto* raw = reinterpret_cast<const unsigned char*>(&x);
     TBits b{};

@@ -565,7 +565,10 @@ TEST_P(RoundToModeRandomTest, MatchesTheTextDefinition) {
 
 // Currency rounds as Two places does.
 INSTANTIATE_TEST_SUITE_P(FixedModes, RoundToModeRandomTest,
-                         ::testing::Values(dmTwoPlaces, dmFourPlaces, dmSixPlaces));
+                         ::testing::Values(dmTwoPlaces, dmFourPlaces, dmSixPlaces),
+                         [](const auto& info) {
+                             return "Decimals" + std::to_string(ModeDecimals(info.param));
+                         });
 
 // ---------------------------------------------------------------------------------------
 // CurrencyEntryText
