@@ -1,0 +1,122 @@
+// Copy, Copy Result and Paste through the fake platform's clipboard.
+#include "app/command_ids.h"
+#include "desktop/clipboard.h"
+#include "tests/support/main_window_fixture.h"
+
+class ClipboardTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+    }
+    void Paste(const std::string& clipboard) {
+        Platform.Clipboard = clipboard;
+        Win().SendCommand(cmPaste);
+    }
+};
+
+TEST_F(ClipboardTest, CopiedRollIsLaidOutAsTheTape) {
+    Keys("12+30=");
+    std::size_t before = Platform.Trace.size();
+    Win().SendCommand(cmCopyRoll);
+    EXPECT_EQ(Platform.Clipboard, "\r\n\r\n"
+                                  "   (1)             12\r\n"
+                                  "   (2)           + 30\r\n"
+                                  "                   42 t\r\n");
+    Win().SendCommand(cmEntryCount);
+    Win().SendCommand(cmCopyRoll);
+    EXPECT_EQ(Platform.Clipboard, "\r\n\r\n"
+                                  "                   12\r\n"
+                                  "                 + 30\r\n"
+                                  "                   42 t\r\n");
+    EXPECT_EQ(Platform.Trace[before + 1], "cursor busy");
+    EXPECT_EQ(Platform.Trace[before + 3], "cursor arrow");
+}
+
+TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
+    Keys("200+10%");
+    Keys("C100+");
+    Win().Click(702); // tax b
+    Keys("C5+6+");
+    TTallyRoll& roll = *State().Roll;
+    roll[2].Checked = true; // the percent line
+    roll[5].Checked = true; // the tax line
+    roll[8].Subtotal = true;
+    std::string text = RollAsText(roll, true, false);
+    EXPECT_EQ(text, "\r\n\r\n"
+                    "   (1)            200\r\n"
+                    "   (2)           + 10%c\r\n"
+                    "                  220 t\r\n"
+                    "\r\n\r\n"
+                    "   (1)            100\r\n"
+                    "   (2)           + 102 c\r\n"
+                    "                  110 t\r\n"
+                    "\r\n\r\n"
+                    "   (1)              5\r\n"
+                    "   (2)            + 6\r\n"
+                    "                   11 t\r\n");
+    EXPECT_EQ(RollAsText(roll, false, true).substr(0, 52), "\r\n\r\n"
+                                                           "                  200\r\n"
+                                                           "                  200 s\r\n");
+}
+
+TEST_F(ClipboardTest, ALongRollIsNeverCut) {
+    for (int i = 0; i < 3000; ++i)
+        Keys("123456.7+");
+    std::string text = RollAsText(*State().Roll, true, true);
+    EXPECT_GT(text.size(), 65528u);
+    EXPECT_EQ(text.substr(text.size() - 25),
+              "            370370100 t\r\n"); // 3000 x 123456.7 = 370370100
+}
+
+TEST_F(ClipboardTest, CopyResultCopiesTheDisplayText) {
+    Win().SendCommand(cmModeCurrency);
+    Keys("1250");
+    Win().SendCommand(cmCopyResult);
+    EXPECT_EQ(Platform.Clipboard, "12.50");
+}
+
+TEST_F(ClipboardTest, PadLeftNeverCuts) {
+    EXPECT_EQ(PadLeft("12", 5), "   12");
+    EXPECT_EQ(PadLeft("12345", 5), "12345");
+    EXPECT_EQ(PadLeft("123456", 5), "123456");
+    EXPECT_FALSE(PutClipboardText(Platform, ""));
+    EXPECT_TRUE(Platform.TraceOf("clipboard").empty());
+}
+
+TEST_F(ClipboardTest, PastedTextBecomesTheKeyedNumber) {
+    Paste("  -7.5");
+    EXPECT_EQ(Win().Text(500), "  -7.5");
+    EXPECT_EQ(State().EntryState, esTyping);
+    Keys("*2=");
+    EXPECT_EQ(Win().Text(500), "-15");
+    // After "=" a paste starts a new calculation.
+    Paste("4");
+    EXPECT_EQ(State().Roll->Last().Op, opNone);
+    Keys("+1=");
+    EXPECT_EQ(Win().Text(500), "5");
+    // Only the first line is taken, cut at the field's 15 characters.
+    Paste("1234567890123456789\nabc");
+    EXPECT_EQ(Win().Text(500), "123456789012345");
+}
+
+TEST_F(ClipboardTest, PastingWhatIsNotANumberSaysSo) {
+    Keys("12");
+    for (const char* text : {"1,234.50", "", "abc"}) {
+        Paste(text);
+        ASSERT_FALSE(Platform.MessageBoxes.empty());
+        EXPECT_EQ(Platform.MessageBoxes.back().Text, "Clipboard does not contain a number");
+        EXPECT_EQ(Platform.MessageBoxes.back().Title, "Error");
+        EXPECT_EQ(Platform.MessageBoxes.back().Icon, TMsgIcon::Exclamation);
+        EXPECT_EQ(Win().Text(500), "12");
+    }
+    EXPECT_EQ(Platform.MessageBoxes.size(), 3u);
+}
+
+TEST_F(ClipboardTest, PasteWithACommaSeparator) {
+    DecimalSeparator = ',';
+    Paste("3,25");
+    EXPECT_EQ(Win().Text(500), "3,25");
+    Keys("*2=");
+    EXPECT_EQ(Win().Text(500), "6,5");
+}
