@@ -15,7 +15,8 @@ public:
 
     std::vector<int> Errors;        // string numbers, in order
     std::vector<TViewAdd> ViewAdds; // AddEntryToView calls since the last ClearView
-    std::vector<std::string> Trace; // "error 24", "add", "clear", "suspend", "resume", "busy", "arrow"
+    std::vector<std::string>
+        Trace; // "error 24", "add", "clear", "suspend", "resume", "busy", "arrow"
 
     void ReportError(int stringNo) override {
         Errors.push_back(stringNo);
