@@ -1,0 +1,77 @@
+#include "platform/qt/qt_canvas.h"
+
+#include "platform/qt/qt_convert.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStringList>
+
+TQtCanvas::TQtCanvas(QPainter& painter, TColor textColor, TColor backColor)
+    : Painter(painter), TextColor(ToQColor(textColor)), BackColor(ToQColor(backColor)) {}
+
+void TQtCanvas::FillRect(const TRect& rect, TColor color) {
+    Painter.fillRect(ToQRect(rect), ToQColor(color));
+}
+
+void TQtCanvas::SetTextColor(TColor color) {
+    TextColor = ToQColor(color);
+}
+
+void TQtCanvas::SetBackColor(TColor color) {
+    BackColor = ToQColor(color);
+}
+
+void TQtCanvas::DrawText(const TRect& rect, std::string_view text, unsigned format) {
+    const QRect box = ToQRect(rect);
+    if (box.isEmpty()) return;
+    QString all = ToQString(text);
+    all.remove(QLatin1Char('\r'));
+    QStringList lines;
+    if (format & tfMultiLine)
+        lines = all.split(QLatin1Char('\n'));
+    else
+        lines << all.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    const QFontMetrics metrics(Painter.font());
+    const int lineHeight = metrics.height();
+    Painter.save();
+    Painter.setClipRect(box, Qt::IntersectClip);
+    Painter.setPen(TextColor);
+    int top = box.top();
+    for (const QString& line : lines) {
+        if (top >= box.bottom() + 1) break;
+        const int width = metrics.horizontalAdvance(line);
+        int left = box.left();
+        if (format & tfRight)
+            left = box.left() + box.width() - width;
+        else if (format & tfCenter)
+            left = box.left() + (box.width() - width) / 2;
+        // The background goes only behind the text itself, as an opaque text cell.
+        const QRect cell(left, top, width, lineHeight);
+        Painter.fillRect(cell, BackColor);
+        Painter.drawText(QPoint(left, top + metrics.ascent()), line);
+        top += lineHeight;
+    }
+    Painter.restore();
+}
+
+TSize TQtCanvas::TextExtent(std::string_view text) {
+    const QFontMetrics metrics(Painter.font());
+    return TSize{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+void TQtCanvas::DrawBitmap(const std::string& name, int x, int y) {
+    const QPixmap picture = Bitmap(name);
+    if (!picture.isNull()) Painter.drawPixmap(x, y, picture);
+}
+
+QPixmap TQtCanvas::Bitmap(const std::string& name) {
+    // Lines are drawn over and over; decode each picture once. Qt's cache goes with the
+    // application, so no pixmap outlives it.
+    const QString path = QStringLiteral(":/") + ToQString(name) + QStringLiteral(".png");
+    QPixmap picture;
+    if (!QPixmapCache::find(path, &picture) && picture.load(path))
+        QPixmapCache::insert(path, picture);
+    return picture;
+}

@@ -1,0 +1,31 @@
+// TCanvas on a QPainter, for owner-drawn list lines and anything else drawn on demand.
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+
+class QPainter;
+
+class TQtCanvas : public TCanvas {
+public:
+    // Draws with the painter's current font; text starts in textColor on backColor.
+    TQtCanvas(QPainter& painter, TColor textColor, TColor backColor);
+
+    void FillRect(const TRect& rect, TColor color) override;
+    void SetTextColor(TColor color) override;
+    void SetBackColor(TColor color) override;
+    void DrawText(const TRect& rect, std::string_view text, unsigned format) override;
+    TSize TextExtent(std::string_view text) override;
+    void DrawBitmap(const std::string& name, int x, int y) override;
+
+    // ":/<name>.png", loaded once; a null pixmap when there is no such picture.
+    static QPixmap Bitmap(const std::string& name);
+
+private:
+    QPainter& Painter;
+    QColor TextColor;
+    QColor BackColor;
+};

@@ -1,0 +1,69 @@
+#include "platform/qt/qt_display.h"
+
+#include "platform/qt/qt_convert.h"
+
+#include <QPainter>
+#include <QStringList>
+
+namespace {
+constexpr int HorizontalMargin = 2;
+constexpr int VerticalMargin = 1;
+} // namespace
+
+TQtDisplay::TQtDisplay(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
+    : QWidget(parent), ControlId(controlId), Style(style), Events(events) {
+    // Painted whole every time: nothing behind it needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TQtDisplay::SetText(const QString& text) {
+    if (text == Content) return;
+    Content = text;
+    update();
+}
+
+QRect TQtDisplay::FormattingRect() const {
+    const int frame = (Style & csBorder) ? 1 : 0;
+    return rect().adjusted(frame + HorizontalMargin, frame + VerticalMargin,
+                           -(frame + HorizontalMargin), -(frame + VerticalMargin));
+}
+
+void TQtDisplay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor text = palette().color(QPalette::Active, QPalette::WindowText);
+    QColor back = palette().color(QPalette::Active, QPalette::Window);
+    if (auto colors = Events.OnControlColor(ControlId)) {
+        text = ToQColor(colors->Text);
+        back = ToQColor(colors->Background);
+    }
+    painter.fillRect(rect(), back);
+    if (Style & csBorder) {
+        painter.setPen(palette().color(QPalette::Active, QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+    const QRect box = FormattingRect();
+    int align = Qt::AlignTop | Qt::TextSingleLine;
+    if (Style & csRight)
+        align |= Qt::AlignRight;
+    else if (Style & csCenter)
+        align |= Qt::AlignHCenter;
+    else
+        align |= Qt::AlignLeft;
+
+    painter.setFont(font());
+    painter.setPen(text);
+    // Top-aligned like an edit field: a font as tall as the box fills it; its descent may
+    // reach into the bottom margin but not beyond the field.
+    const QFontMetrics metrics(font());
+    QStringList lines = QString(Content).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    if (!(Style & csMultiLine)) lines = QStringList{lines.join(QLatin1Char(' '))};
+    int top = box.top();
+    for (const QString& line : lines) {
+        const QRect lineBox(box.left(), top, box.width(), metrics.height());
+        painter.drawText(lineBox, align, line);
+        top += metrics.height();
+        if (top > box.bottom()) break;
+    }
+}

@@ -1,0 +1,29 @@
+// A read-only display field (the main and memory displays): text in the colours its owner
+// answers, never greyed, laid out inside fixed margins.
+#pragma once
+
+#include "platform/window.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class TQtDisplay : public QWidget {
+    Q_OBJECT
+public:
+    TQtDisplay(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent);
+
+    void SetText(const QString& text);
+    QString Text() const { return Content; }
+    // The area inside the margins where the text is laid out, in the field's coordinates.
+    QRect FormattingRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int ControlId;
+    std::uint32_t Style;
+    TWindowEvents& Events;
+    QString Content;
+};

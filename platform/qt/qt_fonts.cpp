@@ -1,0 +1,62 @@
+#include "platform/qt/qt_fonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cstdlib>
+
+QString ResolveFace(const std::string& face) {
+    if (face == "MS Sans Serif" || face == "System" || face.empty())
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // Liberation faces have the metrics of the faces the settings name.
+    if (face == "Arial" || face == "Helvetica") return QStringLiteral("Liberation Sans");
+    if (face == "Times New Roman" || face == "Times") return QStringLiteral("Liberation Serif");
+    if (face == "Courier New" || face == "Courier") return QStringLiteral("Liberation Mono");
+    return QString::fromStdString(face);
+}
+
+QFont TemplateFont(const std::string& face, int points) {
+    QFont font = face == "MS Sans Serif" || face.empty()
+                     ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+                     : QFont(ResolveFace(face));
+    font.setPointSize(points > 0 ? points : 8);
+    return font;
+}
+
+QFont FontFromSpec(const TFontSpec& spec) {
+    QFont font(ResolveFace(spec.Face));
+    font.setStyleHint(QFont::SansSerif);
+    if (spec.Weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.Weight, 1, 1000)));
+    font.setItalic(spec.Italic);
+    if (spec.Height < 0) {
+        // A character height without internal leading is Qt's pixel size (the em).
+        font.setPixelSize(-spec.Height);
+    } else if (spec.Height > 0) {
+        // A cell height: scale the em by how much taller than it the face's lines are.
+        font.setPixelSize(spec.Height);
+        const int cell = QFontMetrics(font).height();
+        if (cell > 0) font.setPixelSize(std::max(1, MulDiv(spec.Height, spec.Height, cell)));
+    }
+    return font;
+}
+
+int MulDiv(int value, int numerator, int denominator) {
+    if (denominator == 0) return 0;
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = std::llabs(denominator) / 2;
+    const bool negative = (product < 0) != (denominator < 0);
+    const long long magnitude = (std::llabs(product) + half) / std::llabs(denominator);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+TDialogUnits DialogUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    TDialogUnits units;
+    units.BaseWidth = std::max(1, MulDiv(letters, 1, 52));
+    units.BaseHeight = std::max(1, metrics.height());
+    return units;
+}

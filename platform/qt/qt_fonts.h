@@ -1,0 +1,30 @@
+// Fonts by the names the templates use, and dialog units measured in them.
+#pragma once
+
+#include "platform/window.h"
+
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+// The installed face that stands in for a face name of the templates and settings.
+QString ResolveFace(const std::string& face);
+// The font of a window template ("MS Sans Serif" 8 means the desktop's sans font at 8 pt).
+QFont TemplateFont(const std::string& face, int points);
+// A font from a record whose negative height is a character height in pixels (without
+// internal leading) and whose positive height is a cell height.
+QFont FontFromSpec(const TFontSpec& spec);
+
+// Multiplies and divides, rounding half away from zero.
+int MulDiv(int value, int numerator, int denominator);
+
+// Dialog units of a font: x = du * BaseWidth / 4, y = du * BaseHeight / 8.
+struct TDialogUnits {
+    int BaseWidth = 1;
+    int BaseHeight = 1;
+    int X(int du) const { return MulDiv(du, BaseWidth, 4); }
+    int Y(int du) const { return MulDiv(du, BaseHeight, 8); }
+};
+// BaseWidth is the average width of the 52 letters A-Z a-z, BaseHeight the font's height.
+TDialogUnits DialogUnitsOf(const QFont& font);

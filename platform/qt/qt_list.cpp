@@ -1,0 +1,245 @@
+#include "platform/qt/qt_list.h"
+
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+// The old list's "selection changed" notification.
+constexpr int nfSelectionChanged = 1;
+} // namespace
+
+TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
+    : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events) {
+    // Not a tab stop, but a click moves the focus here as it did on the old desktop.
+    setFocusPolicy(Qt::ClickFocus);
+    setFrameStyle((style & csBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    setLineWidth(1);
+    setVerticalScrollBarPolicy((style & csVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every paint fills what it covers, and a paint skipped while redrawing is off leaves the
+    // old picture standing.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(QApplication::font());
+    Relayout();
+}
+
+int TQtList::Add(std::uintptr_t data) {
+    Lines.Append(data, 0);
+    const int index = Lines.Count() - 1;
+    Lines.SetHeight(index, Measure(index));
+    Relayout();
+    RepaintLine(index);
+    return index;
+}
+
+void TQtList::Insert(int index, std::uintptr_t data) {
+    if (index < 0 || index > Lines.Count()) index = Lines.Count();
+    Lines.Insert(index, data, 0);
+    if (SelectedIndex >= index) ++SelectedIndex;
+    Lines.SetHeight(index, Measure(index));
+    Relayout();
+    if (Redraw) viewport()->update();
+}
+
+void TQtList::Remove(int index) {
+    if (index < 0 || index >= Lines.Count()) return;
+    Lines.Remove(index);
+    if (SelectedIndex == index)
+        SelectedIndex = -1;
+    else if (SelectedIndex > index)
+        --SelectedIndex;
+    Relayout();
+    if (Redraw) viewport()->update();
+}
+
+void TQtList::Clear() {
+    Lines.Clear();
+    SelectedIndex = -1;
+    Offset = 0;
+    Relayout();
+    if (Redraw) viewport()->update();
+}
+
+std::uintptr_t TQtList::ItemData(int index) const {
+    return index >= 0 && index < Lines.Count() ? Lines.Data(index) : NoItem;
+}
+
+void TQtList::Select(int index) {
+    const int chosen = index >= 0 && index < Lines.Count() ? index : -1;
+    const int previous = SelectedIndex;
+    SelectedIndex = chosen;
+    if (chosen >= 0) ScrollIntoView(chosen);
+    if (previous != chosen) {
+        RepaintLine(previous);
+        RepaintLine(chosen);
+    }
+}
+
+int TQtList::TopIndex() const {
+    return std::max(0, Lines.IndexAt(Offset));
+}
+
+void TQtList::SetTopIndex(int index) {
+    if (index < 0 || index >= Lines.Count()) return;
+    ScrollTo(Lines.Top(index));
+}
+
+void TQtList::SetRedraw(bool on) {
+    if (on == Redraw) return;
+    Redraw = on;
+    // No paint events and no scroll bar work at all while off; one repaint when back on.
+    setUpdatesEnabled(on);
+    if (on) {
+        Relayout();
+        viewport()->update();
+    }
+}
+
+void TQtList::Invalidate() {
+    if (Redraw) viewport()->update();
+}
+
+void TQtList::CaptureMouse(bool capture) {
+    if (capture) {
+        if (viewport()->isVisible()) viewport()->grabMouse();
+    } else {
+        viewport()->releaseMouse();
+    }
+}
+
+int TQtList::VisibleHeight() const {
+    return std::max(0, contentsRect().height());
+}
+
+int TQtList::Measure(int index) {
+    const int height = Events.OnMeasureItem(ControlId, index, Lines.Data(index));
+    // An unanswered measure gives the list's own line height, as on the old desktop.
+    return height > 0 ? height : fontMetrics().height();
+}
+
+int TQtList::MaxOffset() const {
+    return static_cast<int>(std::clamp<long long>(Lines.Total() - VisibleHeight(), 0, INT_MAX));
+}
+
+void TQtList::ScrollTo(long long offset) {
+    const int target = static_cast<int>(std::clamp<long long>(offset, 0, MaxOffset()));
+    if (target == Offset) return;
+    Offset = target;
+    if (!Redraw) return;
+    verticalScrollBar()->setValue(Offset);
+    viewport()->update();
+}
+
+void TQtList::ScrollIntoView(int index) {
+    const int height = VisibleHeight();
+    if (Lines.Top(index) < Offset)
+        ScrollTo(Lines.Top(index));
+    else if (Lines.Bottom(index) > Offset + height)
+        ScrollTo(std::min(Lines.Top(index), Lines.Bottom(index) - height));
+}
+
+void TQtList::Relayout() {
+    Offset = std::clamp(Offset, 0, MaxOffset());
+    if (!Redraw) return;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, MaxOffset());
+    bar->setPageStep(std::max(1, VisibleHeight()));
+    bar->setSingleStep(std::max(1, fontMetrics().height()));
+    bar->setValue(Offset);
+    // Shown always, but of no use while every line fits.
+    bar->setEnabled(MaxOffset() > 0);
+}
+
+void TQtList::RepaintLine(int index) {
+    if (!Redraw || index < 0 || index >= Lines.Count()) return;
+    const long long top = Lines.Top(index) - Offset;
+    if (top >= VisibleHeight() || top + Lines.Height(index) <= 0) return;
+    viewport()->update(0, static_cast<int>(top), viewport()->width(), Lines.Height(index));
+}
+
+int TQtList::LineAt(int viewportY) const {
+    return Lines.IndexAt(static_cast<long long>(Offset) + viewportY);
+}
+
+void TQtList::paintEvent(QPaintEvent* event) {
+    if (!Redraw) return;
+    QPainter painter(viewport());
+    TControlColors colors{ToTColor(palette().color(QPalette::Text)),
+                          ToTColor(palette().color(QPalette::Base))};
+    if (auto answer = Events.OnControlColor(ControlId)) colors = *answer;
+    const QRect area = event->rect();
+    painter.fillRect(area, ToQColor(colors.Background));
+    painter.setFont(font());
+
+    const int width = viewport()->width();
+    for (int i = std::max(0, LineAt(area.top())); i < Lines.Count(); ++i) {
+        const long long top = Lines.Top(i) - Offset;
+        if (top > area.bottom()) break;
+        const int height = Lines.Height(i);
+        if (height <= 0) continue;
+        TDrawItem item;
+        item.ControlId = ControlId;
+        item.Index = i;
+        item.ItemData = Lines.Data(i);
+        item.Selected = i == SelectedIndex;
+        item.Rect = TRect{0, static_cast<int>(top), width, static_cast<int>(top) + height};
+        // Each line starts from the control's colours and cannot draw outside itself.
+        painter.save();
+        painter.setClipRect(ToQRect(item.Rect), Qt::IntersectClip);
+        TQtCanvas canvas(painter, colors.Text, colors.Background);
+        item.Canvas = &canvas;
+        Events.OnDrawItem(item);
+        painter.restore();
+    }
+}
+
+void TQtList::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    Relayout();
+}
+
+void TQtList::scrollContentsBy(int, int) {
+    if (!Redraw) return;
+    Offset = verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void TQtList::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        const int index = LineAt(static_cast<int>(event->position().y()));
+        if (index < 0) return;
+        Select(index);
+        if (Style & csNotify) Events.OnControl(ControlId, nfSelectionChanged);
+    } else if (event->button() == Qt::RightButton) {
+        Events.OnListRightButton(ControlId, true);
+    }
+}
+
+void TQtList::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::RightButton) Events.OnListRightButton(ControlId, false);
+}
+
+void TQtList::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        const int index = LineAt(static_cast<int>(event->position().y()));
+        if (index < 0) return;
+        Select(index);
+        if (Style & csNotify) Events.OnControl(ControlId, nfDoubleClicked);
+    } else if (event->button() == Qt::RightButton) {
+        // The second press of a quick double right click is still a press.
+        Events.OnListRightButton(ControlId, true);
+    }
+}

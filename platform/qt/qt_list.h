@@ -1,0 +1,62 @@
+// The owner-drawn list: lines carry item data only, the parent measures each line once when
+// it arrives and draws the visible ones on demand.
+#pragma once
+
+#include "platform/list_lines.h"
+#include "platform/window.h"
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+
+class TQtList : public QAbstractScrollArea, public TListControl {
+    Q_OBJECT
+public:
+    TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent);
+
+    int Count() const override { return Lines.Count(); }
+    int Add(std::uintptr_t data) override;
+    void Insert(int index, std::uintptr_t data) override;
+    void Remove(int index) override;
+    void Clear() override;
+    std::uintptr_t ItemData(int index) const override;
+    int Selected() const override { return SelectedIndex; }
+    void Select(int index) override;
+    int TopIndex() const override;
+    void SetTopIndex(int index) override;
+    void SetRedraw(bool on) override;
+    void Invalidate() override;
+    void CaptureMouse(bool capture) override;
+
+    // Pixel height of line index, and how far the lines are scrolled up.
+    int LineHeight(int index) const { return Lines.Height(index); }
+    long long LineTop(int index) const { return Lines.Top(index); }
+    int ScrollOffset() const { return Offset; }
+    // The visible height of the lines, known before the list is first shown.
+    int VisibleHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int Measure(int index);
+    int MaxOffset() const;
+    void ScrollTo(long long offset);
+    void ScrollIntoView(int index);
+    void Relayout();
+    void RepaintLine(int index);
+    int LineAt(int viewportY) const;
+
+    int ControlId;
+    std::uint32_t Style;
+    TWindowEvents& Events;
+    TListLines Lines;
+    int SelectedIndex = -1;
+    int Offset = 0;
+    bool Redraw = true;
+};
