@@ -1,0 +1,129 @@
+#include "platform/qt/qt_menu.h"
+
+#include "platform/qt/qt_convert.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+const char* const CommandProperty = "tapewiseCommand";
+
+// Collects every action below a menu, submenus included.
+void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            Walk(*sub, into);
+            continue;
+        }
+        const QVariant id = action->property(CommandProperty);
+        if (id.isValid()) into.emplace(id.toInt(), action);
+    }
+}
+} // namespace
+
+TQtMenu::TQtMenu(QMenuBar& bar, const TMenuTemplate& menu, TWindowEvents& events)
+    : QObject(&bar), Bar(bar), Events(events) {
+    int position = 0;
+    for (const TMenuItem& top : menu) {
+        QMenu* popup = Bar.addMenu(ToQString(top.Text));
+        Popups.emplace_back(popup);
+        // The owner brings the items up to date before the popup shows them.
+        connect(popup, &QMenu::aboutToShow, this,
+                [this, position] { Events.OnMenuPopup(position); });
+        Fill(*popup, top.Items);
+        ++position;
+    }
+    Reindex();
+}
+
+void TQtMenu::Fill(QMenu& menu, const std::vector<TMenuItem>& items) {
+    for (const TMenuItem& item : items) {
+        switch (item.Kind) {
+        case TMenuItem::Separator:
+            menu.addSeparator();
+            break;
+        case TMenuItem::Info:
+            menu.addAction(ToQString(item.Text))->setEnabled(false);
+            break;
+        case TMenuItem::Popup:
+            Fill(*menu.addMenu(ToQString(item.Text)), item.Items);
+            break;
+        case TMenuItem::Command: {
+            // QMenu shows what follows "\t" in its shortcut column.
+            QAction* action = menu.addAction(ToQString(item.Text));
+            action->setProperty(CommandProperty, item.Id);
+            const int id = item.Id;
+            connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
+                // The check mark is the owner's to set; undo Qt's own toggle first.
+                if (action->isCheckable()) action->setChecked(!checked);
+                Events.OnCommand(id);
+            });
+            break;
+        }
+        }
+    }
+}
+
+void TQtMenu::Reindex() {
+    Commands.clear();
+    for (const auto& popup : Popups)
+        if (popup) Walk(*popup, Commands);
+}
+
+void TQtMenu::Check(int commandId, bool checked) {
+    auto [first, last] = Commands.equal_range(commandId);
+    for (auto it = first; it != last; ++it) {
+        if (!it->second) continue;
+        if (checked) it->second->setCheckable(true);
+        it->second->setChecked(checked);
+    }
+}
+
+bool TQtMenu::IsChecked(int commandId) const {
+    QAction* action = Action(commandId);
+    return action && action->isChecked();
+}
+
+void TQtMenu::Enable(int commandId, bool enabled) {
+    auto [first, last] = Commands.equal_range(commandId);
+    for (auto it = first; it != last; ++it)
+        if (it->second) it->second->setEnabled(enabled);
+}
+
+bool TQtMenu::IsEnabled(int commandId) const {
+    QAction* action = Action(commandId);
+    return action && action->isEnabled();
+}
+
+void TQtMenu::ReplaceItems(int barPosition, int subPosition, const std::vector<TMenuItem>& items) {
+    QMenu* popup = Popup(barPosition);
+    if (!popup) return;
+    const QList<QAction*> actions = popup->actions();
+    if (subPosition < 0 || subPosition >= actions.size()) return;
+    QMenu* sub = actions[subPosition]->menu();
+    if (!sub) return;
+    // The command that asks for this may have come from one of these very items, whose
+    // signal is still on the stack: take them out now, delete them once it has returned.
+    for (QAction* action : sub->actions()) {
+        sub->removeAction(action);
+        if (QMenu* inner = action->menu())
+            inner->deleteLater();
+        else if (action->parent() == sub)
+            action->deleteLater();
+    }
+    Fill(*sub, items);
+    Reindex();
+}
+
+QMenu* TQtMenu::Popup(int barPosition) const {
+    if (barPosition < 0 || barPosition >= static_cast<int>(Popups.size())) return nullptr;
+    return Popups[barPosition];
+}
+
+QAction* TQtMenu::Action(int commandId) const {
+    auto [first, last] = Commands.equal_range(commandId);
+    for (auto it = first; it != last; ++it)
+        if (it->second) return it->second;
+    return nullptr;
+}

@@ -1,0 +1,128 @@
+// The menu bar from a menu template: commands, marks and greying by number, rebuilt submenus.
+#include "platform/qt/qt_menu.h"
+#include "tests/qt/recording_events.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using I = TMenuItem;
+
+TMenuTemplate Sample() {
+    return {
+        {I::Popup,
+         0,
+         "&File",
+         {{I::Command, 1001, "&New", {}},
+          {I::Separator, 0, "", {}},
+          {I::Command, 1005, "&Print\tCtrl+P", {}}}},
+        {I::Popup,
+         0,
+         "&Macros",
+         {{I::Popup,
+           0,
+           "&Execute",
+           {{I::Command, 6001, "Macro &1", {}}, {I::Command, 6002, "Macro &2", {}}}},
+          {I::Info, 0, "(Also F1 - F12 and Shift F1-F12)", {}},
+          {I::Separator, 0, "", {}},
+          {I::Popup, 0, "&Define", {{I::Command, 6101, "Macro &1", {}}}}}},
+        {I::Popup, 0, "&Options", {{I::Command, 3400, "Auto &Subtotal\tCtrl+O", {}}}},
+    };
+}
+
+class MenuTest : public testing::Test {
+protected:
+    QMenuBar Bar;
+    TRecordingEvents Events;
+    TQtMenu Menu{Bar, Sample(), Events};
+
+    QStringList Texts(QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+};
+
+TEST_F(MenuTest, BuildsTheBarFromTheTemplate) {
+    ASSERT_EQ(Bar.actions().size(), 3);
+    EXPECT_EQ(Bar.actions()[1]->text(), "&Macros");
+    EXPECT_EQ(Texts(Menu.Popup(0)), (QStringList{"&New", "-", "&Print\tCtrl+P"}));
+    // Shortcut texts are shown only; the keys come through the accelerator table.
+    EXPECT_TRUE(Menu.Action(1005)->shortcut().isEmpty());
+    QMenu* macros = Menu.Popup(1);
+    EXPECT_EQ(Texts(macros),
+              (QStringList{"&Execute", "(Also F1 - F12 and Shift F1-F12)", "-", "&Define"}));
+    EXPECT_FALSE(macros->actions()[1]->isEnabled()); // an information line
+    EXPECT_EQ(Texts(macros->actions()[0]->menu()), (QStringList{"Macro &1", "Macro &2"}));
+    EXPECT_EQ(Menu.Popup(3), nullptr);
+}
+
+TEST_F(MenuTest, ItemsReportTheirCommandsAndPopupsTheirPosition) {
+    Menu.Action(6002)->trigger();
+    emit Menu.Popup(2)->aboutToShow();
+    Menu.Action(3400)->trigger();
+    EXPECT_EQ(Events.Trace, (std::vector<std::string>{"command 6002", "popup 2", "command 3400"}));
+}
+
+TEST_F(MenuTest, CheckAndEnableByCommand) {
+    EXPECT_FALSE(Menu.IsChecked(3400));
+    EXPECT_TRUE(Menu.IsEnabled(3400));
+    Menu.Check(3400, true);
+    EXPECT_TRUE(Menu.IsChecked(3400));
+    // Choosing a checked item leaves the mark to the owner, who flips it when it acts.
+    Menu.Action(3400)->trigger();
+    EXPECT_TRUE(Menu.IsChecked(3400));
+    Menu.Check(3400, false);
+    EXPECT_FALSE(Menu.IsChecked(3400));
+
+    Menu.Enable(1005, false);
+    EXPECT_FALSE(Menu.IsEnabled(1005));
+    EXPECT_TRUE(Menu.IsEnabled(1001));
+    Menu.Enable(1005, true);
+    EXPECT_TRUE(Menu.IsEnabled(1005));
+    // Unknown numbers: nothing to mark or grey.
+    Menu.Check(4242, true);
+    EXPECT_FALSE(Menu.IsChecked(4242));
+    EXPECT_FALSE(Menu.IsEnabled(4242));
+}
+
+TEST_F(MenuTest, ReplaceItemsRebuildsASubmenu) {
+    std::vector<TMenuItem> items;
+    for (int n = 1; n <= 24; ++n)
+        items.push_back({I::Command, 6100 + n, "Item " + std::to_string(n), {}});
+    items.push_back({I::Command, 6199, "More...", {}});
+    Menu.ReplaceItems(1, 3, items);
+    QMenu* define = Menu.Popup(1)->actions()[3]->menu();
+    ASSERT_EQ(define->actions().size(), 25);
+    EXPECT_EQ(define->actions()[24]->text(), "More...");
+    // The new items answer to their numbers, the old ones are gone.
+    Menu.Check(6124, true);
+    EXPECT_TRUE(Menu.IsChecked(6124));
+    Menu.Action(6199)->trigger();
+    EXPECT_EQ(Events.Trace, (std::vector<std::string>{"command 6199"}));
+    EXPECT_EQ(Menu.Action(6101)->text(), "Item 1");
+
+    // Replaced from within one of its own items' commands, as a rebuild after a definition is.
+    Events.Trace.clear();
+    QAction* chosen = Menu.Action(6103);
+    QObject::connect(chosen, &QAction::triggered, [&] {
+        Menu.ReplaceItems(1, 3, {{I::Command, 6101, "Only", {}}});
+    });
+    chosen->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Texts(Menu.Popup(1)->actions()[3]->menu()), (QStringList{"Only"}));
+    EXPECT_EQ(Menu.Action(6103), nullptr);
+
+    // Positions that name no submenu change nothing.
+    Menu.ReplaceItems(1, 1, items);
+    Menu.ReplaceItems(7, 0, items);
+    EXPECT_EQ(Texts(Menu.Popup(1)->actions()[0]->menu()), (QStringList{"Macro &1", "Macro &2"}));
+}
+
+} // namespace
