@@ -14,6 +14,7 @@ enum class TControlKind : std::uint8_t {
     Static,
     Icon, // Text names the icon resource
     List, // owner-drawn lines of variable height
+    CheckBox,
 };
 
 enum TControlStyle : std::uint32_t {
