@@ -1,0 +1,91 @@
+#include "platform/qt/qt_help_viewer.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+const char* const IndexAnchor = "index";
+const char* const HelpOnHelpPage = "qrc:/using_help.html";
+} // namespace
+
+TQtHelpViewer::TQtHelpViewer() : QWidget(nullptr, Qt::Window) {
+    setWindowTitle(tr("Help"));
+    auto* contents = new QPushButton(tr("&Contents"), this);
+    BackButton = new QPushButton(tr("&Back"), this);
+    ForwardButton = new QPushButton(tr("&Forward"), this);
+    auto* home = new QPushButton(tr("&Home"), this);
+    View = new QTextBrowser(this);
+    View->setOpenExternalLinks(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addWidget(BackButton);
+    buttons->addWidget(ForwardButton);
+    buttons->addWidget(home);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(View);
+    resize(520, 600);
+
+    BackButton->setEnabled(false);
+    ForwardButton->setEnabled(false);
+    connect(View, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
+    connect(View, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
+    connect(BackButton, &QPushButton::clicked, View, &QTextBrowser::backward);
+    connect(ForwardButton, &QPushButton::clicked, View, &QTextBrowser::forward);
+    connect(home, &QPushButton::clicked, this, [this] {
+        if (Document.isValid()) ShowSource(Document);
+    });
+    connect(contents, &QPushButton::clicked, this, [this] {
+        if (!Document.isValid()) return;
+        QUrl index = Document;
+        index.setFragment(QString::fromLatin1(IndexAnchor));
+        ShowSource(index);
+    });
+    connect(View, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
+        const QString title = View->documentTitle();
+        setWindowTitle(title.isEmpty() ? tr("Help") : tr("Help - %1").arg(title));
+        QUrl document = source;
+        document.setFragment(QString());
+        Document = document;
+    });
+}
+
+void TQtHelpViewer::OpenFile(const QString& path, const QString& anchor) {
+    if (!QFileInfo(path).isFile()) return ShowMissing(path);
+    QUrl source = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    Document = source;
+    if (!anchor.isEmpty()) source.setFragment(anchor);
+    ShowSource(source);
+}
+
+void TQtHelpViewer::OpenHelpOnHelp() {
+    if (!QFileInfo::exists(QStringLiteral(":/using_help.html")))
+        return ShowMissing(QStringLiteral(":/using_help.html"));
+    Document = QUrl(QString::fromLatin1(HelpOnHelpPage));
+    ShowSource(Document);
+}
+
+void TQtHelpViewer::ShowSource(const QUrl& source) {
+    // The help file's name says nothing of its kind; it is HTML.
+    View->setSource(source, QTextDocument::HtmlResource);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TQtHelpViewer::ShowMissing(const QString& path) {
+    Document = QUrl();
+    View->clearHistory();
+    View->setHtml(tr("<h3>Help is not available</h3>"
+                     "<p>The help file <b>%1</b> cannot be found.</p>")
+                      .arg(path.toHtmlEscaped()));
+    setWindowTitle(tr("Help"));
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,31 @@
+// A small help window of its own: one HTML help file at a time, with Back, Forward, Home
+// and Contents. One viewer serves every request and stays open until its user closes it.
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+
+class TQtHelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    TQtHelpViewer();
+
+    // Opens a help file at one of its anchors ("" for its top).
+    void OpenFile(const QString& path, const QString& anchor);
+    // The viewer's own page on how to use help.
+    void OpenHelpOnHelp();
+
+    QTextBrowser& Browser() const { return *View; }
+
+private:
+    void ShowSource(const QUrl& source);
+    void ShowMissing(const QString& path);
+
+    QTextBrowser* View;
+    QPushButton* BackButton;
+    QPushButton* ForwardButton;
+    QUrl Document; // the file on show, without an anchor
+};

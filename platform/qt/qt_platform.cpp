@@ -1,0 +1,252 @@
+#include "platform/qt/qt_platform.h"
+
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_help_viewer.h"
+#include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPixmap>
+
+#include <unistd.h>
+
+#include <climits>
+
+// The resources are compiled into a static library; this keeps them linked in.
+static void InitResources() {
+    Q_INIT_RESOURCE(tapewise);
+}
+
+namespace {
+
+QWidget* WidgetOf(TWindow* window) {
+    auto* qtWindow = dynamic_cast<TQtWindow*>(window);
+    return qtWindow ? &qtWindow->TopLevel() : nullptr;
+}
+
+QMessageBox::Icon MessageIcon(TMsgIcon icon) {
+    switch (icon) {
+    case TMsgIcon::Stop:
+        return QMessageBox::Critical;
+    case TMsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case TMsgIcon::Information:
+        return QMessageBox::Information;
+    case TMsgIcon::Question:
+        return QMessageBox::Question;
+    case TMsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons MessageButtons(TMsgButtons buttons) {
+    switch (buttons) {
+    case TMsgButtons::Ok:
+        return QMessageBox::Ok;
+    case TMsgButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case TMsgButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case TMsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case TMsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The old message boxes started on their first button.
+QMessageBox::StandardButton FirstButton(TMsgButtons buttons) {
+    switch (buttons) {
+    case TMsgButtons::RetryCancel:
+        return QMessageBox::Retry;
+    case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoCancel:
+        return QMessageBox::Yes;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int Answer(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return daOk;
+    case QMessageBox::Cancel:
+        return daCancel;
+    case QMessageBox::Retry:
+        return daRetry;
+    case QMessageBox::Yes:
+        return daYes;
+    case QMessageBox::No:
+        return daNo;
+    default:
+        return daCancel;
+    }
+}
+
+// Clears the dialog's back reference on every way out of RunDialog.
+struct TDialogBinding {
+    TDialogHandler& Handler;
+    TDialogBinding(TDialogHandler& handler, TWindow& dialog) : Handler(handler) {
+        Handler.Dialog = &dialog;
+    }
+    ~TDialogBinding() { Handler.Dialog = nullptr; }
+    TDialogBinding(const TDialogBinding&) = delete;
+    TDialogBinding& operator=(const TDialogBinding&) = delete;
+};
+
+} // namespace
+
+TQtPlatform::TQtPlatform() : Keys(std::make_unique<TQtKeyRouter>()) {
+    InitResources();
+    Clock.start();
+}
+
+TQtPlatform::~TQtPlatform() {
+    if (CursorOverridden) QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<TWindow> TQtPlatform::CreateMainWindow(const TDialogTemplate& tmpl,
+                                                       const TMenuTemplate* menu,
+                                                       TWindowEvents& events) {
+    auto window = std::make_unique<TQtWindow>(tmpl, menu, events);
+    MainWindow = &window->TopLevel();
+    MainWindowGone = false;
+    Keys->SetMainWindow(MainWindow);
+    auto gone = [this] {
+        MainWindowGone = true;
+        // Only Run's loop is ended: an exit with no loop running would make every later
+        // modal loop (a message box at shut-down) return at once.
+        if (Running) QCoreApplication::exit(0);
+    };
+    window->SetOnClosed(gone);
+    QObject::connect(MainWindow, &QObject::destroyed, MainWindow, gone);
+    return window;
+}
+
+int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) {
+    TQtWindow dialog(WidgetOf(owner), tmpl, handler);
+    const TDialogBinding binding(handler, dialog);
+    handler.OnInit(dialog);
+    return dialog.RunModal();
+}
+
+int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
+                            TMsgIcon icon, TMsgButtons buttons) {
+    QMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
+                    WidgetOf(owner));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(FirstButton(buttons));
+    return Answer(box.exec());
+}
+
+void TQtPlatform::Beep(TBeep) {
+    QApplication::beep();
+}
+
+void TQtPlatform::SetCursor(TCursor cursor) {
+    if (CursorOverridden) {
+        QApplication::restoreOverrideCursor();
+        CursorOverridden = false;
+    }
+    switch (cursor) {
+    case TCursor::Arrow:
+        return;
+    case TCursor::Busy:
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        break;
+    case TCursor::Target: {
+        const QPixmap picture = TQtCanvas::Bitmap("TARGET");
+        // Without its picture the target is a plain arrow.
+        if (picture.isNull()) return;
+        QApplication::setOverrideCursor(
+            QCursor(picture, picture.width() / 2, picture.height() / 2));
+        break;
+    }
+    }
+    CursorOverridden = true;
+}
+
+std::uint32_t TQtPlatform::TickCount() {
+    return static_cast<std::uint32_t>(Clock.elapsed());
+}
+
+void TQtPlatform::PumpMessages() {
+    const bool wasBypassed = Keys->IsBypassed();
+    Keys->SetBypassed(true);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Keys->SetBypassed(wasBypassed);
+}
+
+void TQtPlatform::UpdateWindows() {
+    // Only the pending paints: input, timers and other queued work wait for the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void TQtPlatform::SetKeyFilter(TKeyFilter* filter) {
+    Keys->SetFilter(filter);
+}
+
+bool TQtPlatform::ChooseColor(TWindow* owner, TColor& color) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), WidgetOf(owner), QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return false;
+    color = ToTColor(chosen);
+    return true;
+}
+
+bool TQtPlatform::PutClipboardText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    clipboard->setText(ToQString(text), QClipboard::Clipboard);
+    return true;
+}
+
+void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {
+    if (!Help) Help = std::make_unique<TQtHelpViewer>();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    switch (request) {
+    case THelpRequest::Index:
+        Help->OpenFile(path, QStringLiteral("index"));
+        break;
+    case THelpRequest::Context:
+        Help->OpenFile(path, QStringLiteral("context-%1").arg(context));
+        break;
+    case THelpRequest::HelpOnHelp:
+        Help->OpenHelpOnHelp();
+        break;
+    }
+}
+
+std::string TQtPlatform::ExecutablePath() {
+    const QString path = QCoreApplication::applicationFilePath();
+    if (!path.isEmpty()) return QFile::encodeName(path).toStdString();
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+int TQtPlatform::Run() {
+    if (MainWindowGone || !MainWindow) return 0;
+    // The loop ends with the main window, not with the last window (the help viewer may stay).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    Running = true;
+    const int code = QApplication::exec();
+    Running = false;
+    return code;
+}
+
+void TQtPlatform::RunWhileHelpIsOpen() {
+    if (!Help || !Help->isVisible()) return;
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
+}
