@@ -1,0 +1,181 @@
+"""Drives the real tapewise binary on a private X display, as a user would: keys through
+xdotool, the clipboard through xclip, pictures through ImageMagick's import."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+def run(*args, check=True, **kw):
+    return subprocess.run(args, check=check, capture_output=True, text=True, **kw)
+
+
+class Display:
+    """A private Xvfb with a window manager, for the whole run."""
+
+    def __init__(self, number=None):
+        self.number = number or self._free_number()
+        self.name = f":{self.number}"
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        deadline = time.time() + 10
+        while run("xdpyinfo", check=False, env=self.env).returncode != 0:
+            if time.time() > deadline:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.05)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+
+    @staticmethod
+    def _free_number():
+        for n in range(90, 200):
+            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                return n
+        raise RuntimeError("no free X display number")
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+class App:
+    """One run of the program with its own settings and data folders."""
+
+    def __init__(self, display, binary, windir=None, datadir=None):
+        self.display = display
+        self.binary = binary
+        self.owns_dirs = windir is None
+        self.windir = windir or tempfile.mkdtemp(prefix="tw-win-")
+        self.datadir = datadir or tempfile.mkdtemp(prefix="tw-data-")
+        env = dict(display.env, TAPEWISE_WINDIR=self.windir, TAPEWISE_DATADIR=self.datadir,
+                   LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env = env
+        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        self.window = self.wait_window("^Tapewise$")
+        self.activate()
+
+    def x(self, *args, check=True):
+        return run(*args, check=check, env=self.display.env)
+
+    def wait_window(self, name, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            r = self.x("xdotool", "search", "--onlyvisible", "--name", name, check=False)
+            ids = r.stdout.split()
+            if ids:
+                return ids[-1]
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"tapewise exited: {self.proc.stderr.read()}")
+            time.sleep(0.05)
+        raise RuntimeError(f"no window named {name}")
+
+    def has_window(self, name):
+        r = self.x("xdotool", "search", "--onlyvisible", "--name", name, check=False)
+        return bool(r.stdout.split())
+
+    def is_mapped(self, window):
+        r = self.x("xwininfo", "-id", window, check=False)
+        return r.returncode == 0 and "IsViewable" in r.stdout
+
+    def activate(self, window=None):
+        self.x("xdotool", "windowactivate", "--sync", window or self.window, check=False)
+        time.sleep(0.1)
+
+    def keys(self, *names, delay=30):
+        """Key names in xdotool's spelling: 'Return', 'ctrl+a', 'KP_Add'."""
+        self.x("xdotool", "key", "--delay", str(delay), *names)
+        self.settle()
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "30", text)
+        self.settle()
+
+    def settle(self, seconds=0.15):
+        time.sleep(seconds)
+
+    def click(self, x, y, button=1):
+        """Clicks at a point of the main window's client area."""
+        geo = self.geometry()
+        self.x("xdotool", "mousemove", "--sync", str(geo[0] + x), str(geo[1] + y))
+        self.x("xdotool", "click", str(button))
+        self.settle()
+
+    def geometry(self):
+        out = self.x("xdotool", "getwindowgeometry", "--shell", self.window).stdout
+        vals = dict(line.split("=") for line in out.split())
+        return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+
+    def clipboard(self):
+        # Bytes, so that CR LF comes through as it was put there.
+        r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                           env=self.display.env, check=False)
+        return r.stdout.decode("utf-8", "replace")
+
+    def set_clipboard(self, text):
+        p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                             env=self.display.env, text=True)
+        p.communicate(text)
+        self.settle(0.2)
+
+    def display_text(self):
+        """What the main display shows, through Ctrl+C (Copy Result)."""
+        self.set_clipboard("<nothing copied>")
+        self.keys("ctrl+c")
+        return self.clipboard()
+
+    def screenshot(self, path):
+        self.x("import", "-window", self.window, path)
+
+    def close(self, timeout=10, process_ends=True):
+        """File > Exit; then the main window goes and, unless a help window is still open,
+        the process ends."""
+        self.activate()
+        self.keys("alt+f")
+        self.keys("x")
+        deadline = time.time() + timeout
+        while self.has_window("^Tapewise$"):
+            if time.time() > deadline:
+                raise RuntimeError("the main window did not close")
+            time.sleep(0.05)
+        if process_ends:
+            self.wait_exit(deadline - time.time())
+
+    def wait_exit(self, timeout=10):
+        try:
+            self.proc.wait(max(timeout, 0.1))
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise RuntimeError("tapewise did not end")
+
+    def close_window(self, window):
+        """Closes a window as its title bar's close button would (the window manager's
+        Alt+F4)."""
+        self.activate(window)
+        self.keys("alt+F4")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def settings(self):
+        path = os.path.join(self.windir, "TAPEWISE.INI")
+        with open(path, encoding="latin-1") as f:
+            return f.read()
+
+    def cleanup(self):
+        self.kill()
+        if self.owns_dirs:
+            shutil.rmtree(self.windir, ignore_errors=True)
+            shutil.rmtree(self.datadir, ignore_errors=True)

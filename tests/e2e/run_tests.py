@@ -1,0 +1,42 @@
+"""Runs every test_* function of the e2e test modules against one binary on one display."""
+
+import importlib
+import os
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Display  # noqa: E402
+
+MODULES = ["test_window"]
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    only = sys.argv[2:]
+    display = Display()
+    passed = failed = 0
+    try:
+        for name in MODULES:
+            module = importlib.import_module(name)
+            for attr in sorted(a for a in dir(module) if a.startswith("test_")):
+                if only and attr not in only:
+                    continue
+                start = time.time()
+                try:
+                    getattr(module, attr)(display, binary)
+                    passed += 1
+                    print(f"[ OK ] {name}.{attr} ({time.time() - start:.1f} s)", flush=True)
+                except Exception:  # noqa: BLE001 - every failure is reported and counted
+                    failed += 1
+                    print(f"[FAIL] {name}.{attr}", flush=True)
+                    traceback.print_exc()
+    finally:
+        display.close()
+    print(f"e2e: {passed} passed, {failed} failed")
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,165 @@
+"""The real window under Xvfb and a window manager, driven with xdotool and read through the
+real clipboard with xclip."""
+
+import os
+import re
+
+from harness import App
+
+TAPE = "\r\n\r\n   (1)             12\r\n   (2)           + 30\r\n                   42 t\r\n"
+
+
+def expect(actual, wanted, what=""):
+    if actual != wanted:
+        raise AssertionError(f"{what}: expected {wanted!r}, got {actual!r}")
+
+
+def with_app(display, binary, body, **kw):
+    app = App(display, binary, **kw)
+    try:
+        body(app)
+    finally:
+        app.cleanup()
+
+
+def test_first_start_keys_and_clear(display, binary):
+    def body(app):
+        expect(app.display_text(), "0", "display at start")
+        app.type("12+30")
+        app.keys("Return")
+        expect(app.display_text(), "42", "12 + 30 Enter")
+        app.keys("Escape")
+        expect(app.display_text(), "0", "Esc")
+        app.type("2+-3")
+        app.keys("Return")
+        expect(app.display_text(), "-1", "2 + - 3 Enter")
+        app.keys("KP_5", "KP_Multiply", "KP_4", "KP_Enter")
+        expect(app.display_text(), "20", "numeric keypad 5 * 4 Enter")
+        app.keys("ctrl+a")
+        app.type("1234")
+        expect(app.display_text(), "12.34", "Currency 1 2 3 4")
+        app.keys("period")
+        expect(app.display_text(), "12.34", "the point in Currency mode")
+    with_app(display, binary, body)
+
+
+def test_copy_roll_and_paste(display, binary):
+    def body(app):
+        app.type("12+30")
+        app.keys("Return")
+        app.set_clipboard("")
+        app.keys("alt+e", "c")  # Edit > Copy
+        expect(app.clipboard(), TAPE, "Edit > Copy of the roll")
+        app.set_clipboard("  -7.5")
+        app.keys("shift+Insert")
+        expect(app.display_text(), "  -7.5", "pasted number")
+        app.set_clipboard("1,234.50")
+        app.keys("ctrl+v")
+        box = app.wait_window("^Error$")
+        app.activate(box)
+        app.keys("Return")
+        app.activate()
+        expect(app.display_text(), "  -7.5", "display after a refused paste")
+    with_app(display, binary, body)
+
+
+def test_title_box_takes_typed_digits(display, binary):
+    def body(app):
+        app.type("5")
+        app.keys("Tab")  # the title box is the first control that takes the focus
+        app.type("123")
+        app.keys("ctrl+a")
+        app.set_clipboard("")
+        app.keys("ctrl+c")
+        expect(app.clipboard(), "123", "text typed into the title box")
+        app.keys("Return")  # no "=" while the title has the focus
+        app.keys("Tab")
+        expect(app.display_text(), "5", "display after typing in the title")
+    with_app(display, binary, body)
+
+
+def test_settings_written_at_close_and_on_top_restored(display, binary):
+    def body(app):
+        app.keys("ctrl+t")
+        app.close()
+        text = app.settings()
+        keys = re.findall(r"^(\w+)=", text, re.M)
+        expect(len(keys), 24, "keys written at close")
+        for line in ("OnTop=1", "Mode=1", "AutoSub=1", "TaxALegend=&Vat 17.5%",
+                     "TaxBLegend=Tax &B 10%", "TaxCLegend=Tax &C 20%", "Display=255"):
+            if line not in text.splitlines():
+                raise AssertionError(f"{line} missing from TAPEWISE.INI:\n{text}")
+        again = App(app.display, binary, windir=app.windir, datadir=app.datadir)
+        try:
+            state = again.x("xprop", "-id", again.window, "_NET_WM_STATE").stdout
+            if "_NET_WM_STATE_ABOVE" not in state:
+                raise AssertionError(f"not on top after a restart: {state}")
+            again.close()
+        finally:
+            again.kill()
+    with_app(display, binary, body)
+
+
+def test_colors_about_and_help(display, binary):
+    def body(app):
+        app.keys("alt+h", "a")
+        about = app.wait_window("^About$")
+        app.activate(about)
+        app.keys("Return")
+        if app.has_window("^About$"):
+            raise AssertionError("the About box did not close on Enter")
+        app.activate()
+        app.keys("alt+h", "i")
+        help_window = app.wait_window("Tapewise Help")
+        app.activate()
+        app.keys("alt+h", "k")
+        app.activate()
+        app.keys("alt+h", "u")
+        app.activate()
+        # Colors > Default after a changed display colour: what the next close writes.
+        app.keys("alt+o", "c", "d")
+        dialog = app.wait_window("Select Color|Color")
+        app.activate(dialog)
+        app.keys("Escape")
+        app.activate()
+        app.keys("alt+o", "c", "d")
+        dialog = app.wait_window("Select Color")
+        app.activate(dialog)
+        app.keys("alt+h", "ctrl+a")
+        app.type("#00ff00")
+        app.keys("Return")
+        app.activate()
+        app.close(process_ends=False)
+        if "Display=65280" not in app.settings().splitlines():
+            raise AssertionError("Colors > Display did not change the display colour")
+        # The help window outlives the calculator; the program ends when it is closed.
+        if not app.is_mapped(help_window):
+            raise AssertionError("the help window closed with the calculator")
+        app.close_window(help_window)
+        app.wait_exit()
+
+        again = App(app.display, binary, windir=app.windir, datadir=app.datadir)
+        try:
+            again.keys("alt+o", "c", "t")  # Colors > Default
+            again.close()
+        finally:
+            again.kill()
+        if "Display=255" not in app.settings().splitlines():
+            raise AssertionError("Colors > Default did not restore the display colour")
+    with_app(display, binary, body)
+
+
+def test_screenshot_of_a_tape(display, binary):
+    def body(app):
+        for keys in ("125.40+", "38.15+", "9.99+"):
+            app.type(keys)
+        app.keys("Return")
+        app.type("250-")
+        app.type("312.75=")
+        app.type("19.99*3=")
+        app.type("100+")
+        app.keys("alt+a")  # tax key a
+        out = os.environ.get("TAPEWISE_SHOT")
+        if out:
+            app.screenshot(out)
+    with_app(display, binary, body)
