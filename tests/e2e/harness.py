@@ -92,14 +92,18 @@ class App:
         self.x("xdotool", "windowactivate", "--sync", window or self.window, check=False)
         time.sleep(0.1)
 
+    # Keypad keys show their button pressed for 100 ms and hold the calculator meanwhile, so
+    # keys typed faster queue up; give each its time before looking.
+    KEY_TIME = 0.11
+
     def keys(self, *names, delay=30):
         """Key names in xdotool's spelling: 'Return', 'ctrl+a', 'KP_Add'."""
         self.x("xdotool", "key", "--delay", str(delay), *names)
-        self.settle()
+        self.settle(0.05 + self.KEY_TIME * len(names))
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "30", text)
-        self.settle()
+        self.settle(0.05 + self.KEY_TIME * len(text))
 
     def settle(self, seconds=0.15):
         time.sleep(seconds)
@@ -128,11 +132,15 @@ class App:
         p.communicate(text)
         self.settle(0.2)
 
-    def display_text(self):
+    def display_text(self, timeout=5):
         """What the main display shows, through Ctrl+C (Copy Result)."""
-        self.set_clipboard("<nothing copied>")
+        sentinel = "<nothing copied>"
+        self.set_clipboard(sentinel)
         self.keys("ctrl+c")
-        return self.clipboard()
+        deadline = time.time() + timeout
+        while (text := self.clipboard()) == sentinel and time.time() < deadline:
+            time.sleep(0.05)
+        return text
 
     def screenshot(self, path):
         self.x("import", "-window", self.window, path)

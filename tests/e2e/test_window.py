@@ -151,14 +151,16 @@ def test_colors_about_and_help(display, binary):
 
 def test_screenshot_of_a_tape(display, binary):
     def body(app):
-        for keys in ("125.40+", "38.15+", "9.99+"):
-            app.type(keys)
+        app.type("125.40+38.15+9.99")
+        app.keys("Return", "Escape")
+        app.type("250-312.75")
         app.keys("Return")
-        app.type("250-")
-        app.type("312.75=")
-        app.type("19.99*3=")
+        expect(app.display_text(), "-62.75", "250 - 312.75 Enter")
+        app.type("19.99*3")
+        app.keys("Return")
         app.type("100+")
-        app.keys("alt+a")  # tax key a
+        app.keys("alt+v")  # the first tax key, "&Vat 17.5%"
+        expect(app.display_text(), "117.5", "100 + tax a")
         out = os.environ.get("TAPEWISE_SHOT")
         if out:
             app.screenshot(out)
