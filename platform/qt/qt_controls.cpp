@@ -123,6 +123,9 @@ QWidget* TQtControls::Create(const TControlTemplate& control, int group) {
     }
     case TControlKind::RadioButton: {
         auto* radio = new QRadioButton(text, &Parent);
+        // The old desktop's narrow gap between the circle and the text: captions such as
+        // "A" fit into templates drawn for it.
+        radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
         radio->setAutoExclusive(false);
         radio->setFocusPolicy(Qt::NoFocus);
         if (!Groups[group]) {

@@ -129,12 +129,12 @@ std::unique_ptr<TWindow> TQtPlatform::CreateMainWindow(const TDialogTemplate& tm
         if (Running) QCoreApplication::exit(0);
     };
     window->SetOnClosed(gone);
-    QObject::connect(MainWindow, &QObject::destroyed, MainWindow, gone);
+    QObject::connect(MainWindow, &QObject::destroyed, Keys.get(), gone);
     return window;
 }
 
 int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) {
-    TQtWindow dialog(WidgetOf(owner), tmpl, handler);
+    TQtWindow dialog(dynamic_cast<TQtWindow*>(owner), tmpl, handler);
     const TDialogBinding binding(handler, dialog);
     handler.OnInit(dialog);
     return dialog.RunModal();

@@ -39,9 +39,9 @@ TQtWindow::TQtWindow(const TDialogTemplate& tmpl, const TMenuTemplate* menu, TWi
     client->setFocus(Qt::OtherFocusReason);
 }
 
-TQtWindow::TQtWindow(QWidget* owner, const TDialogTemplate& tmpl, TWindowEvents& events)
-    : Events(events), Owner(owner) {
-    auto frame = std::make_unique<TQtDialogFrame>(events, owner);
+TQtWindow::TQtWindow(TQtWindow* owner, const TDialogTemplate& tmpl, TWindowEvents& events)
+    : Events(events), OwnerArea(owner ? &owner->Client() : nullptr) {
+    auto frame = std::make_unique<TQtDialogFrame>(events, owner ? &owner->TopLevel() : nullptr);
     frame->OnEnter = [this] { ClickDefault(); };
     frame->OnCancel = [this] { ClickCancel(); };
     frame->setModal(true);
@@ -96,10 +96,7 @@ int TQtWindow::RunModal() {
     if (!Dialog) return 0;
     if (!Ended) {
         // A dialog's place is counted from its owner's template area.
-        if (Owner) {
-            QWidget* ownerArea = Owner;
-            Dialog->move(ownerArea->mapToGlobal(QPoint(PositionX, PositionY)));
-        }
+        if (OwnerArea) Dialog->move(OwnerArea->mapToGlobal(QPoint(PositionX, PositionY)));
         Running = true;
         Dialog->exec();
         Running = false;

@@ -18,7 +18,7 @@ public:
     // The main window, not yet shown.
     TQtWindow(const TDialogTemplate& tmpl, const TMenuTemplate* menu, TWindowEvents& events);
     // A modal dialog over owner (null for none), not yet running.
-    TQtWindow(QWidget* owner, const TDialogTemplate& tmpl, TWindowEvents& events);
+    TQtWindow(TQtWindow* owner, const TDialogTemplate& tmpl, TWindowEvents& events);
     ~TQtWindow() override;
 
     void Show() override;
@@ -69,8 +69,8 @@ private:
     QWidget* ClientWidget = nullptr;
     TQtDialogFrame* Dialog = nullptr; // Top, when this is a dialog
     std::unique_ptr<TQtControls> ControlSet;
-    TQtMenu* MenuBar = nullptr; // owned by the menu bar widget
-    QWidget* Owner = nullptr;
+    TQtMenu* MenuBar = nullptr;       // owned by the menu bar widget
+    QWidget* OwnerArea = nullptr;     // where a dialog's place is counted from
     int PositionX = 0, PositionY = 0; // the template's, in pixels
     bool OnTop = false;
     bool Closed = false;

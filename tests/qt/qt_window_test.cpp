@@ -392,4 +392,26 @@ TEST(Dialog, MultiLineFieldLeavesEnterToTheDialogAndCountsBreaksAsTwo) {
     EXPECT_EQ(text, "ab\r\ncd");
 }
 
+TEST(Dialog, StandsAtItsPlaceInItsOwnersArea) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto owner = platform.CreateMainWindow(Sample(), &SampleMenu(), events);
+    owner->Show();
+    QApplication::processEvents();
+    TDialogTemplate tmpl = SmallDialog();
+    tmpl.X = 40;
+    tmpl.Y = 30;
+    QPoint place, expected;
+    TScripted h;
+    h.Step = [&](TQtWindow& dialog) {
+        place = dialog.TopLevel().pos();
+        const TDialogUnits units = dialog.Controls().Units();
+        expected = QtWindow(*owner).Client().mapToGlobal(QPoint(units.X(40), units.Y(30)));
+        EXPECT_EQ(dialog.TopLevel().parentWidget(), &QtWindow(*owner).TopLevel());
+        dialog.EndDialog(1);
+    };
+    EXPECT_EQ(platform.RunDialog(owner.get(), tmpl, h), 1);
+    EXPECT_EQ(place, expected);
+}
+
 } // namespace
