@@ -1,9 +1,6 @@
 // Painting on the Qt platform: a key to the pixels it changes, a scroll step of a full roll,
-// appending lines to a long list. Needs the Qt library in the benchmark: built only when the
-// benchmark target can see Qt's headers (link tapewise_qt into tapewise_bench). Runs on the
-// display in DISPLAY, else on Qt's offscreen platform.
-#if __has_include(<QApplication>)
-
+// appending lines to a long list. On Qt's offscreen platform unless QT_QPA_PLATFORM says
+// otherwise (QT_QPA_PLATFORM=xcb for the display in DISPLAY).
 #include "app/menu_table.h"
 #include "app/templates.h"
 #include "platform/qt/qt_list.h"
@@ -20,15 +17,6 @@
 #include <string>
 
 namespace {
-
-void EnsureApplication() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tapewise_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 // Painting starts once the window system has put the window on screen.
 void ShowAndWait(QWidget& window) {
@@ -81,7 +69,6 @@ struct TPressingFilter : TKeyFilter {
 };
 
 void BM_KeyToPixels(benchmark::State& state) {
-    EnsureApplication();
     TQtPlatform platform;
     TRollLikeEvents events;
     auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
@@ -104,7 +91,6 @@ void BM_KeyToPixels(benchmark::State& state) {
 BENCHMARK(BM_KeyToPixels)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepOfAFullRoll(benchmark::State& state) {
-    EnsureApplication();
     TQtPlatform platform;
     TRollLikeEvents events;
     auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
@@ -129,7 +115,6 @@ BENCHMARK(BM_ScrollStepOfAFullRoll)->Unit(benchmark::kMicrosecond);
 // Appending as the roll view does: the new line, the line above measured again, scrolled
 // to the end and selected. Time per line stays flat as the list grows.
 void BM_AppendLineByLine(benchmark::State& state) {
-    EnsureApplication();
     TRollLikeEvents events;
     QWidget parent;
     parent.resize(200, 200);
@@ -156,5 +141,3 @@ void BM_AppendLineByLine(benchmark::State& state) {
 BENCHMARK(BM_AppendLineByLine)->Arg(1024)->Arg(4096)->Arg(16380)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-#endif
