@@ -1,5 +1,13 @@
 // The owner-drawn list: lines carry item data only, the parent measures each line once when
 // it arrives and draws the visible ones on demand.
+//
+// OnMeasureItem is asked inside Add and Insert, with the line already counted and its data in
+// place (so the parent can tell the last line); an answer below 1 gives the font's line height.
+// The list scrolls by pixels; TopIndex is the line at the top edge. Select brings its line
+// into view. OnDrawItem gets rectangles in the list's inner area (0 at its left, scroll bar
+// excluded), a painter clipped to the line and a canvas starting in the OnControlColor colours.
+// Clicks on a line select it and, with csNotify, report 1 (selection changed) or
+// nfDoubleClicked.
 #pragma once
 
 #include "platform/list_lines.h"
