@@ -3,6 +3,8 @@ real clipboard with xclip."""
 
 import os
 import re
+import shutil
+import subprocess
 
 from harness import App
 
@@ -164,4 +166,46 @@ def test_screenshot_of_a_tape(display, binary):
         out = os.environ.get("TAPEWISE_SHOT")
         if out:
             app.screenshot(out)
+    with_app(display, binary, body)
+
+
+def differing_pixels(a, b, display, crop=None):
+    """Pixels that differ between two pictures, within crop ("WxH+X+Y") when given."""
+    if crop:
+        for path in (a, b):
+            display_run(display, "convert", path, "-crop", crop, "+repage", path)
+    r = display_run(display, "compare", "-metric", "AE", a, b, "null:")
+    return int(float(r.stderr.split()[0]))
+
+
+def display_run(display, *args):
+    return subprocess.run(args, capture_output=True, text=True, env=display.env)
+
+
+def test_right_button_shows_quickview_until_released(display, binary):
+    def body(app):
+        app.type("12+30")
+        app.keys("Return")
+        x, y, w, h = app.geometry()
+        tmp = app.windir
+        normal, held, after = (os.path.join(tmp, n) for n in ("normal.png", "held.png", "after.png"))
+        app.screenshot(normal)
+        # The roll list fills the right part of the window, below the title box.
+        app.x("xdotool", "mousemove", "--sync", str(x + int(w * 0.8)), str(y + int(h * 0.45)))
+        app.x("xdotool", "mousedown", "3")
+        app.settle(0.3)
+        app.screenshot(held)
+        # Released away from the list: the list still sees the release.
+        app.x("xdotool", "mousemove", "--sync", str(x + int(w * 0.2)), str(y + int(h * 0.5)))
+        app.x("xdotool", "mouseup", "3")
+        app.settle(0.3)
+        app.screenshot(after)
+        # Only the roll: the pointer left a hover mark on a keypad button.
+        roll = f"{int(w * 0.38)}x{int(h * 0.55)}+{int(w * 0.6)}+{int(h * 0.2)}"
+        shutil.copy(normal, normal + ".2.png")
+        if differing_pixels(normal, held, app.display, roll) == 0:
+            raise AssertionError("holding the right button changed nothing on the roll")
+        changed = differing_pixels(normal + ".2.png", after, app.display, roll)
+        if changed != 0:
+            raise AssertionError(f"the roll did not come back after the release ({changed} pixels)")
     with_app(display, binary, body)
