@@ -47,7 +47,7 @@ void TCalculator::DigitKey(char c) {
     }
     if (DisplayMode == dmCurrency) State.DisplayText = CurrencyEntryText(State.DisplayText);
     UpdateDisplays();
-    // Keys queued meanwhile are handled now, so the display keeps up with fast typing.
+    // The new text shows at once, even while keys come quickly.
     Host.ProcessPendingEvents();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/calculator.h"
+#include "tests/support/calc_globals.h"
 #include "tests/support/fake_calc_host.h"
 
 #include <gmock/gmock.h>
@@ -12,20 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-inline void ResetCalculatorGlobals() {
-    DisplayMode = dmFloating;
-    DecimalSeparator = '.';
-    AutoSubtotal = true;
-    MacroRunning = false;
-    Say = TSayOptions{};
-    TaxRate[0] = 17.5L;
-    TaxRate[1] = 10.0L;
-    TaxRate[2] = 20.0L;
-    TaxLegend[0].clear();
-    TaxLegend[1].clear();
-    TaxLegend[2].clear();
-}
 
 inline std::string OpName(TTallyOp op) {
     switch (op) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -13,16 +14,7 @@
 #include <string>
 
 inline void ResetWindowGlobals() {
-    DisplayMode = dmFloating;
-    DecimalSeparator = '.';
-    AutoSubtotal = true;
-    MacroRunning = false;
-    Say = TSayOptions{};
-    TaxRate[0] = 17.5L;
-    TaxRate[1] = 10.0L;
-    TaxRate[2] = 20.0L;
-    for (auto& legend : TaxLegend)
-        legend.clear();
+    ResetCalculatorGlobals();
     AllSubTotals = false;
     DisplayEntryCount = true;
     QuickView = false;
