@@ -126,21 +126,25 @@ class App:
                            env=self.display.env, check=False)
         return r.stdout.decode("utf-8", "replace")
 
+    def copied_by(self, *keys, timeout=5):
+        """What the clipboard holds once the keys have put something new there."""
+        sentinel = "<nothing copied>"
+        self.set_clipboard(sentinel)
+        self.keys(*keys)
+        deadline = time.time() + timeout
+        while (text := self.clipboard()) == sentinel and time.time() < deadline:
+            time.sleep(0.05)
+        return text
+
     def set_clipboard(self, text):
         p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
                              env=self.display.env, text=True)
         p.communicate(text)
         self.settle(0.2)
 
-    def display_text(self, timeout=5):
+    def display_text(self):
         """What the main display shows, through Ctrl+C (Copy Result)."""
-        sentinel = "<nothing copied>"
-        self.set_clipboard(sentinel)
-        self.keys("ctrl+c")
-        deadline = time.time() + timeout
-        while (text := self.clipboard()) == sentinel and time.time() < deadline:
-            time.sleep(0.05)
-        return text
+        return self.copied_by("ctrl+c")
 
     def screenshot(self, path):
         self.x("import", "-window", self.window, path)

@@ -49,9 +49,7 @@ def test_copy_roll_and_paste(display, binary):
     def body(app):
         app.type("12+30")
         app.keys("Return")
-        app.set_clipboard("")
-        app.keys("alt+e", "c")  # Edit > Copy
-        expect(app.clipboard(), TAPE, "Edit > Copy of the roll")
+        expect(app.copied_by("alt+e", "c"), TAPE, "Edit > Copy of the roll")
         app.set_clipboard("  -7.5")
         app.keys("shift+Insert")
         expect(app.display_text(), "  -7.5", "pasted number")
@@ -71,9 +69,7 @@ def test_title_box_takes_typed_digits(display, binary):
         app.keys("Tab")  # the title box is the first control that takes the focus
         app.type("123")
         app.keys("ctrl+a")
-        app.set_clipboard("")
-        app.keys("ctrl+c")
-        expect(app.clipboard(), "123", "text typed into the title box")
+        expect(app.copied_by("ctrl+c"), "123", "text typed into the title box")
         app.keys("Return")  # no "=" while the title has the focus
         app.keys("Tab")
         expect(app.display_text(), "5", "display after typing in the title")
