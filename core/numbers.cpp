@@ -484,5 +484,11 @@ std::string CurrencyEntryText(std::string_view keyed, long double* value) {
     if (ParseNumber(digits, v) != 0) v = 0;
     v /= 100;
     if (value) *value = v;
-    return FormatNumber(v, opStart, false);
+    std::string text = FormatNumber(v, opStart, false);
+    // FormatNumber never shows "-0.00", but a keyed minus must outlive digits that read as
+    // zero ("-0.05" then backspace, or "0", sign, "0"): the next digit is still negative.
+    const std::size_t first = keyed.find_first_not_of(' ');
+    if (first != std::string_view::npos && keyed[first] == '-' && text.front() != '-')
+        text.insert(0, 1, '-');
+    return text;
 }

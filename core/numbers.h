@@ -61,7 +61,7 @@ long double RoundToMode(long double x);
 // Slow; kept as the reference the fast path is checked against.
 long double RoundToModeText(long double x);
 
-// Keyed digits read as cents: "1234" shows as 12.34.
+// Keyed digits read as cents: "1234" shows as 12.34. A keyed minus is kept even on zero.
 std::string CurrencyEntryText(std::string_view keyed, long double* value = nullptr);
 
 // A finite x rounded to 18 significant decimal digits (ties to even), the digits every
