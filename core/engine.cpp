@@ -104,6 +104,11 @@ void TCalculator::PercentKey() {
 
 void TCalculator::SqrtKey() {
     Host.SayClip(clipSqrt);
+    // After an operator the root line comes from the automatic "="; on a full roll it would
+    // be refused only after "Sqrt" had replaced the pending operator.
+    if (!MacroRunning && State.EntryState == esOperated && !LastLine().IsMarker() &&
+        RefuseWhenFull())
+        return;
     if (!Operate(opSqrt)) return;
     if (MacroRunning) return;
     Host.SayClip(clipEquals);

@@ -287,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullRoll,
                                            TFullCase{"Clear", opAdd, "5C", "5"},
                                            TFullCase{"DigitAfterEquals", opEquals, "7", "0"},
                                            TFullCase{"RecallAfterEquals", opEquals, "R", "0"},
-                                           TFullCase{"TaxKey", opAdd, "a", "0"}),
+                                           TFullCase{"TaxKey", opAdd, "a", "0"},
+                                           TFullCase{"SqrtAfterEquals", opEquals, "r", "0"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CalcTest, FullRollStillTakesKeysThatMakeNoLine) {
