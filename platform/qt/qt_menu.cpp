@@ -3,11 +3,38 @@
 #include "platform/qt/qt_convert.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace {
 const char* const CommandProperty = "tapewiseCommand";
+
+// A lone Alt, or Esc out of a menu, would put the bar into keyboard navigation: it takes the
+// focus, the style draws nothing to show it, and every calculator key is lost until a click
+// (for good once the window has been away and back). The bar's menus still open with Alt and
+// their letter, and are left with Esc.
+class TNoAltNavigationStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// One for all bars, kept by the application so that it outlives every bar that uses it.
+QStyle* MenuBarStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TNoAltNavigationStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 // Collects every action below a menu, submenus included.
 void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
@@ -24,6 +51,7 @@ void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
 
 TQtMenu::TQtMenu(QMenuBar& bar, const TMenuTemplate& menu, TWindowEvents& events)
     : QObject(&bar), Bar(bar), Events(events) {
+    Bar.setStyle(MenuBarStyle());
     int position = 0;
     for (const TMenuItem& top : menu) {
         QMenu* popup = Bar.addMenu(ToQString(top.Text));

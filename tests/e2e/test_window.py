@@ -147,6 +147,25 @@ def test_colors_about_and_help(display, binary):
     with_app(display, binary, body)
 
 
+def test_menu_bar_never_keeps_the_calculator_keys(display, binary):
+    def body(app):
+        app.type("5")
+        app.keys("alt")  # a lone Alt
+        app.type("6")
+        expect(app.display_text(), "56", "a digit after a lone Alt")
+        app.keys("alt+o")
+        app.keys("Escape")
+        app.type("7")
+        expect(app.display_text(), "567", "a digit after Esc out of the Options menu")
+        # A lone Alt, then the window minimized and back.
+        app.keys("alt")
+        app.x("xdotool", "windowminimize", "--sync", app.window)
+        app.activate()
+        app.type("8")
+        expect(app.display_text(), "5678", "a digit after the window came back")
+    with_app(display, binary, body)
+
+
 def test_screenshot_of_a_tape(display, binary):
     def body(app):
         app.type("125.40+38.15+9.99")

@@ -1,10 +1,14 @@
 // Key events as the accelerator table sees them, and who gets the first look at them.
 #include "platform/platform.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_window.h"
+#include "tests/qt/recording_events.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -202,6 +206,83 @@ TEST_F(KeyRouterTest, DialogsAndPumpedMessagesBypassTheFilter) {
     Router.SetFilter(nullptr);
     Type(Field);
     EXPECT_EQ(Field->text(), "55");
+}
+
+// The main window with its menu bar, keys delivered as the keyboard delivers them: to the
+// focus widget, or the window when there is none (Qt offers a ShortcutOverride first).
+class MenuBarKeysTest : public testing::Test {
+protected:
+    MenuBarKeysTest() {
+        Router.SetFilter(&Filter);
+        Router.SetMainWindow(&Window.TopLevel());
+        Window.Show();
+        QApplication::setActiveWindow(&Window.TopLevel());
+        QApplication::processEvents();
+    }
+
+    static TDialogTemplate Template() {
+        TDialogTemplate t;
+        t.Caption = "Keys";
+        t.Width = 100;
+        t.Height = 40;
+        t.Controls = {{783, TControlKind::Edit, "", 5, 5, 90, 12, csBorder | csTabStop}};
+        return t;
+    }
+
+    static const TMenuTemplate& Menu() {
+        static const TMenuTemplate menu = {
+            {TMenuItem::Popup, 0, "&File", {{TMenuItem::Command, 1008, "E&xit", {}}}}};
+        return menu;
+    }
+
+    static QWidget* Receiver() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : QApplication::activeWindow();
+    }
+
+    static void Press(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(Receiver(), &press);
+    }
+
+    static void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(Receiver(), &release);
+    }
+
+    static void AltAlone() {
+        Press(Qt::Key_Alt, Qt::AltModifier);
+        Release(Qt::Key_Alt);
+    }
+
+    QMenuBar& Bar() { return *Window.TopLevel().findChild<QMenuBar*>(); }
+
+    TRecordingEvents Events;
+    TRecordingFilter Filter;
+    TQtKeyRouter Router;
+    TQtWindow Window{Template(), &Menu(), Events};
+};
+
+// The menu bar's keyboard mode is not drawn by the style, and on the old desktop a menu was
+// always left with its own keys: the bar must never hold the calculator's keys.
+TEST_F(MenuBarKeysTest, AltAloneLeavesTheKeysToTheFilter) {
+    AltAlone();
+    EXPECT_NE(QApplication::focusWidget(), &Bar());
+    Press(Qt::Key_5, Qt::NoModifier, "5");
+    EXPECT_EQ(Filter.Asked, (std::vector<std::string>{"wants 5", "key 5"}));
+}
+
+TEST_F(MenuBarKeysTest, EscOutOfAMenuLeavesTheKeysToTheFilter) {
+    Bar().setActiveAction(Bar().actions().first()); // File opens
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::activePopupWidget(), &esc);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_NE(QApplication::focusWidget(), &Bar());
+    Press(Qt::Key_5, Qt::NoModifier, "5");
+    EXPECT_EQ(Filter.Asked, (std::vector<std::string>{"wants 5", "key 5"}));
 }
 
 } // namespace
