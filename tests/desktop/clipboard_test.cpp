@@ -98,6 +98,9 @@ TEST_F(ClipboardTest, PastedTextBecomesTheKeyedNumber) {
     // Only the first line is taken, cut at the field's 15 characters.
     Paste("1234567890123456789\nabc");
     EXPECT_EQ(Win().Text(500), "123456789012345");
+    Paste("12.5\r\nabc");
+    EXPECT_EQ(Win().Text(500), "12.5");
+    EXPECT_TRUE(Platform.MessageBoxes.empty());
 }
 
 TEST_F(ClipboardTest, PastingWhatIsNotANumberSaysSo) {

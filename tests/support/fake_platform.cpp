@@ -526,7 +526,10 @@ void TFakeWindow::Minimize() {
 void TFakeWindow::PasteInto(int id) {
     Note("paste " + std::to_string(id));
     TControlState& c = Control(id);
-    c.Text = CutToLimit(Platform.Clipboard, c.TextLimit);
+    // A one-line field cannot hold a line break: it takes the first line only.
+    std::string text = Platform.Clipboard;
+    if (!(c.Template.Style & csMultiLine)) text = text.substr(0, text.find_first_of("\r\n"));
+    c.Text = CutToLimit(text, c.TextLimit);
 }
 
 TListControl* TFakeWindow::List(int id) {
