@@ -3,8 +3,7 @@
 
 #include <string>
 
-// The folder of the settings file and of the system profile (which the old desktop kept in
-// its Windows directory): $TAPEWISE_WINDIR, else $XDG_CONFIG_HOME/tapewise, else
+// The folder of the settings file and of the system profile (WIN.INI): $TAPEWISE_WINDIR, else $XDG_CONFIG_HOME/tapewise, else
 // ~/.config/tapewise. Made when a file in it is first saved.
 std::string WindowsDir();
 

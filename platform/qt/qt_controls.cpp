@@ -123,8 +123,8 @@ QWidget* TQtControls::Create(const TControlTemplate& control, int group) {
     }
     case TControlKind::RadioButton: {
         auto* radio = new QRadioButton(text, &Parent);
-        // The old desktop's narrow gap between the circle and the text: captions such as
-        // "A" fit into templates drawn for it.
+        // A narrow gap between the circle and the text, so that captions such as "A" fit
+        // the 15-unit buttons of the templates.
         radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
         radio->setAutoExclusive(false);
         radio->setFocusPolicy(Qt::NoFocus);
@@ -172,7 +172,7 @@ QWidget* TQtControls::CreateEdit(const TControlTemplate& control) {
     if (IsDisplay(control)) {
         auto* display = new TQtDisplay(control.Id, control.Style, Events, &Parent);
         display->SetText(ToQString(control.Text));
-        // Like a disabled field on the old desktop: a click goes to the window beneath.
+        // A display only shows: a click on it goes to the window beneath.
         display->setAttribute(Qt::WA_TransparentForMouseEvents);
         return display;
     }

@@ -19,7 +19,7 @@ constexpr int nfSelectionChanged = 1;
 
 TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
     : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events) {
-    // Not a tab stop, but a click moves the focus here as it did on the old desktop.
+    // Not a tab stop, but a click moves the focus here (one way out of the title box).
     setFocusPolicy(Qt::ClickFocus);
     setFrameStyle((style & csBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
@@ -123,7 +123,7 @@ int TQtList::VisibleHeight() const {
 
 int TQtList::Measure(int index) {
     const int height = Events.OnMeasureItem(ControlId, index, Lines.Data(index));
-    // An unanswered measure gives the list's own line height, as on the old desktop.
+    // An unanswered measure gives the list's own line height.
     return height > 0 ? height : fontMetrics().height();
 }
 

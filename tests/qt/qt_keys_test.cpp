@@ -263,8 +263,8 @@ protected:
     TQtWindow Window{Template(), &Menu(), Events};
 };
 
-// The menu bar's keyboard mode is not drawn by the style, and on the old desktop a menu was
-// always left with its own keys: the bar must never hold the calculator's keys.
+// The menu bar's keyboard mode is not drawn by the style, so a user cannot see it: the bar
+// must never hold the calculator's keys.
 TEST_F(MenuBarKeysTest, AltAloneLeavesTheKeysToTheFilter) {
     AltAlone();
     EXPECT_NE(QApplication::focusWidget(), &Bar());
