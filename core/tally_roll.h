@@ -83,12 +83,10 @@ private:
     std::vector<std::unique_ptr<TTallyEntry>> Entries;
 };
 
-std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double value, TTallyOp op,
-                                          long double prevResult, TTallyOp prevOp,
-                                          std::int16_t count, bool subtotal, bool percent,
-                                          bool taxA, bool taxB, bool taxC,
-                                          const std::optional<std::string>& note,
-                                          bool noteOnResult);
+std::unique_ptr<TTallyEntry>
+ComputeEntry(TRollHost& host, long double value, TTallyOp op, long double prevResult,
+             TTallyOp prevOp, std::int16_t count, bool subtotal, bool percent, bool taxA, bool taxB,
+             bool taxC, const std::optional<std::string>& note, bool noteOnResult);
 long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
 // x rounded to the nearest value with a 40-bit significand, ties away from zero: the
 // precision square roots are taken at.
