@@ -2,10 +2,10 @@
 // the window's drawing and colour questions.
 #pragma once
 
-#include "app/colors.h"
 #include "app/settings.h"
 #include "core/calculator.h"
 #include "platform/platform.h"
+#include "roll/colors.h"
 #include "roll/tally_list_box.h"
 
 #include <memory>

@@ -33,9 +33,15 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
     auto amount = [&] { return std::uniform_int_distribution<int>(1, 99999)(random) / 100.0L; };
     auto key = [&](long double value, TTallyOp op, bool percent, int tax) {
         const TTallyEntry& last = roll->Last();
-        auto entry = ComputeEntry(host, value, op, last.Result, last.Op,
-                                  static_cast<std::int16_t>(last.Count + 1), false, percent,
-                                  tax == 0, tax == 1, tax == 2, std::nullopt, false);
+        auto entry = ComputeEntry(host, last.Result,
+                                  {.Value = value,
+                                   .Op = op,
+                                   .PrevOp = last.Op,
+                                   .Count = static_cast<std::int16_t>(last.Count + 1),
+                                   .Percent = percent,
+                                   .TaxA = tax == 0,
+                                   .TaxB = tax == 1,
+                                   .TaxC = tax == 2});
         if (!entry) return false;
         return roll->Append(std::move(entry));
     };
@@ -82,7 +88,7 @@ void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
     auto roll = MakeFullRoll(host);
     DisplayMode = mode;
     for (auto _ : state) {
-        roll = Recalculate(host, std::move(roll));
+        Recalculate(host, *roll);
         benchmark::DoNotOptimize(roll->Last().Result);
     }
     // RoundToMode calls of one pass: two for each step joined by an operator, one more for a

@@ -42,10 +42,16 @@ bool TCalculator::Operate(TTallyOp k) {
     if (percent) k = opEquals;
     const bool subtotal = k == opEquals && AutoSubtotal && !percent && !taxKey;
 
-    auto entry = ComputeEntry(Host, State.Operand, k, last.Result, last.Op,
-                              static_cast<std::int16_t>(last.Count + 1), subtotal, percent,
-                              State.TaxKeyUsed[0], State.TaxKeyUsed[1], State.TaxKeyUsed[2],
-                              std::nullopt, false);
+    auto entry = ComputeEntry(Host, last.Result,
+                              {.Value = State.Operand,
+                               .Op = k,
+                               .PrevOp = last.Op,
+                               .Count = static_cast<std::int16_t>(last.Count + 1),
+                               .Subtotal = subtotal,
+                               .Percent = percent,
+                               .TaxA = State.TaxKeyUsed[0],
+                               .TaxB = State.TaxKeyUsed[1],
+                               .TaxC = State.TaxKeyUsed[2]});
     if (entry) {
         const long double result = entry->Result;
         State.Roll->Append(std::move(entry));

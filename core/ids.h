@@ -24,7 +24,7 @@ enum : int {
     idMemoryRecall = 603,
     idMemoryClear = 604,
     idSqrt = 666,
-    idTaxA = 701, // tax buttons 701..703
+    idTaxA = 701,         // tax buttons 701..703
     idMemoryFirst = 2000, // radio buttons 2000..2009
     idMemoryLast = 2009,
     cmAutoSubtotal = 3400,

@@ -117,7 +117,7 @@ void TCalculator::FlashButton(int controlId) {
 }
 
 void TCalculator::RecalculateAndShow() {
-    State.Roll = Recalculate(Host, std::move(State.Roll));
+    Recalculate(Host, *State.Roll);
     State.EntryState = esOperated;
     State.DisplayText = FormatNumber(LastLine().Result, opStart, false);
     UpdateDisplays();

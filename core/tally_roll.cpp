@@ -131,24 +131,11 @@ long double CombineResult(long double prev, long double value, TTallyOp op, bool
     return RoundToMode(result);
 }
 
-std::unique_ptr<TTallyEntry>
-ComputeEntry(TRollHost& host, long double value, TTallyOp op, long double prevResult,
-             TTallyOp prevOp, std::int16_t count, bool subtotal, bool percent, bool taxA, bool taxB,
-             bool taxC, const std::optional<std::string>& note, bool noteOnResult) {
-    auto entry = std::make_unique<TTallyEntry>();
-    entry->Value = value;
-    entry->Op = op;
-    entry->PrevOp = prevOp;
-    entry->Count = count;
-    entry->Subtotal = subtotal;
-    entry->Percent = percent;
-    entry->TaxA = taxA;
-    entry->TaxB = taxB;
-    entry->TaxC = taxC;
-    entry->Note = note;
-    entry->NoteOnResult = noteOnResult;
+std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
+                                          TTallyEntry seed) {
+    auto entry = std::make_unique<TTallyEntry>(std::move(seed));
     if (!ComputeInPlace(host, *entry, prevResult)) return nullptr;
-    host.AddEntryToView(*entry, prevOp != opStart);
+    host.AddEntryToView(*entry, entry->PrevOp != opStart);
     return entry;
 }
 
@@ -170,37 +157,34 @@ void StartCalculation(TRollHost& host, TTallyRoll& roll) {
     // marker is not even made, so that the view is never told of a line the roll lacks. The
     // caller sees the outcome in roll.Last() (still the total, not a marker).
     if (roll.Full()) return;
-    roll.Append(ComputeEntry(host, 0, opNone, 0, opStart, 0, false, false, false, false, false,
-                             std::nullopt, false));
+    roll.Append(ComputeEntry(host, 0, {.Op = opNone, .PrevOp = opStart}));
 }
 
-std::unique_ptr<TTallyRoll> Recalculate(TRollHost& host, std::unique_ptr<TTallyRoll> roll) {
+void Recalculate(TRollHost& host, TTallyRoll& roll) {
     host.SetBusyCursor(true);
     host.SuspendViewRedraw();
     host.ClearView();
-    if (!roll) roll = std::make_unique<TTallyRoll>();
-    TTallyRoll& lines = *roll;
 
     // The lines are replayed where they stand: each entry is rebuilt exactly as a fresh line
     // made from it would be, but keeps its address, so the replay allocates nothing and
     // whoever still holds an entry (the view, an edit in progress) holds a valid one.
     // A roll always begins with a marker; one that does not gets one put in front.
-    if (lines.Empty() || !lines[0].IsMarker()) lines.Insert(0, std::make_unique<TTallyEntry>());
+    if (roll.Empty() || !roll[0].IsMarker()) roll.Insert(0, std::make_unique<TTallyEntry>());
     std::size_t first = 0;
-    if (!lines.Empty() && lines[0].IsMarker()) {
-        TTallyEntry& marker = lines[0];
+    if (!roll.Empty() && roll[0].IsMarker()) {
+        TTallyEntry& marker = roll[0];
         marker = TTallyEntry{};
         marker.PrevOp = opStart;
         host.AddEntryToView(marker, false);
         first = 1;
     }
 
-    for (std::size_t i = first; i < lines.Count(); ++i) {
-        TTallyEntry& entry = lines[i];
+    for (std::size_t i = first; i < roll.Count(); ++i) {
+        TTallyEntry& entry = roll[i];
         // Only a full roll without a marker starts at line 0: it replays as a first value.
-        const long double prevResult = i > 0 ? lines[i - 1].Result : 0;
-        const TTallyOp prevOp = i > 0 ? lines[i - 1].Op : opNone;
-        const std::int16_t prevCount = i > 0 ? lines[i - 1].Count : 0;
+        const long double prevResult = i > 0 ? roll[i - 1].Result : 0;
+        const TTallyOp prevOp = i > 0 ? roll[i - 1].Op : opNone;
+        const std::int16_t prevCount = i > 0 ? roll[i - 1].Count : 0;
 
         const long double oldValue = entry.Value;
         entry.PrevOp = prevOp;
@@ -215,5 +199,4 @@ std::unique_ptr<TTallyRoll> Recalculate(TRollHost& host, std::unique_ptr<TTallyR
 
     host.ResumeViewRedraw();
     host.SetBusyCursor(false);
-    return roll;
 }

@@ -22,7 +22,7 @@ struct TTallyEntry {
     bool TaxA = false;
     bool TaxB = false;
     bool TaxC = false;
-    std::optional<std::string> Note;
+    std::optional<std::string> Note{};
     bool NoteOnResult = false;
 
     bool IsMarker() const { return Op == opNone; }
@@ -83,12 +83,12 @@ private:
     std::vector<std::unique_ptr<TTallyEntry>> Entries;
 };
 
-std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double value, TTallyOp op,
-                                          long double prevResult, TTallyOp prevOp,
-                                          std::int16_t count, bool subtotal, bool percent,
-                                          bool taxA, bool taxB, bool taxC,
-                                          const std::optional<std::string>& note,
-                                          bool noteOnResult);
+// Makes the line keyed after a line whose result was prevResult, from a seed holding what
+// was keyed (Value, Op, PrevOp, Count and the marks), and shows it. The first value of a
+// calculation counts 1 whatever the seed says. Null, after the message, when it does not
+// compute.
+std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
+                                          TTallyEntry seed);
 long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
 // x rounded to the nearest value with a 40-bit significand, ties away from zero: the
 // precision square roots are taken at.
@@ -97,6 +97,6 @@ void SetOperator(TTallyEntry& entry, TTallyOp op);
 void ToggleCheck(TTallyEntry& entry);
 void ToggleSubtotal(TTallyEntry& entry);
 void StartCalculation(TRollHost& host, TTallyRoll& roll);
-// Recomputes every line in place and gives the same roll back: entries keep their addresses.
-// A line that no longer computes keeps its old value and result (after its message).
-std::unique_ptr<TTallyRoll> Recalculate(TRollHost& host, std::unique_ptr<TTallyRoll> old);
+// Recomputes every line in place: entries keep their addresses. A line that no longer
+// computes keeps its old value and result (after its message).
+void Recalculate(TRollHost& host, TTallyRoll& roll);

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// The folder of the settings file and of the system profile (WIN.INI): $TAPEWISE_WINDIR, else $XDG_CONFIG_HOME/tapewise, else
-// ~/.config/tapewise. Made when a file in it is first saved.
+// The folder of the settings file and of the system profile (WIN.INI): $TAPEWISE_WINDIR, else
+// $XDG_CONFIG_HOME/tapewise, else ~/.config/tapewise. Made when a file in it is first saved.
 std::string WindowsDir();
 
 // The per-user folder of the macro file: $TAPEWISE_DATADIR, else $XDG_DATA_HOME/tapewise,

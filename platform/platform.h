@@ -54,8 +54,7 @@ public:
                                                       const TMenuTemplate* menu,
                                                       TWindowEvents& events) = 0;
     // Runs a dialog modally over owner; gives the code it ended with.
-    virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl,
-                          TDialogHandler& handler) = 0;
+    virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) = 0;
     virtual int MessageBox(TWindow* owner, const std::string& text, const std::string& title,
                            TMsgIcon icon, TMsgButtons buttons) = 0;
     virtual void Beep(TBeep kind) = 0;

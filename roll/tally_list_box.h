@@ -1,9 +1,9 @@
 // The tally roll on screen: one list line per roll entry, drawn on demand from the entry.
 #pragma once
 
-#include "app/colors.h"
 #include "core/tally_roll.h"
 #include "platform/window.h"
+#include "roll/colors.h"
 
 // Paper modes and the right-button view; read by the drawing, kept for the whole run.
 inline bool AllSubTotals = false;

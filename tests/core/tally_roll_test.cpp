@@ -37,9 +37,15 @@ protected:
     // Keys a value and the operator after it, as the keys do: joined to the last line.
     const TTallyEntry* Key(const TStep& step) {
         const TTallyEntry& last = Roll->Last();
-        auto entry = ComputeEntry(Host, step.Value, step.Op, last.Result, last.Op,
-                                  static_cast<std::int16_t>(last.Count + 1), false, step.Percent,
-                                  step.Tax == 0, step.Tax == 1, step.Tax == 2, std::nullopt, false);
+        auto entry = ComputeEntry(Host, last.Result,
+                                  {.Value = step.Value,
+                                   .Op = step.Op,
+                                   .PrevOp = last.Op,
+                                   .Count = static_cast<std::int16_t>(last.Count + 1),
+                                   .Percent = step.Percent,
+                                   .TaxA = step.Tax == 0,
+                                   .TaxB = step.Tax == 1,
+                                   .TaxC = step.Tax == 2});
         const TTallyEntry* made = entry.get();
         if (entry) {
             EXPECT_TRUE(Roll->Append(std::move(entry)));
@@ -51,7 +57,7 @@ protected:
             ASSERT_NE(Key(step), nullptr) << "value " << step.Value;
     }
 
-    void Recalc() { Roll = Recalculate(Host, std::move(Roll)); }
+    void Recalc() { Recalculate(Host, *Roll); }
 
     TDisplayMode SavedMode = DisplayMode;
     long double SavedRates[3];
@@ -90,8 +96,13 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_FALSE(Host.ViewAdds[0].RefreshPrevious);
 
     // The count passed in is overridden on the first value of a calculation.
-    auto entry = ComputeEntry(Host, 5, opAdd, 0, opNone, 7, false, false, false, false, false,
-                              std::string("lunch"), true);
+    auto entry = ComputeEntry(Host, 0,
+                              {.Value = 5,
+                               .Op = opAdd,
+                               .PrevOp = opNone,
+                               .Count = 7,
+                               .Note = "lunch",
+                               .NoteOnResult = true});
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Value, 5);
     EXPECT_EQ(entry->Op, opAdd);
@@ -515,7 +526,8 @@ TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {
     bare->Append(make(5, opAdd));
     bare->Append(make(3, opEquals));
     Host.ViewAdds.clear();
-    Roll = Recalculate(Host, std::move(bare));
+    Recalculate(Host, *bare);
+    Roll = std::move(bare);
 
     ASSERT_EQ(Roll->Count(), 3u);
     EXPECT_EQ((*Roll)[1].Result, 5);
