@@ -5,6 +5,7 @@
 #include "app/colors.h"
 #include "app/settings.h"
 #include "core/calculator.h"
+#include "platform/command_map.h"
 #include "platform/platform.h"
 #include "roll/tally_list_box.h"
 
@@ -26,10 +27,10 @@ public:
     void Create();
     void Show();
 
+    // Look the id up in the command map and run its row; ids without a row do nothing.
     void DispatchCommand(int commandId);
     void DispatchControl(int controlId, int notification);
-    // Whether a command or a control click does anything yet.
-    static bool CommandBuilt(int commandId);
+    const TCommandMap& CommandMap() const { return Commands; }
 
     void UpdateMenuState();
     void ToggleAlwaysOnTop();
@@ -93,12 +94,15 @@ public:
     void SetControlText(int controlId, const std::string& text) override;
 
 private:
-    void SetSelectedMode(int controlId);
+    void RegisterCommands();
+    // A value line of the roll is selected (line 0 is the first marker).
+    bool LineSelected() const { return Box->List.Selected() >= 1; }
 
     TPlatform& Platform;
     std::unique_ptr<TWindow> Win;
     std::unique_ptr<TTallyListBox> Box;
     TCalculator Calc;
+    TCommandMap Commands;
     TColorSet ColorSet;
     // Colours of the two background brushes, made from the fixed background colours.
     TColor DisplayBrush = 0;

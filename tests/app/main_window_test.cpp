@@ -253,55 +253,6 @@ TEST_F(MainWindowTest, EveryControlReachesItsOperation) {
     EXPECT_FALSE(DisplayEntryCount);
 }
 
-// The commands whose work is still to come do nothing yet; this is the list of what is left.
-TEST_F(MainWindowTest, CommandsNotBuiltYet) {
-    std::set<int> commands;
-    std::function<void(const std::vector<TMenuItem>&)> walk = [&](const auto& items) {
-        for (const TMenuItem& item : items) {
-            if (item.Kind == TMenuItem::Command) commands.insert(item.Id);
-            walk(item.Items);
-        }
-    };
-    walk(MainMenu());
-    for (const TAccelerator& a : AcceleratorTable())
-        commands.insert(a.Command);
-    std::vector<int> notBuilt;
-    for (int id : commands)
-        if (!TMainWindow::CommandBuilt(id)) notBuilt.push_back(id);
-    std::vector<int> expected = {cmNew,
-                                 cmOpen,
-                                 cmSave,
-                                 cmSaveAs,
-                                 cmPrint,
-                                 cmPrinterFont,
-                                 cmPrinterSetup,
-                                 cmInject,
-                                 cmFind,
-                                 cmFindNext,
-                                 cmAmendEntry,
-                                 cmInsertEntry,
-                                 cmDeleteEntry,
-                                 cmCheckEntry,
-                                 cmUncheckAll,
-                                 cmIndividualSubtotal,
-                                 cmClearIndividualSubtotals,
-                                 cmNotes,
-                                 cmDefineInjectTarget,
-                                 cmSayDigits,
-                                 cmSayResults,
-                                 cmSayOperators,
-                                 cmSayMacros};
-    for (int n = 1; n <= 24; ++n)
-        expected.push_back(cmMacroExecuteFirst + n - 1);
-    for (int n = 1; n <= 12; ++n) {
-        expected.push_back(cmMacroDefineFirst + n - 1);
-        expected.push_back(cmMacroImportFirst + n - 1);
-        expected.push_back(cmMacroExportFirst + n - 1);
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(notBuilt, expected);
-}
-
 TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
     Start();
     EXPECT_TRUE(Platform.PressKey({vkNone, 0, '1'}));
