@@ -7,7 +7,6 @@
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
-#include "core/ids.h"
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -326,14 +325,19 @@ void TMainWindow::ShowDisplays(const std::string& mainText, const std::string& m
     Win->SetText(idMemoryDisplay, memoryText);
 }
 
-void TMainWindow::SetButtonPressed(int controlId, bool pressed) {
-    Win->SetPressed(controlId, pressed);
+void TMainWindow::ShowKeyPressed(int key, bool pressed) {
+    Win->SetPressed(key, pressed);
     // Whatever the key changed shows together with the pressed button, not after the flash.
     if (pressed) Platform.UpdateWindows();
 }
 
-std::uint32_t TMainWindow::TickCount() {
-    return Platform.TickCount();
+void TMainWindow::WaitMilliseconds(int ms) {
+    // Sleeps in short steps against the clock; the unsigned difference still ends the wait
+    // when the clock wraps around.
+    const std::uint32_t start = Platform.TickCount();
+    const auto wanted = static_cast<std::uint32_t>(ms);
+    for (std::uint32_t elapsed = 0; elapsed < wanted; elapsed = Platform.TickCount() - start)
+        Platform.Sleep(static_cast<int>(std::min<std::uint32_t>(wanted - elapsed, 10)));
 }
 void TMainWindow::WarningBeep() {
     Platform.Beep(TBeep::Warning);
@@ -349,9 +353,13 @@ void TMainWindow::ProcessPendingEvents() {
 void TMainWindow::SayClip(int) {}
 void TMainWindow::SayNumber(const std::string&) {}
 
-void TMainWindow::CheckRadioButton(int firstId, int lastId, int checkedId) {
-    for (int id = firstId; id <= lastId; ++id)
-        Win->SetChecked(id, id == checkedId);
+void TMainWindow::ShowAutoSubtotal(bool on) {
+    CheckMenuItem(cmAutoSubtotal, on);
+}
+
+void TMainWindow::ShowDisplayMode(TDisplayMode mode) {
+    for (int id = idModeFirst; id <= idModeLast; ++id)
+        Win->SetChecked(id, id == idModeFirst + static_cast<int>(mode));
 }
 
 void TMainWindow::CheckMenuItem(int commandId, bool checked) {
@@ -361,9 +369,9 @@ void TMainWindow::CheckMenuItem(int commandId, bool checked) {
 void TMainWindow::RepaintRollView() {
     Box->List.Invalidate();
 }
-void TMainWindow::ShowControl(int controlId, bool visible) {
-    Win->SetVisible(controlId, visible);
-}
-void TMainWindow::SetControlText(int controlId, const std::string& text) {
-    Win->SetText(controlId, text);
+void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
+    if (key < 0 || key > 2) return;
+    // A hidden key keeps its last caption, which is what the settings write back.
+    if (!legend.empty()) Win->SetText(idTaxA + key, legend);
+    Win->SetVisible(idTaxA + key, !legend.empty());
 }

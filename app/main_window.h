@@ -81,19 +81,19 @@ public:
     void ResumeViewRedraw() override;
     void SetBusyCursor(bool busy) override;
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
-    void SetButtonPressed(int controlId, bool pressed) override;
-    std::uint32_t TickCount() override;
+    void ShowKeyPressed(int key, bool pressed) override;
+    void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
     void SayClip(int clip) override;
     void SayNumber(const std::string& text) override;
-    void CheckRadioButton(int firstId, int lastId, int checkedId) override;
-    void CheckMenuItem(int commandId, bool checked) override;
+    void ShowAutoSubtotal(bool on) override;
+    void ShowDisplayMode(TDisplayMode mode) override;
     void RepaintRollView() override;
-    void ShowControl(int controlId, bool visible) override;
-    void SetControlText(int controlId, const std::string& text) override;
+    void ShowTaxKey(int key, const std::string& legend) override;
 
 private:
+    void CheckMenuItem(int commandId, bool checked);
     void RegisterCommands();
     // A value line of the roll is selected (line 0 is the first marker).
     bool LineSelected() const { return Box->List.Selected() >= 1; }

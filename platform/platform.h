@@ -54,13 +54,14 @@ public:
                                                       const TMenuTemplate* menu,
                                                       TWindowEvents& events) = 0;
     // Runs a dialog modally over owner; gives the code it ended with.
-    virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl,
-                          TDialogHandler& handler) = 0;
+    virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) = 0;
     virtual int MessageBox(TWindow* owner, const std::string& text, const std::string& title,
                            TMsgIcon icon, TMsgButtons buttons) = 0;
     virtual void Beep(TBeep kind) = 0;
     virtual void SetCursor(TCursor cursor) = 0;
     virtual std::uint32_t TickCount() = 0;
+    // Blocks the calling thread for about ms milliseconds; events wait.
+    virtual void Sleep(int ms) = 0;
     // Dispatches every waiting event without the key filter, then returns.
     virtual void PumpMessages() = 0;
     // Paints whatever changed, now, without handling input: queued keys stay queued.

@@ -180,6 +180,26 @@ TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {
     }
 }
 
+// The flash sleeps against the clock rather than spinning on it, also when the clock wraps.
+TEST_F(MainWindowTest, FlashSleepsAtLeast100msInShortSteps) {
+    for (std::uint32_t start : {0u, 0xFFFFFFC0u}) {
+        Start();
+        Platform.Clock = start;
+        Platform.SleptFor = 0;
+        std::size_t before = Platform.Trace.size();
+        Win().SendCommand(cmAdd);
+        const std::uint32_t elapsed = Platform.Clock - start;
+        EXPECT_GE(elapsed, 100u) << start;
+        EXPECT_LT(elapsed, 115u) << start;
+        EXPECT_GE(Platform.SleptFor, 90) << start; // slept, not spun on the clock
+        auto steps = TraceFrom(before);
+        auto pressed = std::find(steps.begin(), steps.end(), "pressed 201 1");
+        auto released = std::find(steps.begin(), steps.end(), "pressed 201 0");
+        EXPECT_LT(pressed, released) << start;
+        EXPECT_NE(released, steps.end()) << start;
+    }
+}
+
 TEST_F(MainWindowTest, KeyboardCommandsDoWhatTheirButtonDoes) {
     Start();
     Win().SendCommand(101);

@@ -80,7 +80,6 @@ protected:
         Host.Errors.clear();
         Host.Clips.clear();
         Host.Said.clear();
-        Host.ButtonChanges.clear();
         Host.Beeps = 0;
         Host.PendingEventCalls = 0;
     }
