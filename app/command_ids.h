@@ -1,9 +1,34 @@
 // Command numbers of the menu and the accelerator table, and the main window's control
-// numbers that core/ids.h does not already name. Macros and menus refer to the numbers, so
-// they never change.
+// numbers. Macros and menus refer to the numbers, so they never change.
 #pragma once
 
-#include "core/ids.h"
+// Controls of the keypad and the displays.
+enum : int {
+    idDigit0 = 100, // buttons 100..109
+    idPoint = 110,
+    idClear = 130,
+    idClearEntry = 131,
+    idBackspace = 132,
+    idEquals = 200,
+    idAdd = 201,
+    idSubtract = 202,
+    idMultiply = 203,
+    idDivide = 204,
+    idPercent = 205,
+    idSign = 206,
+    idModeFirst = 300, // radio buttons 300..304, one per display mode
+    idModeLast = 304,
+    idMainDisplay = 500,
+    idMemoryDisplay = 501,
+    idMemorySubtract = 601,
+    idMemoryAdd = 602,
+    idMemoryRecall = 603,
+    idMemoryClear = 604,
+    idSqrt = 666,
+    idTaxA = 701,         // tax buttons 701..703
+    idMemoryFirst = 2000, // radio buttons 2000..2009
+    idMemoryLast = 2009,
+};
 
 // Commands. Those below 2100 and 601, 602 share their number with the keypad button they
 // imitate; the two number spaces are kept apart by the dispatcher.
@@ -64,7 +89,7 @@ enum : int {
     cmColorNegative = 3305,
     cmColorCount = 3306,
     cmColorDefault = 3309,
-    // cmAutoSubtotal = 3400 is in core/ids.h.
+    cmAutoSubtotal = 3400,
     cmAlwaysOnTop = 3500,
     cmTaxButtonA = 3601, // 3601..3603 for keys a, b, c
     cmTaxButtonB = 3602,

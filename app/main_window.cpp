@@ -7,7 +7,6 @@
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
-#include "core/ids.h"
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -16,6 +15,7 @@
 #include <string_view>
 
 TMainWindow::TMainWindow(TPlatform& platform) : Platform(platform), Calc(*this) {
+    RegisterCommands();
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
     // Voice clips: loaded here once sound mode exists.
     QuickView = false;
@@ -173,11 +173,12 @@ std::optional<TControlColors> TMainWindow::OnControlColor(int controlId) {
 
 void TMainWindow::UpdateMenuState() {
     TMenu* menu = Win->Menu();
-    menu->Enable(cmSave, !FileName.empty());
-    bool lineSelected = Box->List.Selected() >= 1;
-    for (int id :
-         {cmAmendEntry, cmInsertEntry, cmDeleteEntry, cmCheckEntry, cmIndividualSubtotal, cmNotes})
-        menu->Enable(id, lineSelected);
+    for (const TCommandRow& row : Commands.Rows()) {
+        if (row.Space != TIdSpace::Command || !row.MenuEnabled) continue;
+        bool enabled = row.MenuEnabled();
+        for (int id = row.First; id <= row.Last; ++id)
+            if (FindMenuItem(id, nullptr)) menu->Enable(id, enabled);
+    }
 }
 
 void TMainWindow::OnMenuPopup(int position) {
@@ -265,179 +266,14 @@ void TMainWindow::OnControl(int controlId, int notification) {
 }
 
 void TMainWindow::DispatchControl(int id, int notification) {
-    if (id == idRollList) {
-        if (notification == nfDoubleClicked) DispatchCommand(cmAmendEntry);
-        return;
-    }
-    if (notification != nfClicked) return;
-    if (id >= idDigit0 && id <= idDigit0 + 9) return Calc.DigitButton(id - idDigit0);
-    if (id >= idModeFirst && id <= idModeLast)
-        return Calc.SetDisplayMode(static_cast<TDisplayMode>(id - idModeFirst));
-    if (id >= idMemoryFirst && id <= idMemoryLast) return Calc.SelectMemory(id - idMemoryFirst);
-    if (id >= idTaxA && id <= idTaxA + 2) return Calc.TaxKey(id - idTaxA);
-    switch (id) {
-    case idPoint:
-        return Calc.PointKey();
-    case idClear:
-        return Calc.ClearKey();
-    case idClearEntry:
-        return Calc.ClearEntryKey();
-    case idBackspace:
-        return Calc.BackspaceKey();
-    case idEquals:
-        return Calc.EqualsKey();
-    case idAdd:
-        return Calc.AddKey();
-    case idSubtract:
-        return Calc.SubtractKey();
-    case idMultiply:
-        return Calc.MultiplyKey();
-    case idDivide:
-        return Calc.DivideKey();
-    case idPercent:
-        return Calc.PercentKey();
-    case idSign:
-        return Calc.SignKey();
-    case idSqrt:
-        return Calc.SqrtKey();
-    case idMemorySubtract:
-        return Calc.MemorySubtract();
-    case idMemoryAdd:
-        return Calc.MemoryAdd();
-    case idMemoryRecall:
-        return Calc.MemoryRecall();
-    case idMemoryClear:
-        return Calc.MemoryClear();
-    // Buttons that run a menu command.
-    case idAllSubtotalsButton:
-        return DispatchCommand(cmAllSubtotals);
-    case idEntryCountButton:
-        return DispatchCommand(cmEntryCount);
-    case idSubtotalButton:
-        return DispatchCommand(cmIndividualSubtotal);
-    case idNoteButton:
-        return DispatchCommand(cmNotes);
-    case idPrintButton:
-        return DispatchCommand(cmPrint);
-    case idNewButton:
-        return DispatchCommand(cmNew);
-    case idInjectButton:
-        return DispatchCommand(cmInject);
-    case idWindowsCalculator:
-        return; // the hand-off is not built yet
-    default:
-        return;
-    }
+    const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
+    if (row && row->Built() && row->Notification == notification) row->Action(id);
 }
 
 void TMainWindow::DispatchCommand(int id) {
-    // Keyboard commands that imitate a keypad button: the click's action, then the flash.
-    if ((id >= cmDigit0 && id <= cmDigit0 + 9) || id == cmClearEntry ||
-        (id >= cmEquals && id <= cmSign)) {
-        DispatchControl(id, nfClicked);
-        Calc.FlashButton(id);
-        return;
-    }
-    if (id >= cmModeCurrency && id <= cmModeSixPlaces)
-        return DispatchControl(idModeFirst + (id - cmModeCurrency), nfClicked);
-    switch (id) {
-    case cmPoint:
-        if (DisplayMode == dmCurrency) return;
-        DispatchControl(idPoint, nfClicked);
-        Calc.FlashButton(idPoint);
-        return;
-    case cmClear:
-        DispatchControl(idClear, nfClicked);
-        Calc.FlashButton(idClear);
-        return;
-    case cmBackspace:
-    case cmMemorySubtract:
-    case cmMemoryAdd:
-        return DispatchControl(id, nfClicked);
-    case cmExit:
-        return Win->Close();
-    case cmCopyRoll:
-        return CopyRoll();
-    case cmPaste:
-        return PasteNumber();
-    case cmCopyResult:
-        return CopyResult();
-    case cmTaxRateA:
-    case cmTaxRateB:
-    case cmTaxRateC:
-        return EditTaxRate(Platform, Win.get(), Calc, id - cmTaxRateA);
-    case cmAllSubtotals:
-        AllSubTotals = !AllSubTotals;
-        return RebuildRollView();
-    case cmEntryCount:
-        DisplayEntryCount = !DisplayEntryCount;
-        return RebuildRollView();
-    case cmColorDisplay:
-        return ChooseColorFor(&TColorSet::DisplayColor);
-    case cmColorEntries:
-        return ChooseColorFor(&TColorSet::EntriesColor);
-    case cmColorPositive:
-        return ChooseColorFor(&TColorSet::PositiveColor);
-    case cmColorNegative:
-        return ChooseColorFor(&TColorSet::NegativeColor);
-    case cmColorCount:
-        return ChooseColorFor(&TColorSet::CountColor);
-    case cmColorDefault:
-        return ResetColors();
-    case cmAutoSubtotal:
-        return Calc.ToggleAutoSubtotal();
-    case cmAlwaysOnTop:
-        return ToggleAlwaysOnTop();
-    case cmTaxButtonA:
-    case cmTaxButtonB:
-    case cmTaxButtonC:
-        return EditTaxButtonName(Platform, Win.get(), Calc, id - cmTaxButtonA);
-    case cmSelectDown:
-        return Box->SelectNext();
-    case cmSelectUp:
-        return Box->SelectPrevious();
-    case cmSelectFirst:
-        return Box->SelectFirst();
-    case cmSelectLast:
-        return Box->SelectLast();
-    case cmHelpIndex:
-        return Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::Index, 0);
-    case cmHelpKeyboard:
-        return Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::Context, 99);
-    case cmHelpUsing:
-        return Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::HelpOnHelp, 0);
-    case cmAbout:
-        return ShowAbout();
-    default:
-        return; // not built yet, or no command at all
-    }
-}
-
-bool TMainWindow::CommandBuilt(int id) {
-    if ((id >= cmDigit0 && id <= cmPoint) || id == cmClearEntry || id == cmBackspace ||
-        (id >= cmEquals && id <= cmSign) || id == cmMemorySubtract || id == cmMemoryAdd ||
-        id == cmClear || (id >= cmModeCurrency && id <= cmModeSixPlaces) ||
-        (id >= cmTaxRateA && id <= cmTaxRateC) || (id >= cmTaxButtonA && id <= cmTaxButtonC) ||
-        (id >= cmColorDisplay && id <= cmColorDefault && id != 3302 && id != 3307 && id != 3308) ||
-        (id >= cmSelectDown && id <= cmSelectLast))
-        return true;
-    switch (id) {
-    case cmExit:
-    case cmCopyRoll:
-    case cmPaste:
-    case cmCopyResult:
-    case cmAllSubtotals:
-    case cmEntryCount:
-    case cmAutoSubtotal:
-    case cmAlwaysOnTop:
-    case cmHelpIndex:
-    case cmHelpKeyboard:
-    case cmHelpUsing:
-    case cmAbout:
-        return true;
-    default:
-        return false;
-    }
+    const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
+    if (!row || !row->Built()) return;
+    if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
 }
 
 // ---- keys
@@ -489,14 +325,19 @@ void TMainWindow::ShowDisplays(const std::string& mainText, const std::string& m
     Win->SetText(idMemoryDisplay, memoryText);
 }
 
-void TMainWindow::SetButtonPressed(int controlId, bool pressed) {
-    Win->SetPressed(controlId, pressed);
+void TMainWindow::ShowKeyPressed(int key, bool pressed) {
+    Win->SetPressed(key, pressed);
     // Whatever the key changed shows together with the pressed button, not after the flash.
     if (pressed) Platform.UpdateWindows();
 }
 
-std::uint32_t TMainWindow::TickCount() {
-    return Platform.TickCount();
+void TMainWindow::WaitMilliseconds(int ms) {
+    // Sleeps in short steps against the clock; the unsigned difference still ends the wait
+    // when the clock wraps around.
+    const std::uint32_t start = Platform.TickCount();
+    const auto wanted = static_cast<std::uint32_t>(ms);
+    for (std::uint32_t elapsed = 0; elapsed < wanted; elapsed = Platform.TickCount() - start)
+        Platform.Sleep(static_cast<int>(std::min<std::uint32_t>(wanted - elapsed, 10)));
 }
 void TMainWindow::WarningBeep() {
     Platform.Beep(TBeep::Warning);
@@ -512,9 +353,13 @@ void TMainWindow::ProcessPendingEvents() {
 void TMainWindow::SayClip(int) {}
 void TMainWindow::SayNumber(const std::string&) {}
 
-void TMainWindow::CheckRadioButton(int firstId, int lastId, int checkedId) {
-    for (int id = firstId; id <= lastId; ++id)
-        Win->SetChecked(id, id == checkedId);
+void TMainWindow::ShowAutoSubtotal(bool on) {
+    CheckMenuItem(cmAutoSubtotal, on);
+}
+
+void TMainWindow::ShowDisplayMode(TDisplayMode mode) {
+    for (int id = idModeFirst; id <= idModeLast; ++id)
+        Win->SetChecked(id, id == idModeFirst + static_cast<int>(mode));
 }
 
 void TMainWindow::CheckMenuItem(int commandId, bool checked) {
@@ -524,9 +369,9 @@ void TMainWindow::CheckMenuItem(int commandId, bool checked) {
 void TMainWindow::RepaintRollView() {
     Box->List.Invalidate();
 }
-void TMainWindow::ShowControl(int controlId, bool visible) {
-    Win->SetVisible(controlId, visible);
-}
-void TMainWindow::SetControlText(int controlId, const std::string& text) {
-    Win->SetText(controlId, text);
+void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
+    if (key < 0 || key > 2) return;
+    // A hidden key keeps its last caption, which is what the settings write back.
+    if (!legend.empty()) Win->SetText(idTaxA + key, legend);
+    Win->SetVisible(idTaxA + key, !legend.empty());
 }

@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "core/calculator.h"
+#include "platform/command_map.h"
 #include "platform/platform.h"
 #include "roll/colors.h"
 #include "roll/tally_list_box.h"
@@ -26,10 +27,10 @@ public:
     void Create();
     void Show();
 
+    // Look the id up in the command map and run its row; ids without a row do nothing.
     void DispatchCommand(int commandId);
     void DispatchControl(int controlId, int notification);
-    // Whether a command or a control click does anything yet.
-    static bool CommandBuilt(int commandId);
+    const TCommandMap& CommandMap() const { return Commands; }
 
     void UpdateMenuState();
     void ToggleAlwaysOnTop();
@@ -80,25 +81,28 @@ public:
     void ResumeViewRedraw() override;
     void SetBusyCursor(bool busy) override;
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
-    void SetButtonPressed(int controlId, bool pressed) override;
-    std::uint32_t TickCount() override;
+    void ShowKeyPressed(int key, bool pressed) override;
+    void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
     void SayClip(int clip) override;
     void SayNumber(const std::string& text) override;
-    void CheckRadioButton(int firstId, int lastId, int checkedId) override;
-    void CheckMenuItem(int commandId, bool checked) override;
+    void ShowAutoSubtotal(bool on) override;
+    void ShowDisplayMode(TDisplayMode mode) override;
     void RepaintRollView() override;
-    void ShowControl(int controlId, bool visible) override;
-    void SetControlText(int controlId, const std::string& text) override;
+    void ShowTaxKey(int key, const std::string& legend) override;
 
 private:
-    void SetSelectedMode(int controlId);
+    void CheckMenuItem(int commandId, bool checked);
+    void RegisterCommands();
+    // A value line of the roll is selected (line 0 is the first marker).
+    bool LineSelected() const { return Box->List.Selected() >= 1; }
 
     TPlatform& Platform;
     std::unique_ptr<TWindow> Win;
     std::unique_ptr<TTallyListBox> Box;
     TCalculator Calc;
+    TCommandMap Commands;
     TColorSet ColorSet;
     // Colours of the two background brushes, made from the fixed background colours.
     TColor DisplayBrush = 0;

@@ -56,23 +56,26 @@ enum : int {
 // What the calculator needs of the window that owns it.
 class TCalcHost : public TRollHost {
 public:
-    // Main display (500) and memory display (501).
+    // The main display and the memory display.
     virtual void ShowDisplays(const std::string& mainText, const std::string& memoryText) = 0;
-    // Pressed look of a keypad button, painted at once.
-    virtual void SetButtonPressed(int controlId, bool pressed) = 0;
-    // Milliseconds of a monotonic clock.
-    virtual std::uint32_t TickCount() = 0;
+    // Pressed look of a keypad key, painted at once; the key is the number its caller gave
+    // FlashButton, passed through untouched.
+    virtual void ShowKeyPressed(int key, bool pressed) = 0;
+    // Returns once at least the given milliseconds have passed, without handling input.
+    virtual void WaitMilliseconds(int ms) = 0;
     virtual void WarningBeep() = 0;
     // Handles every event waiting in the queue, then returns.
     virtual void ProcessPendingEvents() = 0;
     // Sound requests; the sound side decides whether anything is heard.
     virtual void SayClip(int clip) = 0;
     virtual void SayNumber(const std::string& text) = 0;
-    virtual void CheckRadioButton(int firstId, int lastId, int checkedId) = 0;
-    virtual void CheckMenuItem(int commandId, bool checked) = 0;
+    // The Auto Subtotal option's check mark.
+    virtual void ShowAutoSubtotal(bool on) = 0;
+    // The display mode's radio button.
+    virtual void ShowDisplayMode(TDisplayMode mode) = 0;
     virtual void RepaintRollView() = 0;
-    virtual void ShowControl(int controlId, bool visible) = 0;
-    virtual void SetControlText(int controlId, const std::string& text) = 0;
+    // Tax key 0, 1 or 2 shows legend as its caption; an empty legend hides the key.
+    virtual void ShowTaxKey(int key, const std::string& legend) = 0;
 };
 
 class TCalculator {
@@ -90,7 +93,7 @@ public:
     void BackspaceKey();
     void SignKey();
     void UpdateDisplays();
-    void FlashButton(int controlId);
+    void FlashButton(int key);
     void RecalculateAndShow();
 
     // Operation engine.

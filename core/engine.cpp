@@ -1,8 +1,6 @@
 // Operation engine: operator keys turn the keyed number into tally lines.
 #include "core/calculator.h"
 
-#include "core/ids.h"
-
 namespace {
 
 bool IsTaxCode(TTallyOp k) {
@@ -123,12 +121,12 @@ void TCalculator::SqrtKey() {
 
 void TCalculator::ToggleAutoSubtotal() {
     AutoSubtotal = !AutoSubtotal;
-    Host.CheckMenuItem(cmAutoSubtotal, AutoSubtotal);
+    Host.ShowAutoSubtotal(AutoSubtotal);
 }
 
 void TCalculator::SetDisplayMode(TDisplayMode mode) {
     DisplayMode = mode;
     RecalculateAndShow();
-    Host.CheckRadioButton(idModeFirst, idModeLast, idModeFirst + static_cast<int>(mode));
+    Host.ShowDisplayMode(mode);
     Host.RepaintRollView();
 }

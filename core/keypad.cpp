@@ -1,8 +1,6 @@
 // Keypad entry: the number being keyed, Clear, and the two displays.
 #include "core/calculator.h"
 
-#include <thread>
-
 namespace {
 
 // Longest keyed text, sign and separator included.
@@ -107,13 +105,10 @@ void TCalculator::UpdateDisplays() {
     Host.ShowDisplays(State.DisplayText, State.MemoryText);
 }
 
-void TCalculator::FlashButton(int controlId) {
-    Host.SetButtonPressed(controlId, true);
-    // Unsigned difference, so a clock that wraps around still ends the wait.
-    const std::uint32_t start = Host.TickCount();
-    while (Host.TickCount() - start <= 100)
-        std::this_thread::yield();
-    Host.SetButtonPressed(controlId, false);
+void TCalculator::FlashButton(int key) {
+    Host.ShowKeyPressed(key, true);
+    Host.WaitMilliseconds(100);
+    Host.ShowKeyPressed(key, false);
 }
 
 void TCalculator::RecalculateAndShow() {

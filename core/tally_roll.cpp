@@ -104,6 +104,12 @@ long double RoundToReal48(long double x) {
     return std::ldexp(std::round(std::ldexp(m, 40)), exponent - 40);
 }
 
+bool ShowsResultLine(const TTallyEntry& entry, bool isLast, bool allSubTotals,
+                     TResultLineRule rule) {
+    return isLast || allSubTotals || entry.Op == opTotal || entry.Subtotal ||
+           (rule == rrTape && entry.Op == opEquals);
+}
+
 long double CombineResult(long double prev, long double value, TTallyOp op, bool percent) {
     const long double p = RoundToMode(prev);
     long double result = p;

@@ -89,6 +89,12 @@ private:
 // compute.
 std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
                                           TTallyEntry seed);
+// Whether a line shows its running result under its value: the last line, a total, an
+// individual subtotal, or every line under All SubTotals. The copied tape also takes a line
+// closed by "=" as a total; on screen that result shows on the marker's line instead.
+enum TResultLineRule : unsigned char { rrView, rrTape };
+bool ShowsResultLine(const TTallyEntry& entry, bool isLast, bool allSubTotals,
+                     TResultLineRule rule = rrView);
 long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
 // x rounded to the nearest value with a 40-bit significand, ties away from zero: the
 // precision square roots are taken at.

@@ -1,8 +1,6 @@
 // Tax keys a, b and c: add the tax to a running total or take it out again.
 #include "core/calculator.h"
 
-#include "core/ids.h"
-
 void TCalculator::TaxKey(int key) {
     if (key < 0 || key > 2) return;
     // A tax key only acts straight after "+" or "-".
@@ -16,13 +14,6 @@ void TCalculator::TaxKey(int key) {
 }
 
 void TCalculator::UpdateTaxButtons() {
-    for (int x = 0; x < 3; ++x) {
-        const int id = idTaxA + x;
-        if (TaxLegend[x].empty()) {
-            Host.ShowControl(id, false);
-        } else {
-            Host.SetControlText(id, TaxLegend[x]);
-            Host.ShowControl(id, true);
-        }
-    }
+    for (int x = 0; x < 3; ++x)
+        Host.ShowTaxKey(x, TaxLegend[x]);
 }

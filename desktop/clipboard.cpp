@@ -24,8 +24,8 @@ std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allS
         if (e.TaxC) out += '3';
         if (e.Checked) out += e.Percent ? "c" : " c";
         bool isLast = i + 1 == roll.Count();
-        bool total = e.Op == opEquals || e.Op == opTotal || isLast;
-        if (allSubTotals || e.Subtotal || total) {
+        if (ShowsResultLine(e, isLast, allSubTotals, rrTape)) {
+            bool total = e.Op == opEquals || e.Op == opTotal || isLast;
             out += "\r\n";
             out += PadLeft(FormatNumber(e.Result, opStart, false), 21);
             out += total ? " t" : " s";

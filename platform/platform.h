@@ -60,6 +60,8 @@ public:
     virtual void Beep(TBeep kind) = 0;
     virtual void SetCursor(TCursor cursor) = 0;
     virtual std::uint32_t TickCount() = 0;
+    // Blocks the calling thread for about ms milliseconds; events wait.
+    virtual void Sleep(int ms) = 0;
     // Dispatches every waiting event without the key filter, then returns.
     virtual void PumpMessages() = 0;
     // Paints whatever changed, now, without handling input: queued keys stay queued.

@@ -47,13 +47,9 @@ void TTallyListBox::RightButton(bool down) {
     }
 }
 
-bool ShowsResultLine(const TTallyEntry& entry, bool isLast) {
-    return isLast || AllSubTotals || entry.Op == opTotal || entry.Subtotal;
-}
-
 int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount) {
-    bool two = index == lineCount - 1 || AllSubTotals ||
-               (entry && (entry->Op == opTotal || entry->Subtotal));
+    const bool isLast = index == lineCount - 1;
+    bool two = entry ? ShowsResultLine(*entry, isLast, AllSubTotals) : isLast || AllSubTotals;
     return two ? 2 * RollLineHeight : RollLineHeight;
 }
 
@@ -102,7 +98,7 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     if (e->Checked) c.DrawText(right, "c", tfRight);
 
     bool isLast = item.Index == lineCount - 1;
-    if (!ShowsResultLine(*e, isLast)) return;
+    if (!ShowsResultLine(*e, isLast, AllSubTotals)) return;
     c.SetTextColor(e->Result < 0 ? colors.NegativeColor : colors.PositiveColor);
     text.Top += lh;
     right.Top += lh;

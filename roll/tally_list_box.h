@@ -34,8 +34,6 @@ inline const TTallyEntry* EntryOf(std::uintptr_t itemData) {
                                             : reinterpret_cast<const TTallyEntry*>(itemData);
 }
 
-// Whether a line shows its running result on a second text line.
-bool ShowsResultLine(const TTallyEntry& entry, bool isLast);
 // Height of list line `index` of a list holding `lineCount` lines.
 int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount);
 // Draws one line of the roll onto the request's canvas.

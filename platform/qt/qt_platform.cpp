@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <chrono>
+#include <thread>
 
 #include <unistd.h>
 
@@ -178,6 +180,10 @@ void TQtPlatform::SetCursor(TCursor cursor) {
 
 std::uint32_t TQtPlatform::TickCount() {
     return static_cast<std::uint32_t>(Clock.elapsed());
+}
+
+void TQtPlatform::Sleep(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void TQtPlatform::PumpMessages() {

@@ -27,6 +27,7 @@ public:
     void Beep(TBeep kind) override;
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
+    void Sleep(int ms) override;
     void PumpMessages() override;
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override;

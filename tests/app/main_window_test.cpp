@@ -42,11 +42,11 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFollowsTheStartUpOrder) {
                             "check 303 0", "check 304 0", "text 701 &Vat 17.5%", "visible 701 1",
                             "text 702 Tax &B 10%", "visible 702 1", "text 703 Tax &C 20%",
                             "visible 703 1", "show"));
-    EXPECT_EQ(Win().Text(500), "0");
-    EXPECT_EQ(Win().Text(501), "0");
+    EXPECT_EQ(Win().Text(idMainDisplay), "0");
+    EXPECT_EQ(Win().Text(idMemoryDisplay), "0");
     EXPECT_EQ(DisplayMode, dmFloating);
-    EXPECT_TRUE(Win().IsChecked(301));
-    EXPECT_TRUE(Win().IsChecked(2000));
+    EXPECT_TRUE(Win().IsChecked(idModeFirst + 1));
+    EXPECT_TRUE(Win().IsChecked(idMemoryFirst));
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAutoSubtotal));
     EXPECT_FALSE(Win().IsAlwaysOnTop());
     ASSERT_EQ(State().Roll->Count(), 1u);
@@ -59,18 +59,18 @@ TEST_F(MainWindowTest, StoredOptionsTakeEffectWhenTheWindowIsSetUp) {
                                   "SayMacros=1\nTaxBLegend=\nTax=20\n[Colors]\nDisplay=65280\n");
     Start();
     EXPECT_EQ(DisplayMode, dmTwoPlaces);
-    EXPECT_TRUE(Win().IsChecked(302));
-    EXPECT_FALSE(Win().IsChecked(301));
-    EXPECT_EQ(Win().Text(500), "0.00");
+    EXPECT_TRUE(Win().IsChecked(idModeFirst + 2));
+    EXPECT_FALSE(Win().IsChecked(idModeFirst + 1));
+    EXPECT_EQ(Win().Text(idMainDisplay), "0.00");
     EXPECT_TRUE(Win().IsAlwaysOnTop());
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmAutoSubtotal));
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayDigits));
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayMacros));
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));
-    EXPECT_FALSE(Win().IsVisible(702));
+    EXPECT_FALSE(Win().IsVisible(idTaxA + 1));
     EXPECT_EQ(TaxRate[0], 20.0L);
-    EXPECT_EQ(Main->OnControlColor(500)->Text, Rgb(0, 255, 0));
+    EXPECT_EQ(Main->OnControlColor(idMainDisplay)->Text, Rgb(0, 255, 0));
 }
 
 TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     Win().SendCommand(cmAlwaysOnTop);
     EXPECT_TRUE(Win().IsAlwaysOnTop());
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
-    Win().SendCommand(3003); // 2 decimal places
+    Win().SendCommand(cmModeTwoPlaces); // 2 decimal places
     std::size_t before = Platform.Trace.size();
     EXPECT_TRUE(Win().RequestClose());
     EXPECT_THAT(TraceFrom(before), ElementsAre("close request", "ontop 0", "closed"));
@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     Start();
     TaxLegend[1].clear();
     Main->Calculator().UpdateTaxButtons();
-    ASSERT_FALSE(Win().IsVisible(702));
+    ASSERT_FALSE(Win().IsVisible(idTaxA + 1));
     Win().RequestClose();
     EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("TaxBLegend=Tax &B 10%\n"));
 }
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick)
 
     // Button 330 and a double click reach their commands without asking the menu.
     before = Platform.Trace.size();
-    Win().Click(330);
+    Win().Click(idSubtotalButton);
     Win().DoubleClick(800);
     for (const auto& line : TraceFrom(before))
         EXPECT_EQ(line.find("menu enable"), std::string::npos);
@@ -180,37 +180,57 @@ TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {
     }
 }
 
+// The flash sleeps against the clock rather than spinning on it, also when the clock wraps.
+TEST_F(MainWindowTest, FlashSleepsAtLeast100msInShortSteps) {
+    for (std::uint32_t start : {0u, 0xFFFFFFC0u}) {
+        Start();
+        Platform.Clock = start;
+        Platform.SleptFor = 0;
+        std::size_t before = Platform.Trace.size();
+        Win().SendCommand(cmAdd);
+        const std::uint32_t elapsed = Platform.Clock - start;
+        EXPECT_GE(elapsed, 100u) << start;
+        EXPECT_LT(elapsed, 115u) << start;
+        EXPECT_GE(Platform.SleptFor, 90) << start; // slept, not spun on the clock
+        auto steps = TraceFrom(before);
+        auto pressed = std::find(steps.begin(), steps.end(), "pressed 201 1");
+        auto released = std::find(steps.begin(), steps.end(), "pressed 201 0");
+        EXPECT_LT(pressed, released) << start;
+        EXPECT_NE(released, steps.end()) << start;
+    }
+}
+
 TEST_F(MainWindowTest, KeyboardCommandsDoWhatTheirButtonDoes) {
     Start();
-    Win().SendCommand(101);
-    Win().SendCommand(102);
-    EXPECT_EQ(Win().Text(500), "12");
-    Win().SendCommand(201);
-    Win().SendCommand(103);
-    Win().SendCommand(110);
-    Win().SendCommand(105);
-    Win().SendCommand(132);
-    EXPECT_EQ(Win().Text(500), "3.");
-    Win().SendCommand(206);
-    EXPECT_EQ(Win().Text(500), "-3.");
-    Win().SendCommand(200);
-    EXPECT_EQ(Win().Text(500), "9");
-    Win().SendCommand(602);
-    EXPECT_EQ(Win().Text(501), "9");
-    Win().SendCommand(2100);
-    EXPECT_EQ(Win().Text(500), "0");
+    Win().SendCommand(cmDigit0 + 1);
+    Win().SendCommand(cmDigit0 + 2);
+    EXPECT_EQ(Win().Text(idMainDisplay), "12");
+    Win().SendCommand(cmAdd);
+    Win().SendCommand(cmDigit0 + 3);
+    Win().SendCommand(cmPoint);
+    Win().SendCommand(cmDigit0 + 5);
+    Win().SendCommand(cmBackspace);
+    EXPECT_EQ(Win().Text(idMainDisplay), "3.");
+    Win().SendCommand(cmSign);
+    EXPECT_EQ(Win().Text(idMainDisplay), "-3.");
+    Win().SendCommand(cmEquals);
+    EXPECT_EQ(Win().Text(idMainDisplay), "9");
+    Win().SendCommand(cmMemoryAdd);
+    EXPECT_EQ(Win().Text(idMemoryDisplay), "9");
+    Win().SendCommand(cmClear);
+    EXPECT_EQ(Win().Text(idMainDisplay), "0");
     EXPECT_TRUE(State().Roll->Last().IsMarker());
 }
 
 TEST_F(MainWindowTest, PointInCurrencyModeNeitherActsNorFlashes) {
     Start();
     Win().SendCommand(cmModeCurrency);
-    EXPECT_TRUE(Win().IsChecked(300));
-    Win().SendCommand(101);
+    EXPECT_TRUE(Win().IsChecked(idModeFirst));
+    Win().SendCommand(cmDigit0 + 1);
     std::size_t before = Platform.Trace.size();
     Win().SendCommand(cmPoint);
     EXPECT_TRUE(TraceFrom(before + 1).empty()); // only the "command 110" line itself
-    EXPECT_EQ(Win().Text(500), "0.01");
+    EXPECT_EQ(Win().Text(idMainDisplay), "0.01");
 }
 
 TEST_F(MainWindowTest, EveryControlReachesItsOperation) {
@@ -231,88 +251,41 @@ TEST_F(MainWindowTest, EveryControlReachesItsOperation) {
     };
     for (const TCase& c : cases) {
         Keys("C");
-        Win().Click(604); // memory clear
+        Win().Click(idMemoryClear); // memory clear
         Keys(c.Before);
         Win().Click(c.Control);
-        EXPECT_EQ(Win().Text(500), c.Display) << c.Before << " then control " << c.Control;
-        EXPECT_EQ(Win().Text(501), c.Memory) << c.Before << " then control " << c.Control;
+        EXPECT_EQ(Win().Text(idMainDisplay), c.Display)
+            << c.Before << " then control " << c.Control;
+        EXPECT_EQ(Win().Text(idMemoryDisplay), c.Memory)
+            << c.Before << " then control " << c.Control;
     }
     Keys("C9");
-    Win().Click(602);
-    Win().Click(2003);
-    EXPECT_EQ(Win().Text(501), "0");
-    Win().Click(2000);
-    EXPECT_EQ(Win().Text(501), "9");
-    Win().Click(603);
+    Win().Click(idMemoryAdd);
+    Win().Click(idMemoryFirst + 3);
+    EXPECT_EQ(Win().Text(idMemoryDisplay), "0");
+    Win().Click(idMemoryFirst);
+    EXPECT_EQ(Win().Text(idMemoryDisplay), "9");
+    Win().Click(idMemoryRecall);
     EXPECT_EQ(State().EntryState, esTyping);
-    Win().Click(304);
+    Win().Click(idModeLast);
     EXPECT_EQ(DisplayMode, dmSixPlaces);
-    Win().Click(310);
+    Win().Click(idAllSubtotalsButton);
     EXPECT_TRUE(AllSubTotals);
-    Win().Click(320);
+    Win().Click(idEntryCountButton);
     EXPECT_FALSE(DisplayEntryCount);
-}
-
-// The commands whose work is still to come do nothing yet; this is the list of what is left.
-TEST_F(MainWindowTest, CommandsNotBuiltYet) {
-    std::set<int> commands;
-    std::function<void(const std::vector<TMenuItem>&)> walk = [&](const auto& items) {
-        for (const TMenuItem& item : items) {
-            if (item.Kind == TMenuItem::Command) commands.insert(item.Id);
-            walk(item.Items);
-        }
-    };
-    walk(MainMenu());
-    for (const TAccelerator& a : AcceleratorTable())
-        commands.insert(a.Command);
-    std::vector<int> notBuilt;
-    for (int id : commands)
-        if (!TMainWindow::CommandBuilt(id)) notBuilt.push_back(id);
-    std::vector<int> expected = {cmNew,
-                                 cmOpen,
-                                 cmSave,
-                                 cmSaveAs,
-                                 cmPrint,
-                                 cmPrinterFont,
-                                 cmPrinterSetup,
-                                 cmInject,
-                                 cmFind,
-                                 cmFindNext,
-                                 cmAmendEntry,
-                                 cmInsertEntry,
-                                 cmDeleteEntry,
-                                 cmCheckEntry,
-                                 cmUncheckAll,
-                                 cmIndividualSubtotal,
-                                 cmClearIndividualSubtotals,
-                                 cmNotes,
-                                 cmDefineInjectTarget,
-                                 cmSayDigits,
-                                 cmSayResults,
-                                 cmSayOperators,
-                                 cmSayMacros};
-    for (int n = 1; n <= 24; ++n)
-        expected.push_back(cmMacroExecuteFirst + n - 1);
-    for (int n = 1; n <= 12; ++n) {
-        expected.push_back(cmMacroDefineFirst + n - 1);
-        expected.push_back(cmMacroImportFirst + n - 1);
-        expected.push_back(cmMacroExportFirst + n - 1);
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(notBuilt, expected);
 }
 
 TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
     Start();
     EXPECT_TRUE(Platform.PressKey({vkNone, 0, '1'}));
-    EXPECT_EQ(Win().Text(500), "1");
-    Win().MoveFocus(783);
+    EXPECT_EQ(Win().Text(idMainDisplay), "1");
+    Win().MoveFocus(idTitleBox);
     EXPECT_FALSE(Platform.PressKey({vkNone, 0, '2'}));
     EXPECT_FALSE(Platform.PressKey({vkReturn, 0, 0}));
-    EXPECT_EQ(Win().Text(500), "1");
-    Win().Click(102); // the keypad still works with the mouse
-    EXPECT_EQ(Win().Text(500), "12");
-    Win().MoveFocus(2000);
+    EXPECT_EQ(Win().Text(idMainDisplay), "1");
+    Win().Click(idDigit0 + 2); // the keypad still works with the mouse
+    EXPECT_EQ(Win().Text(idMainDisplay), "12");
+    Win().MoveFocus(idMemoryFirst);
     EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
     EXPECT_EQ(State().Roll->Count(), 2u);
 }
@@ -320,11 +293,11 @@ TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
 TEST_F(MainWindowTest, ColoursAreChosenResetAndAnsweredToTheControls) {
     WriteFileText(SettingsFile(), "[Colors]\nDisplay=abc\nEntries=65535\n");
     Start();
-    EXPECT_EQ(Main->OnControlColor(500)->Text, 0u); // black figures on the black display
-    EXPECT_EQ(Main->OnControlColor(501)->Background, 0u);
-    EXPECT_EQ(Main->OnControlColor(800)->Text, 65535u);
-    EXPECT_EQ(Main->OnControlColor(800)->Background, Rgb(255, 255, 255));
-    EXPECT_FALSE(Main->OnControlColor(200).has_value());
+    EXPECT_EQ(Main->OnControlColor(idMainDisplay)->Text, 0u); // black figures on the black display
+    EXPECT_EQ(Main->OnControlColor(idMemoryDisplay)->Background, 0u);
+    EXPECT_EQ(Main->OnControlColor(idRollList)->Text, 65535u);
+    EXPECT_EQ(Main->OnControlColor(idRollList)->Background, Rgb(255, 255, 255));
+    EXPECT_FALSE(Main->OnControlColor(idEquals).has_value());
 
     Platform.ColorAnswers = {std::nullopt, Rgb(1, 2, 3)};
     std::size_t before = Platform.Trace.size();
@@ -368,11 +341,11 @@ TEST_F(MainWindowTest, HelpCommandsAndTheAboutBox) {
 
 TEST_F(MainWindowTest, DisplayFontFillsTheMainDisplay) {
     Start();
-    TRect area = Win().FormattingRect(500);
+    TRect area = Win().FormattingRect(idMainDisplay);
     EXPECT_EQ(Main->DisplayFont().Face, "Arial");
     EXPECT_EQ(Main->DisplayFont().Height, -area.Height());
-    EXPECT_EQ(Win().Control(500).Font, Main->DisplayFont());
-    EXPECT_FALSE(Win().Control(501).Font.has_value());
+    EXPECT_EQ(Win().Control(idMainDisplay).Font, Main->DisplayFont());
+    EXPECT_FALSE(Win().Control(idMemoryDisplay).Font.has_value());
 }
 
 TEST_F(MainWindowTest, AnErrorIsShownInAnErrorBoxAndClosesTheCalculation) {
@@ -382,5 +355,5 @@ TEST_F(MainWindowTest, AnErrorIsShownInAnErrorBoxAndClosesTheCalculation) {
     EXPECT_EQ(Platform.MessageBoxes[0].Title, "Error");
     EXPECT_EQ(Platform.MessageBoxes[0].Text, "Cannot divide by 0, calculation terminated");
     EXPECT_EQ(Platform.MessageBoxes[0].Owner, &Win());
-    EXPECT_EQ(Win().Text(500), "0");
+    EXPECT_EQ(Win().Text(idMainDisplay), "0");
 }

@@ -45,25 +45,21 @@ public:
         Win->SetText(idMainDisplay, mainText);
         Win->SetText(idMemoryDisplay, memoryText);
     }
-    void SetButtonPressed(int controlId, bool pressed) override {
-        Win->SetPressed(controlId, pressed);
-    }
-    std::uint32_t TickCount() override { return Platform.TickCount(); }
+    void ShowKeyPressed(int key, bool pressed) override { Win->SetPressed(key, pressed); }
+    void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override { Platform.PumpMessages(); }
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
-    void CheckRadioButton(int firstId, int lastId, int checkedId) override {
-        for (int id = firstId; id <= lastId; ++id)
-            Win->SetChecked(id, id == checkedId);
-    }
-    void CheckMenuItem(int commandId, bool checked) override {
-        Win->Menu()->Check(commandId, checked);
+    void ShowAutoSubtotal(bool on) override { Win->Menu()->Check(cmAutoSubtotal, on); }
+    void ShowDisplayMode(TDisplayMode mode) override {
+        for (int id = idModeFirst; id <= idModeLast; ++id)
+            Win->SetChecked(id, id == idModeFirst + static_cast<int>(mode));
     }
     void RepaintRollView() override { Win->Invalidate(idRollList); }
-    void ShowControl(int controlId, bool visible) override { Win->SetVisible(controlId, visible); }
-    void SetControlText(int controlId, const std::string& text) override {
-        Win->SetText(controlId, text);
+    void ShowTaxKey(int key, const std::string& legend) override {
+        if (!legend.empty()) Win->SetText(idTaxA + key, legend);
+        Win->SetVisible(idTaxA + key, !legend.empty());
     }
 
     int OnMeasureItem(int, int, std::uintptr_t) override { return 13; }

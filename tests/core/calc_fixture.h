@@ -5,6 +5,7 @@
 #include "core/calculator.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_calc_host.h"
+#include "tests/support/keys.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -80,79 +81,54 @@ protected:
         Host.Errors.clear();
         Host.Clips.clear();
         Host.Said.clear();
-        Host.ButtonChanges.clear();
         Host.Beeps = 0;
         Host.PendingEventCalls = 0;
     }
 
-    // One key per character, as clicked on the keypad:
-    //   0-9 digits   . point   + - * / = % operators   r square root   s sign
-    //   < backspace  E clear entry   C clear   a b c tax keys
-    //   M memory add   m memory subtract   R recall   X memory clear   (blanks are skipped)
+    // Keys in the tests' key language (tests/support/keys.h), as clicked on the keypad.
     void Keys(std::string_view keys) {
-        for (char k : keys) {
-            switch (k) {
-            case '.':
-                Calc.PointKey();
-                break;
-            case '+':
-                Calc.AddKey();
-                break;
-            case '-':
-                Calc.SubtractKey();
-                break;
-            case '*':
-                Calc.MultiplyKey();
-                break;
-            case '/':
-                Calc.DivideKey();
-                break;
-            case '=':
-                Calc.EqualsKey();
-                break;
-            case '%':
-                Calc.PercentKey();
-                break;
-            case 'r':
-                Calc.SqrtKey();
-                break;
-            case 's':
-                Calc.SignKey();
-                break;
-            case '<':
-                Calc.BackspaceKey();
-                break;
-            case 'E':
-                Calc.ClearEntryKey();
-                break;
-            case 'C':
-                Calc.ClearKey();
-                break;
-            case 'a':
-            case 'b':
-            case 'c':
-                Calc.TaxKey(k - 'a');
-                break;
-            case 'M':
-                Calc.MemoryAdd();
-                break;
-            case 'm':
-                Calc.MemorySubtract();
-                break;
-            case 'R':
-                Calc.MemoryRecall();
-                break;
-            case 'X':
-                Calc.MemoryClear();
-                break;
-            case ' ':
-                break;
-            default:
-                if (k >= '0' && k <= '9')
-                    Calc.DigitButton(k - '0');
-                else
-                    ADD_FAILURE() << "no key '" << k << "'";
-            }
+        for (int id : KeypadControls(keys))
+            Click(id);
+    }
+    // What a click on keypad button id does; the numbers are the main window's.
+    void Click(int id) {
+        if (id >= 100 && id <= 109) return Calc.DigitButton(id - 100);
+        if (id >= 701 && id <= 703) return Calc.TaxKey(id - 701);
+        switch (id) {
+        case 110:
+            return Calc.PointKey();
+        case 130:
+            return Calc.ClearKey();
+        case 131:
+            return Calc.ClearEntryKey();
+        case 132:
+            return Calc.BackspaceKey();
+        case 200:
+            return Calc.EqualsKey();
+        case 201:
+            return Calc.AddKey();
+        case 202:
+            return Calc.SubtractKey();
+        case 203:
+            return Calc.MultiplyKey();
+        case 204:
+            return Calc.DivideKey();
+        case 205:
+            return Calc.PercentKey();
+        case 206:
+            return Calc.SignKey();
+        case 601:
+            return Calc.MemorySubtract();
+        case 602:
+            return Calc.MemoryAdd();
+        case 603:
+            return Calc.MemoryRecall();
+        case 604:
+            return Calc.MemoryClear();
+        case 666:
+            return Calc.SqrtKey();
+        default:
+            ADD_FAILURE() << "no keypad button " << id;
         }
     }
 

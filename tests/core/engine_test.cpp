@@ -1,7 +1,5 @@
 #include "tests/core/calc_fixture.h"
 
-#include "core/ids.h"
-
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -209,7 +207,7 @@ TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
     EXPECT_TRUE(AutoSubtotal);
     Keys("C5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2 S");
-    EXPECT_THAT(Host.TraceOf("menu"), ElementsAre("menu 3400 off", "menu 3400 on"));
+    EXPECT_THAT(Host.TraceOf("autosub"), ElementsAre("autosubtotal off", "autosubtotal on"));
 }
 
 TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
@@ -225,7 +223,7 @@ TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     // The view is rebuilt first, then the radio buttons follow, then the whole roll repaints.
     EXPECT_EQ(Host.Trace.front(), "busy");
     const auto tail = std::vector<std::string>(Host.Trace.end() - 3, Host.Trace.end());
-    EXPECT_THAT(tail, ElementsAre("display 3.33|0", "radio 300-304 302", "repaint"));
+    EXPECT_THAT(tail, ElementsAre("display 3.33|0", "mode 2", "repaint"));
     Keys("+");
     EXPECT_EQ(Lines().size(), 3u) << "a number that was dropped must not make a line";
 }
@@ -233,7 +231,7 @@ TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
 TEST_F(CalcTest, EachDisplayModeChecksItsOwnRadio) {
     for (int m = dmCurrency; m <= dmSixPlaces; ++m) {
         Calc.SetDisplayMode(static_cast<TDisplayMode>(m));
-        EXPECT_EQ(Host.TraceOf("radio").back(), "radio 300-304 " + std::to_string(300 + m));
+        EXPECT_EQ(Host.TraceOf("mode").back(), "mode " + std::to_string(m));
     }
 }
 

@@ -1,7 +1,5 @@
 #include "tests/core/calc_fixture.h"
 
-#include "core/ids.h"
-
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -183,20 +181,10 @@ TEST(CalcStart, FirstKeyOnAFreshCalculatorGivesTheRollItsMarker) {
     EXPECT_EQ(Describe((*calc.State.Roll)[1]), "none 5 + => 5 #1");
 }
 
-class FlashClock : public CalcTest, public ::testing::WithParamInterface<std::uint32_t> {};
-
-TEST_P(FlashClock, PressesWaitsMoreThan100msAndReleases) {
-    Host.Now = GetParam();
-    Calc.FlashButton(idAdd);
-    EXPECT_THAT(Host.TraceOf(""), ElementsAre("press 201", "release 201"));
-    ASSERT_EQ(Host.ButtonChanges.size(), 2u);
-    const std::uint32_t waited = Host.ButtonChanges[1].Tick - Host.ButtonChanges[0].Tick;
-    EXPECT_GT(waited, 100u);
-    EXPECT_LT(waited, 110u);
+TEST_F(CalcTest, FlashPressesWaits100msAndReleases) {
+    Calc.FlashButton(201);
+    EXPECT_THAT(Host.TraceOf(""), ElementsAre("press 201", "wait 100", "release 201"));
 }
-
-// The second start lets the millisecond clock wrap round during the wait.
-INSTANTIATE_TEST_SUITE_P(Starts, FlashClock, ::testing::Values(0u, 0xFFFFFFC0u));
 
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {
     DisplayMode = dmTwoPlaces;

@@ -1,7 +1,5 @@
 #include "tests/core/calc_fixture.h"
 
-#include "core/ids.h"
-
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -205,14 +203,11 @@ TEST_F(CalcTest, TaxButtonsFollowTheirLegends) {
     TaxLegend[0] = "&Vat 17.5%";
     TaxLegend[2] = "Tax &C 20%";
     Calc.UpdateTaxButtons();
-    EXPECT_THAT(Host.Trace, ElementsAre("text 701 &Vat 17.5%", "show 701", "hide 702",
-                                        "text 703 Tax &C 20%", "show 703"));
+    EXPECT_THAT(Host.Trace, ElementsAre("tax 0 &Vat 17.5%", "tax 1 hidden", "tax 2 Tax &C 20%"));
     Forget();
     TaxLegend[1] = "Duty";
     Calc.UpdateTaxButtons();
-    EXPECT_THAT(Host.TraceOf("text 702"), ElementsAre("text 702 Duty"));
-    EXPECT_THAT(Host.TraceOf("show 702"), ElementsAre("show 702"));
-    EXPECT_THAT(Host.TraceOf("hide"), IsEmpty());
+    EXPECT_THAT(Host.TraceOf("tax 1"), ElementsAre("tax 1 Duty"));
 }
 
 } // namespace

@@ -535,4 +535,25 @@ TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {
     ExpectConsistentAfterRecalculate(*Roll, Host);
 }
 
+// The screen and the copied tape agree on which lines show a result, but for "=".
+TEST(ResultLines, ScreenAndTapeDifferOnlyOnEquals) {
+    struct TCase {
+        TTallyOp Op;
+        bool Subtotal, IsLast, AllSubTotals;
+        bool View, Tape;
+    } cases[] = {
+        {opAdd, false, false, false, false, false}, {opAdd, true, false, false, true, true},
+        {opAdd, false, true, false, true, true},    {opAdd, false, false, true, true, true},
+        {opTotal, false, false, false, true, true}, {opEquals, false, false, false, false, true},
+        {opEquals, false, true, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        TTallyEntry e;
+        e.Op = c.Op;
+        e.Subtotal = c.Subtotal;
+        EXPECT_EQ(ShowsResultLine(e, c.IsLast, c.AllSubTotals), c.View) << int(c.Op);
+        EXPECT_EQ(ShowsResultLine(e, c.IsLast, c.AllSubTotals, rrTape), c.Tape) << int(c.Op);
+    }
+}
+
 } // namespace

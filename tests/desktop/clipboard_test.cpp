@@ -36,7 +36,7 @@ TEST_F(ClipboardTest, CopiedRollIsLaidOutAsTheTape) {
 TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
     Keys("200+10%");
     Keys("C100+");
-    Win().Click(702); // tax b
+    Win().Click(idTaxA + 1); // tax b
     Keys("C5+6+");
     TTallyRoll& roll = *State().Roll;
     roll[2].Checked = true; // the percent line
@@ -86,20 +86,20 @@ TEST_F(ClipboardTest, PadLeftNeverCuts) {
 
 TEST_F(ClipboardTest, PastedTextBecomesTheKeyedNumber) {
     Paste("  -7.5");
-    EXPECT_EQ(Win().Text(500), "  -7.5");
+    EXPECT_EQ(Win().Text(idMainDisplay), "  -7.5");
     EXPECT_EQ(State().EntryState, esTyping);
     Keys("*2=");
-    EXPECT_EQ(Win().Text(500), "-15");
+    EXPECT_EQ(Win().Text(idMainDisplay), "-15");
     // After "=" a paste starts a new calculation.
     Paste("4");
     EXPECT_EQ(State().Roll->Last().Op, opNone);
     Keys("+1=");
-    EXPECT_EQ(Win().Text(500), "5");
+    EXPECT_EQ(Win().Text(idMainDisplay), "5");
     // Only the first line is taken, cut at the field's 15 characters.
     Paste("1234567890123456789\nabc");
-    EXPECT_EQ(Win().Text(500), "123456789012345");
+    EXPECT_EQ(Win().Text(idMainDisplay), "123456789012345");
     Paste("12.5\r\nabc");
-    EXPECT_EQ(Win().Text(500), "12.5");
+    EXPECT_EQ(Win().Text(idMainDisplay), "12.5");
     EXPECT_TRUE(Platform.MessageBoxes.empty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(ClipboardTest, PastingWhatIsNotANumberSaysSo) {
         EXPECT_EQ(Platform.MessageBoxes.back().Text, "Clipboard does not contain a number");
         EXPECT_EQ(Platform.MessageBoxes.back().Title, "Error");
         EXPECT_EQ(Platform.MessageBoxes.back().Icon, TMsgIcon::Exclamation);
-        EXPECT_EQ(Win().Text(500), "12");
+        EXPECT_EQ(Win().Text(idMainDisplay), "12");
     }
     EXPECT_EQ(Platform.MessageBoxes.size(), 3u);
 }
@@ -119,7 +119,7 @@ TEST_F(ClipboardTest, PastingWhatIsNotANumberSaysSo) {
 TEST_F(ClipboardTest, PasteWithACommaSeparator) {
     DecimalSeparator = ',';
     Paste("3,25");
-    EXPECT_EQ(Win().Text(500), "3,25");
+    EXPECT_EQ(Win().Text(idMainDisplay), "3,25");
     Keys("*2=");
-    EXPECT_EQ(Win().Text(500), "6,5");
+    EXPECT_EQ(Win().Text(idMainDisplay), "6,5");
 }

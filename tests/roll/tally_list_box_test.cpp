@@ -148,7 +148,7 @@ TEST_F(RollViewTest, CountsChecksAndTaxMarks) {
     Keys("1+2+3+");
     EXPECT_EQ(Texts(3)[2], (TText{"(3)", "text", tfLeft, 0, Grey}));
     Keys("C100+");
-    Win().Click(703); // tax c
+    Win().Click(idTaxA + 2); // tax c
     int tax = Roll().Count() - 1;
     State().Roll->operator[](tax).Checked = true;
     auto texts = Texts(tax);
@@ -169,7 +169,7 @@ TEST_F(RollViewTest, PercentLineShowsItsMark) {
 }
 
 TEST_F(RollViewTest, SquareRootLineShowsSqrtAndItsRoot) {
-    Keys("16s");
+    Keys("16r");
     EXPECT_THAT(Texts(2), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
                                       TText{"Sqrt", "text", tfRight, 0, Blue},
                                       TText{"(2)", "text", tfLeft, 0, Grey},
@@ -248,9 +248,9 @@ TEST_F(RollViewTest, SelectionMovesAndStaysWithinTheRoll) {
 TEST_F(RollViewTest, PaperModesKeepTheSelectedLine) {
     Keys("1+2+3+");
     Roll().Select(2);
-    Win().Click(310);
+    Win().Click(idAllSubtotalsButton);
     EXPECT_EQ(Roll().Selected(), 2);
-    Win().Click(320);
+    Win().Click(idEntryCountButton);
     EXPECT_EQ(Roll().Selected(), 2);
     EXPECT_EQ(Roll().Count(), 4);
 }
@@ -258,7 +258,7 @@ TEST_F(RollViewTest, PaperModesKeepTheSelectedLine) {
 TEST_F(RollViewTest, RecalculationPaintsTheListOnce) {
     Keys("10/3=*3=");
     std::size_t before = Platform.Trace.size();
-    Win().Click(302); // two places
+    Win().Click(idModeFirst + 2); // two places
     auto steps = TraceFrom(before);
     std::vector<std::string> redraws;
     for (const auto& s : steps)

@@ -13,13 +13,12 @@ void TFakeCalcHost::ShowDisplays(const std::string& mainText, const std::string&
     Trace.push_back("display " + mainText + "|" + memoryText);
 }
 
-void TFakeCalcHost::SetButtonPressed(int controlId, bool pressed) {
-    ButtonChanges.push_back({controlId, pressed, Now});
-    Trace.push_back((pressed ? "press " : "release ") + std::to_string(controlId));
+void TFakeCalcHost::ShowKeyPressed(int key, bool pressed) {
+    Trace.push_back((pressed ? "press " : "release ") + std::to_string(key));
 }
 
-std::uint32_t TFakeCalcHost::TickCount() {
-    return Now++;
+void TFakeCalcHost::WaitMilliseconds(int ms) {
+    Trace.push_back("wait " + std::to_string(ms));
 }
 
 void TFakeCalcHost::WarningBeep() {
@@ -41,23 +40,18 @@ void TFakeCalcHost::SayNumber(const std::string& text) {
     Trace.push_back("say " + text);
 }
 
-void TFakeCalcHost::CheckRadioButton(int firstId, int lastId, int checkedId) {
-    Trace.push_back("radio " + std::to_string(firstId) + "-" + std::to_string(lastId) + " " +
-                    std::to_string(checkedId));
+void TFakeCalcHost::ShowAutoSubtotal(bool on) {
+    Trace.push_back(on ? "autosubtotal on" : "autosubtotal off");
 }
 
-void TFakeCalcHost::CheckMenuItem(int commandId, bool checked) {
-    Trace.push_back("menu " + std::to_string(commandId) + (checked ? " on" : " off"));
+void TFakeCalcHost::ShowDisplayMode(TDisplayMode mode) {
+    Trace.push_back("mode " + std::to_string(static_cast<int>(mode)));
 }
 
 void TFakeCalcHost::RepaintRollView() {
     Trace.push_back("repaint");
 }
 
-void TFakeCalcHost::ShowControl(int controlId, bool visible) {
-    Trace.push_back((visible ? "show " : "hide ") + std::to_string(controlId));
-}
-
-void TFakeCalcHost::SetControlText(int controlId, const std::string& text) {
-    Trace.push_back("text " + std::to_string(controlId) + " " + text);
+void TFakeCalcHost::ShowTaxKey(int key, const std::string& legend) {
+    Trace.push_back("tax " + std::to_string(key) + " " + (legend.empty() ? "hidden" : legend));
 }

@@ -12,24 +12,15 @@
 
 class TFakeCalcHost : public TCalcHost, public TFakeRollHost {
 public:
-    struct TButtonChange {
-        int ControlId;
-        bool Pressed;
-        std::uint32_t Tick; // clock reading when the change was asked for
-    };
-
-    // Trace lines added here: "display <main>|<memory>", "press <id>", "release <id>",
-    // "beep", "clip <n>", "say <text>", "radio <first>-<last> <id>", "menu <id> on|off",
-    // "repaint", "show <id>", "hide <id>", "text <id> <text>".
+    // Trace lines added here: "display <main>|<memory>", "press <key>", "release <key>",
+    // "wait <ms>", "beep", "clip <n>", "say <text>", "mode <n>", "autosubtotal on|off",
+    // "repaint", "tax <key> <legend>" and "tax <key> hidden".
     std::string MainText;
     std::string MemoryText;
-    std::vector<TButtonChange> ButtonChanges;
     std::vector<int> Clips;
     std::vector<std::string> Said;
     int Beeps = 0;
     int PendingEventCalls = 0;
-    // The clock advances by one millisecond on every reading.
-    std::uint32_t Now = 0;
 
     // Trace lines that start with prefix, in order.
     std::vector<std::string> TraceOf(const std::string& prefix) const;
@@ -44,15 +35,14 @@ public:
     void SetBusyCursor(bool busy) override { TFakeRollHost::SetBusyCursor(busy); }
 
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
-    void SetButtonPressed(int controlId, bool pressed) override;
-    std::uint32_t TickCount() override;
+    void ShowKeyPressed(int key, bool pressed) override;
+    void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
     void SayClip(int clip) override;
     void SayNumber(const std::string& text) override;
-    void CheckRadioButton(int firstId, int lastId, int checkedId) override;
-    void CheckMenuItem(int commandId, bool checked) override;
+    void ShowAutoSubtotal(bool on) override;
+    void ShowDisplayMode(TDisplayMode mode) override;
     void RepaintRollView() override;
-    void ShowControl(int controlId, bool visible) override;
-    void SetControlText(int controlId, const std::string& text) override;
+    void ShowTaxKey(int key, const std::string& legend) override;
 };

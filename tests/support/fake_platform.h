@@ -283,6 +283,12 @@ public:
     void Beep(TBeep kind) override;
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
+    // Moves the clock on instead of blocking; SleptFor adds up what was asked.
+    void Sleep(int ms) override {
+        Clock += static_cast<std::uint32_t>(ms);
+        SleptFor += ms;
+    }
+    int SleptFor = 0;
     void PumpMessages() override;
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override { KeyFilter = filter; }

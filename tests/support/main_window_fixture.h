@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,35 +49,13 @@ protected:
         Platform.SetKeyFilter(Main.get());
     }
     TFakeWindow& Win() { return *Platform.Main; }
-    TFakeList& Roll() { return Win().FakeList(800); }
+    TFakeList& Roll() { return Win().FakeList(idRollList); }
     TCalcState& State() { return Main->Calculator().State; }
 
-    // Clicks keypad buttons for a sequence of keys: digits, ".", "+-*/=%", "C", "s" (Sqrt).
+    // Clicks the keypad buttons of keys in the tests' key language (tests/support/keys.h).
     void Keys(const std::string& keys) {
-        for (char k : keys) {
-            if (k >= '0' && k <= '9')
-                Win().Click(100 + (k - '0'));
-            else if (k == '.')
-                Win().Click(110);
-            else if (k == '+')
-                Win().Click(201);
-            else if (k == '-')
-                Win().Click(202);
-            else if (k == '*')
-                Win().Click(203);
-            else if (k == '/')
-                Win().Click(204);
-            else if (k == '=')
-                Win().Click(200);
-            else if (k == '%')
-                Win().Click(205);
-            else if (k == 'C')
-                Win().Click(130);
-            else if (k == 's')
-                Win().Click(666);
-            else
-                ADD_FAILURE() << "no key " << k;
-        }
+        for (int id : KeypadControls(keys))
+            Win().Click(id);
     }
     // The trace from the given position on.
     std::vector<std::string> TraceFrom(std::size_t from) const {

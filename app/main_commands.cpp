@@ -1,0 +1,179 @@
+// The main window's part of the command map: the keypad, display modes, memories, tax keys,
+// the options and colours, help, and rows held for the subsystems still to come. The other
+// subsystems add their own rows beside these.
+#include "app/command_ids.h"
+#include "app/main_window.h"
+#include "app/tally_app.h"
+#include "app/tax_dialogs.h"
+
+namespace {
+
+TCommandRow Command(int first, int last, std::function<bool(int)> action, int flash = flNone) {
+    TCommandRow row;
+    row.Space = TIdSpace::Command;
+    row.First = first;
+    row.Last = last;
+    row.Action = std::move(action);
+    row.Flash = flash;
+    row.Owner = "app";
+    return row;
+}
+
+TCommandRow Control(int first, int last, std::function<bool(int)> action) {
+    TCommandRow row = Command(first, last, std::move(action));
+    row.Space = TIdSpace::Control;
+    return row;
+}
+
+// Ids whose work belongs to a subsystem not built yet: they have a row, and it does nothing.
+enum TPlannedRule : unsigned char { prAlways, prLineSelected, prFileNamed };
+struct TPlannedRange {
+    TIdSpace Space;
+    int First, Last;
+    const char* Owner;
+    TPlannedRule Rule = prAlways;
+};
+constexpr TPlannedRange PlannedRows[] = {
+    {TIdSpace::Command, cmNew, cmOpen, "files"},
+    {TIdSpace::Command, cmSave, cmSave, "files", prFileNamed},
+    {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
+    {TIdSpace::Command, cmPrint, cmPrinterSetup, "print"},
+    {TIdSpace::Command, cmInject, cmInject, "desktop"},
+    {TIdSpace::Command, cmFind, cmFindNext, "roll"},
+    {TIdSpace::Command, cmAmendEntry, cmCheckEntry, "roll", prLineSelected},
+    {TIdSpace::Command, cmUncheckAll, cmUncheckAll, "roll"},
+    {TIdSpace::Command, cmIndividualSubtotal, cmIndividualSubtotal, "roll", prLineSelected},
+    {TIdSpace::Command, cmClearIndividualSubtotals, cmClearIndividualSubtotals, "roll"},
+    {TIdSpace::Command, cmNotes, cmNotes, "roll", prLineSelected},
+    {TIdSpace::Command, cmDefineInjectTarget, cmDefineInjectTarget, "desktop"},
+    {TIdSpace::Command, cmSayDigits, cmSayMacros, "sound"},
+    {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
+    {TIdSpace::Control, idWindowsCalculator, idWindowsCalculator, "desktop"},
+};
+
+} // namespace
+
+void TMainWindow::RegisterCommands() {
+    TCommandMap& map = Commands;
+    TCalculator& calc = Calc;
+
+    // The keypad, behind its control ids; the macro language clicks these.
+    map.Add(Control(idDigit0, idDigit0 + 9,
+                    Acts([&calc](int id) { calc.DigitButton(id - idDigit0); })));
+    map.Add(Control(idPoint, idPoint, Acts([&calc] { calc.PointKey(); })));
+    map.Add(Control(idClear, idClear, Acts([&calc] { calc.ClearKey(); })));
+    map.Add(Control(idClearEntry, idClearEntry, Acts([&calc] { calc.ClearEntryKey(); })));
+    map.Add(Control(idBackspace, idBackspace, Acts([&calc] { calc.BackspaceKey(); })));
+    map.Add(Control(idEquals, idEquals, Acts([&calc] { calc.EqualsKey(); })));
+    map.Add(Control(idAdd, idAdd, Acts([&calc] { calc.AddKey(); })));
+    map.Add(Control(idSubtract, idSubtract, Acts([&calc] { calc.SubtractKey(); })));
+    map.Add(Control(idMultiply, idMultiply, Acts([&calc] { calc.MultiplyKey(); })));
+    map.Add(Control(idDivide, idDivide, Acts([&calc] { calc.DivideKey(); })));
+    map.Add(Control(idPercent, idPercent, Acts([&calc] { calc.PercentKey(); })));
+    map.Add(Control(idSign, idSign, Acts([&calc] { calc.SignKey(); })));
+    map.Add(Control(idSqrt, idSqrt, Acts([&calc] { calc.SqrtKey(); })));
+    map.Add(Control(idMemorySubtract, idMemorySubtract, Acts([&calc] { calc.MemorySubtract(); })));
+    map.Add(Control(idMemoryAdd, idMemoryAdd, Acts([&calc] { calc.MemoryAdd(); })));
+    map.Add(Control(idMemoryRecall, idMemoryRecall, Acts([&calc] { calc.MemoryRecall(); })));
+    map.Add(Control(idMemoryClear, idMemoryClear, Acts([&calc] { calc.MemoryClear(); })));
+    map.Add(Control(idMemoryFirst, idMemoryLast,
+                    Acts([&calc](int id) { calc.SelectMemory(id - idMemoryFirst); })));
+    map.Add(Control(idTaxA, idTaxA + 2, Acts([&calc](int id) { calc.TaxKey(id - idTaxA); })));
+    map.Add(Control(idModeFirst, idModeLast, Acts([&calc](int id) {
+                        calc.SetDisplayMode(static_cast<TDisplayMode>(id - idModeFirst));
+                    })));
+
+    // Buttons that run a menu command.
+    struct TForward {
+        int Control, Command;
+    };
+    for (TForward f : {TForward{idAllSubtotalsButton, cmAllSubtotals},
+                       TForward{idEntryCountButton, cmEntryCount},
+                       TForward{idSubtotalButton, cmIndividualSubtotal},
+                       TForward{idNoteButton, cmNotes}, TForward{idPrintButton, cmPrint},
+                       TForward{idNewButton, cmNew}, TForward{idInjectButton, cmInject}})
+        map.Add(Control(f.Control, f.Control,
+                        Acts([this, command = f.Command] { DispatchCommand(command); })));
+    TCommandRow rollDoubleClick =
+        Control(idRollList, idRollList, Acts([this] { DispatchCommand(cmAmendEntry); }));
+    rollDoubleClick.Notification = nfDoubleClicked;
+    map.Add(std::move(rollDoubleClick));
+
+    // Keyboard commands that imitate a keypad button: the click's action, then the flash.
+    auto click = [this](int id) {
+        DispatchControl(id, nfClicked);
+        return true;
+    };
+    map.Add(Command(cmDigit0, cmDigit0 + 9, click, flSameId));
+    map.Add(Command(
+        cmPoint, cmPoint, [click](int id) { return DisplayMode != dmCurrency && click(id); },
+        flSameId));
+    map.Add(Command(cmClearEntry, cmClearEntry, click, flSameId));
+    map.Add(Command(cmBackspace, cmBackspace, click));
+    map.Add(Command(cmEquals, cmSign, click, flSameId));
+    map.Add(Command(cmMemorySubtract, cmMemoryAdd, click));
+    map.Add(Command(
+        cmClear, cmClear, [click](int) { return click(idClear); }, idClear));
+    map.Add(Command(cmModeCurrency, cmModeSixPlaces,
+                    [click](int id) { return click(idModeFirst + (id - cmModeCurrency)); }));
+
+    // Menu commands of the main window itself.
+    map.Add(Command(cmExit, cmExit, Acts([this] { Win->Close(); })));
+    map.Add(Command(cmCopyRoll, cmCopyRoll, Acts([this] { CopyRoll(); })));
+    map.Add(Command(cmPaste, cmPaste, Acts([this] { PasteNumber(); })));
+    map.Add(Command(cmCopyResult, cmCopyResult, Acts([this] { CopyResult(); })));
+    map.Add(Command(cmTaxRateA, cmTaxRateC, Acts([this](int id) {
+                        EditTaxRate(Platform, Win.get(), Calc, id - cmTaxRateA);
+                    })));
+    map.Add(Command(cmTaxButtonA, cmTaxButtonC, Acts([this](int id) {
+                        EditTaxButtonName(Platform, Win.get(), Calc, id - cmTaxButtonA);
+                    })));
+    map.Add(Command(cmAllSubtotals, cmAllSubtotals, Acts([this] {
+                        AllSubTotals = !AllSubTotals;
+                        RebuildRollView();
+                    })));
+    map.Add(Command(cmEntryCount, cmEntryCount, Acts([this] {
+                        DisplayEntryCount = !DisplayEntryCount;
+                        RebuildRollView();
+                    })));
+    struct TColorCommand {
+        int Command;
+        TColor TColorSet::*Member;
+    };
+    for (TColorCommand c : {TColorCommand{cmColorDisplay, &TColorSet::DisplayColor},
+                            TColorCommand{cmColorEntries, &TColorSet::EntriesColor},
+                            TColorCommand{cmColorPositive, &TColorSet::PositiveColor},
+                            TColorCommand{cmColorNegative, &TColorSet::NegativeColor},
+                            TColorCommand{cmColorCount, &TColorSet::CountColor}})
+        map.Add(Command(c.Command, c.Command,
+                        Acts([this, member = c.Member] { ChooseColorFor(member); })));
+    map.Add(Command(cmColorDefault, cmColorDefault, Acts([this] { ResetColors(); })));
+    map.Add(Command(cmAutoSubtotal, cmAutoSubtotal, Acts([this] { Calc.ToggleAutoSubtotal(); })));
+    map.Add(Command(cmAlwaysOnTop, cmAlwaysOnTop, Acts([this] { ToggleAlwaysOnTop(); })));
+    map.Add(Command(cmSelectDown, cmSelectDown, Acts([this] { Box->SelectNext(); })));
+    map.Add(Command(cmSelectUp, cmSelectUp, Acts([this] { Box->SelectPrevious(); })));
+    map.Add(Command(cmSelectFirst, cmSelectFirst, Acts([this] { Box->SelectFirst(); })));
+    map.Add(Command(cmSelectLast, cmSelectLast, Acts([this] { Box->SelectLast(); })));
+    map.Add(Command(cmHelpIndex, cmHelpIndex, Acts([this] {
+                        Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::Index, 0);
+                    })));
+    map.Add(Command(cmHelpKeyboard, cmHelpKeyboard, Acts([this] {
+                        Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::Context, 99);
+                    })));
+    map.Add(Command(cmHelpUsing, cmHelpUsing, Acts([this] {
+                        Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::HelpOnHelp, 0);
+                    })));
+    map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
+
+    // Whatever no subsystem has taken yet keeps a row that does nothing.
+    for (const TPlannedRange& p : PlannedRows) {
+        TCommandRow row;
+        row.Space = p.Space;
+        row.First = p.First;
+        row.Last = p.Last;
+        row.Owner = p.Owner;
+        if (p.Rule == prLineSelected) row.MenuEnabled = [this] { return LineSelected(); };
+        if (p.Rule == prFileNamed) row.MenuEnabled = [this] { return !FileName.empty(); };
+        map.Add(std::move(row));
+    }
+}
