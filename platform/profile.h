@@ -16,7 +16,8 @@ std::string_view CutToCharacters(std::string_view text, std::size_t maxLength);
 // program does not understand (comments, blank lines, junk) are kept as they were.
 class TProfileFile {
 public:
-    // Loads the file; a missing or unreadable file reads as empty.
+    // Loads the file; a missing or unreadable file (also anything but a regular file, and a
+    // file too large to be settings) reads as empty.
     explicit TProfileFile(std::string path);
 
     const std::string& Path() const { return FilePath; }
@@ -36,10 +37,9 @@ public:
     // a key name holding "=" or starting with "[" or ";", which would not read back.
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
-    // Writes the file if anything changed, creating its folder when needed. The new text goes
-    // to a temporary file in the same folder that then replaces the old one, so the old file
-    // stays whole if anything fails. False on failure, also when the file existed but could
-    // not be read (saving then would throw away what it held).
+    // Writes the file if anything changed, through WriteFileSafely (safe_file.h). False on
+    // failure, also when the file existed but could not be read (saving then would throw away
+    // what it held).
     bool Save();
 
     // The file's text as Save() would write it.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-enum TReadStatus : unsigned char {
+enum TReadStatus {
     rsRead,      // the file's bytes are in Bytes
     rsMissing,   // no file of that name
     rsUnreadable // there is something, but it could not be read
@@ -17,11 +17,18 @@ struct TFileBytes {
     std::string Bytes;
 };
 
-// The whole of a file.
+// Files above this size are not read.
+constexpr std::size_t MaxFileBytes = std::size_t{64} << 20;
+
+// The whole of a file. Only a regular file (a link to one counts) of at most MaxFileBytes is
+// read; anything else, a FIFO or a device included, is unreadable, and none of them waits.
 TFileBytes ReadFileBytes(const std::string& path);
 
 // Replaces the file at path with bytes, creating its folder when needed. The bytes go to a
-// temporary file in the same folder that then takes the file's place, so the old file stays
-// whole if anything fails. A link is followed and the file it points at is replaced; the old
-// file's mode is kept. False on failure.
+// temporary file beside the target (".NAME.tmp", locked while in use; one left by a writer
+// that died is removed) that then takes the target's place, so the old file stays whole if
+// anything fails. Links are followed: the file at their end is replaced, or made when it is
+// missing. Only a regular file that the user could also change in place is replaced, keeping
+// its mode and, where the user may, its owner. False on failure; a device, FIFO, socket or
+// folder at the target is left alone and counts as a failure.
 bool WriteFileSafely(const std::string& path, std::string_view bytes);

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -200,7 +201,6 @@ TEST_F(ProfileTest, ReadsAndRewritesJunkWithoutHarm) {
     EXPECT_EQ(ReadFileText(File), expected);
 }
 
-// Tests run as root, where permissions do not stop writes; these failures are real anyway.
 TEST_F(ProfileTest, SaveFailsWhenTheTargetIsAFolderAndLeavesNoTemporaryFile) {
     auto entries = [this] {
         return std::distance(std::filesystem::directory_iterator(Temp.Path()), {});
@@ -252,6 +252,22 @@ TEST_F(ProfileTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
     // Once the limit is gone the same changes save.
     EXPECT_TRUE(profile.Save());
     EXPECT_EQ(TProfileFile(File).ReadString("A", "x", "", 200000).size(), 100000u);
+}
+
+TEST_F(ProfileTest, ALinkToADeviceReadsAsEmptyAndTheDeviceIsLeftAlone) {
+    // A node of our own with the numbers of the null device: the usual way to switch a file off.
+    std::string device = Temp / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    std::filesystem::create_symlink(device, File);
+    TProfileFile profile(File);
+    EXPECT_EQ(profile.ReadString("A", "x", "default", 10), "default");
+    EXPECT_TRUE(profile.WriteString("A", "x", "1"));
+    EXPECT_FALSE(profile.Save());
+    struct stat info {};
+    ASSERT_EQ(::stat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(File));
 }
 
 TEST_F(ProfileTest, SaveReplacesTheFileALinkPointsAtAndKeepsItsMode) {
