@@ -88,21 +88,18 @@ TProfileFile::TProfileFile(std::string path) : FilePath(std::move(path)) {
     LoadFailed = file.Status == rsUnreadable;
     const std::string& text = file.Bytes;
 
+    // A line ends at CR LF, LF or a lone CR; each line keeps its own end for writing back.
     std::string_view rest = text;
     while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
+        std::size_t end = rest.find_first_of("\r\n");
         TLine line;
+        line.Content = rest.substr(0, end);
         if (end == npos) {
-            line.Content = rest;
             rest = {};
         } else {
-            line.Content = rest.substr(0, end);
-            line.Ending = "\n";
-            rest.remove_prefix(end + 1);
-            if (!line.Content.empty() && line.Content.back() == '\r') {
-                line.Content.pop_back();
-                line.Ending = "\r\n";
-            }
+            std::size_t endLength = rest.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            line.Ending = rest.substr(end, endLength);
+            rest.remove_prefix(end + endLength);
         }
         Lines.push_back(std::move(line));
     }

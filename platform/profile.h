@@ -13,7 +13,8 @@ std::string_view CutToCharacters(std::string_view text, std::size_t maxLength);
 // One settings file: loaded once, read and changed in memory, written back by Save().
 // Section and key names match without regard to case; spaces and tabs around names and values
 // are not part of them. Where a section or key appears twice, the first one counts. Lines the
-// program does not understand (comments, blank lines, junk) are kept as they were.
+// program does not understand (comments, blank lines, junk) are kept as they were. Lines end at
+// CR LF, LF or a lone CR; each keeps its end, and new lines take the file's first one.
 class TProfileFile {
 public:
     // Loads the file; a missing or unreadable file (also anything but a regular file, and a
@@ -48,7 +49,7 @@ public:
 private:
     struct TLine {
         std::string Content; // without its line end
-        std::string Ending;  // "\n", "\r\n" or "" for a last line without one
+        std::string Ending;  // "\n", "\r\n", "\r" or "" for a last line without one
     };
     struct TKeyPlace {
         std::size_t Section;  // index of the section's header line, or npos

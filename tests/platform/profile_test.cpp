@@ -144,6 +144,33 @@ TEST_F(ProfileTest, NewLinesFollowTheFilesLineEnds) {
     EXPECT_EQ(profile.Text(), "[A]\r\nx=1\r\ny=2\r\n");
 }
 
+TEST_F(ProfileTest, ReadsEveryKindOfLineEndAndWritesInTheFilesOwn) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* Saved;
+    };
+    const TCase cases[] = {
+        {"CR", "[A]\rx=1\ry=2", "[A]\rx=9\ry=2\rz=3\r\r[B]\rw=4\r"},
+        {"LF", "[A]\nx=1\ny=2\n", "[A]\nx=9\ny=2\nz=3\n\n[B]\nw=4\n"},
+        {"CR LF", "[A]\r\nx=1\r\ny=2", "[A]\r\nx=9\r\ny=2\r\nz=3\r\n\r\n[B]\r\nw=4\r\n"},
+        // Each line keeps its own end; new lines take the first one's.
+        {"mixed", "[A]\rx=1\r\ny=2\n", "[A]\rx=9\r\ny=2\nz=3\r\r[B]\rw=4\r"},
+        {"CR before CR LF", "[A]\r\r\nx=1\ry=2\r", "[A]\r\r\nx=9\ry=2\rz=3\r\r[B]\rw=4\r"},
+    };
+    for (const TCase& c : cases) {
+        TProfileFile profile = Load(c.Text);
+        EXPECT_EQ(profile.ReadString("A", "x", "-", 10), "1") << c.Name;
+        EXPECT_EQ(profile.ReadString("A", "y", "-", 10), "2") << c.Name;
+        EXPECT_EQ(profile.Text(), c.Text) << c.Name;
+        EXPECT_TRUE(profile.WriteString("A", "x", "9"));
+        EXPECT_TRUE(profile.WriteString("A", "z", "3"));
+        EXPECT_TRUE(profile.WriteString("B", "w", "4"));
+        ASSERT_TRUE(profile.Save()) << c.Name;
+        EXPECT_EQ(ReadFileText(File), c.Saved) << c.Name;
+    }
+}
+
 TEST_F(ProfileTest, CreatesTheFileAndItsFolderOnSave) {
     std::string path = Temp / "new/deeper/TEST.INI";
     TProfileFile profile(path);
