@@ -119,9 +119,7 @@ public:
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
-    const fs::path& Name() const { return Path; }
-
-    // Makes the file and takes its lock; the descriptor to write through is in Writer.
+    // Makes the file and takes its lock, waiting a while for a live writer to finish.
     bool Create() {
         auto deadline = std::chrono::steady_clock::now() + LiveWriterWait;
         for (int attempt = 0; attempt < 10000; ++attempt) {
@@ -165,7 +163,8 @@ public:
         return ok;
     }
 
-    TFd Writer;
+    // The descriptor to write through.
+    int Fd() const { return Writer.Get(); }
 
 private:
     enum TState { trRemoved, trLive, trFailed };
@@ -179,24 +178,26 @@ private:
     }
 
     // Looks at what holds the temporary name and removes it unless a live writer holds it.
+    // Anything but a regular file there is no writer's, and is left alone.
     TState RemoveIfDead() const {
         struct stat named {};
         if (::lstat(Path.c_str(), &named) != 0) return errno == ENOENT ? trRemoved : trFailed;
-        if (S_ISDIR(named.st_mode)) return trFailed;
-        if (S_ISREG(named.st_mode)) {
-            int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-            TFd fd(::open(Path.c_str(), O_RDONLY | flags));
-            if (!fd.Valid() && errno == EACCES) fd = TFd(::open(Path.c_str(), O_WRONLY | flags));
-            if (!fd.Valid()) return errno == ENOENT ? trRemoved : trFailed;
-            if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-                return errno == EWOULDBLOCK ? trLive : trFailed;
-            if (!StillNamed(fd.Get())) return trRemoved; // replaced meanwhile: look again
-        }
-        // A dead writer's file, or something that is no writer's at all (a link, a FIFO).
+        if (!S_ISREG(named.st_mode)) return trFailed;
+        int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        TFd fd(::open(Path.c_str(), O_RDONLY | flags));
+        if (!fd.Valid() && errno == EACCES) fd = TFd(::open(Path.c_str(), O_WRONLY | flags));
+        if (!fd.Valid()) return errno == ENOENT ? trRemoved : trFailed;
+        struct stat opened {};
+        if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return trFailed;
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? trLive : trFailed;
+        if (!StillNamed(fd.Get())) return trRemoved; // replaced meanwhile: look again
+        // Still holding the lock, so no writer can have taken the name since.
         return ::unlink(Path.c_str()) == 0 || errno == ENOENT ? trRemoved : trFailed;
     }
 
     fs::path Path;
+    TFd Writer;
     TFd Lock; // shares the writer's lock, and keeps it after the writer is closed
 };
 
@@ -255,7 +256,7 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes) {
 
     TTemporaryFile temp(target);
     if (!temp.Create()) return false;
-    int fd = temp.Writer.Get();
+    int fd = temp.Fd();
     bool ok = true;
     if (hadFile) {
         // Keep the owner where we may (only root may give a file away), then the mode, which

@@ -296,10 +296,10 @@ TEST_F(SafeFileTest, KillsAtAnyMomentLeaveAWholeFileAndNoPileOfTemporaryFiles) {
 }
 
 TEST_F(SafeFileTest, WritersAtTheSameTimeEachLeaveAWholeFile) {
-    constexpr int writers = 4, saves = 25;
+    constexpr int writers = 8, saves = 40;
     std::vector<std::string> versions;
     for (int w = 0; w < writers; ++w)
-        versions.push_back(std::string(200000, static_cast<char>('a' + w)));
+        versions.push_back(std::string(20000, static_cast<char>('a' + w)));
     WriteFileText(File, versions[0]);
     std::vector<pid_t> children;
     for (int w = 0; w < writers; ++w) {
