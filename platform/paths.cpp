@@ -43,8 +43,11 @@ std::string UserDir(const char* overrideName, const char* xdgName, const char* h
     return WithoutTrailingSlashes(base) + "/tapewise";
 }
 
+// A plain printable character that cannot be read as part of a number: no digit, sign or
+// exponent letter, which would change what a text means once it stands for the point.
 bool IsSeparatorChar(unsigned char c) {
-    return c > ' ' && c < 0x7f;
+    bool partOfNumber = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e';
+    return c > ' ' && c < 0x7f && !partOfNumber;
 }
 
 } // namespace

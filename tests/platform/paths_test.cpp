@@ -94,10 +94,22 @@ TEST_F(PathsTest, DecimalSeparatorComesFromTheSystemProfileElseDot) {
     EXPECT_EQ(SystemDecimalSeparator(), '.'); // no WIN.INI
 
     const std::pair<const char*, char> cases[] = {
-        {"[intl]\nsDecimal=,\n", ','},        {"[INTL]\nsdecimal = ;x\n", ';'},
+        {"[intl]\nsDecimal=,\n", ','},
+        {"[INTL]\nsdecimal = ;x\n", ';'},
+        {"[intl]\nsDecimal='\n", '\''},
+        {"[intl]\nsDecimal=.\n", '.'},
         {"[intl]\nsDecimal=\n", '.'},         // empty: as if absent
         {"[intl]\nsDecimal=\xC2\xB7\n", '.'}, // not one plain character
         {"[other]\nsDecimal=,\n", '.'},
+        // Characters that would read as part of the number itself.
+        {"[intl]\nsDecimal=5\n", '.'},
+        {"[intl]\nsDecimal=0\n", '.'},
+        {"[intl]\nsDecimal=9,\n", '.'},
+        {"[intl]\nsDecimal=-\n", '.'},
+        {"[intl]\nsDecimal=+\n", '.'},
+        {"[intl]\nsDecimal=E\n", '.'},
+        {"[intl]\nsDecimal=e\n", '.'},
+        {"[intl]\nsDecimal=\t\n", '.'},
     };
     for (const auto& [text, expected] : cases) {
         WriteFileText(Temp / "WIN.INI", text);
@@ -113,6 +125,8 @@ TEST_F(PathsTest, DecimalSeparatorFallsBackToTheEnvironmentsLocale) {
     EXPECT_EQ(SystemDecimalSeparator(), ',');
     WriteFileText(Temp / "WIN.INI", "[intl]\nsDecimal=.\n");
     EXPECT_EQ(SystemDecimalSeparator(), '.');
+    WriteFileText(Temp / "WIN.INI", "[intl]\nsDecimal=5\n");
+    EXPECT_EQ(SystemDecimalSeparator(), ',');
 }
 
 TEST_F(PathsTest, ProgramDirectoryGoesIntoTheSystemProfile) {
