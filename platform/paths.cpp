@@ -2,13 +2,16 @@
 
 #include "platform/profile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <langinfo.h>
 #include <locale.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,12 +27,54 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
+// A folder of this user's alone in the temporary folder ($TMPDIR when absolute, else /tmp),
+// to stand in for a missing home folder. Someone else's folder of that name is not used: then
+// a fresh one, kept for the rest of the run.
+std::string StandInHome() {
+    std::string base = Env("TMPDIR");
+    if (!IsAbsolute(base)) base = "/tmp";
+    const uid_t user = ::getuid();
+    const std::string wanted = WithoutTrailingSlashes(base) + "/tapewise-" + std::to_string(user);
+
+    static std::mutex lock;
+    static std::string lastWanted, lastChosen;
+    std::lock_guard<std::mutex> guard(lock);
+    if (wanted == lastWanted) {
+        ::mkdir(lastChosen.c_str(), 0700); // in case it was cleared away meanwhile
+        return lastChosen;
+    }
+    std::string chosen = wanted;
+    ::mkdir(chosen.c_str(), 0700);
+    struct stat info {};
+    bool ours = ::lstat(chosen.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user;
+    if (ours && (info.st_mode & 07777) != 0700) ours = ::chmod(chosen.c_str(), 0700) == 0;
+    if (!ours) {
+        std::string pattern = wanted + "-XXXXXX";
+        // Made 0700; should even that fail (a full or read-only folder), saves fail too.
+        ::mkdtemp(pattern.data());
+        chosen = pattern;
+    }
+    // Said once, when the folder is chosen, not at every look-up.
+    std::fprintf(stderr, "tapewise: no home folder, so settings are kept under %s\n",
+                 chosen.c_str());
+    lastWanted = wanted;
+    lastChosen = chosen;
+    return chosen;
+}
+
+// $HOME, else the password entry's home folder; either must be absolute to count.
 std::string HomeDir() {
     std::string home = Env("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
-        return user->pw_dir;
-    return ".";
+    if (IsAbsolute(home)) return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+        std::string dir = user->pw_dir;
+        if (IsAbsolute(dir)) return dir;
+    }
+    return StandInHome();
 }
 
 // The override, else the XDG base folder (which must be absolute to count) + "/tapewise",
@@ -43,8 +88,11 @@ std::string UserDir(const char* overrideName, const char* xdgName, const char* h
     return WithoutTrailingSlashes(base) + "/tapewise";
 }
 
+// A plain printable character that cannot be read as part of a number: no digit, sign or
+// exponent letter, which would change what a text means once it stands for the point.
 bool IsSeparatorChar(unsigned char c) {
-    return c > ' ' && c < 0x7f;
+    bool partOfNumber = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e';
+    return c > ' ' && c < 0x7f && !partOfNumber;
 }
 
 } // namespace

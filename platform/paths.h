@@ -5,6 +5,9 @@
 
 // The folder of the settings file and of the system profile (WIN.INI): $TAPEWISE_WINDIR, else
 // $XDG_CONFIG_HOME/tapewise, else ~/.config/tapewise. Made when a file in it is first saved.
+// The home folder is $HOME, else the password entry's (either only when absolute); without
+// one, a private folder "tapewise-<uid>" in $TMPDIR (when absolute) or /tmp stands in for it,
+// made at once, and a line on standard error says so, once.
 std::string WindowsDir();
 
 // The per-user folder of the macro file: $TAPEWISE_DATADIR, else $XDG_DATA_HOME/tapewise,
@@ -22,7 +25,8 @@ std::string RunningProgramDir();
 
 // The user's decimal separator: the first character of [intl] sDecimal in the system profile,
 // else the decimal point of the LC_NUMERIC locale the environment names, else '.'. Only a
-// single printable ASCII character is taken; anything else falls through to the next source.
+// printable ASCII character that cannot be part of a number (not a digit, "+", "-", "E" or
+// "e") is taken; anything else falls through to the next source.
 char SystemDecimalSeparator();
 
 // Records the program's folder as [Tapewise] Directory in the system profile, for the

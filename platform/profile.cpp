@@ -1,13 +1,9 @@
 #include "platform/profile.h"
 
-#include <cerrno>
-#include <climits>
-#include <filesystem>
-#include <utility>
+#include "platform/safe_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -69,18 +65,6 @@ TParsedLine ParseLine(std::string_view line) {
     return parsed;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 std::string_view CutToCharacters(std::string_view s, std::size_t maxLength) {
@@ -100,41 +84,22 @@ std::string_view CutToCharacters(std::string_view s, std::size_t maxLength) {
 }
 
 TProfileFile::TProfileFile(std::string path) : FilePath(std::move(path)) {
-    int fd = ::open(FilePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        LoadFailed = errno != ENOENT && errno != ENOTDIR;
-        return;
-    }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            LoadFailed = true;
-            text.clear();
-            break;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
+    TFileBytes file = ReadFileBytes(FilePath);
+    LoadFailed = file.Status == rsUnreadable;
+    const std::string& text = file.Bytes;
 
+    // A line ends at CR LF, LF or a lone CR; each line keeps its own end for writing back.
     std::string_view rest = text;
     while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
+        std::size_t end = rest.find_first_of("\r\n");
         TLine line;
+        line.Content = rest.substr(0, end);
         if (end == npos) {
-            line.Content = rest;
             rest = {};
         } else {
-            line.Content = rest.substr(0, end);
-            line.Ending = "\n";
-            rest.remove_prefix(end + 1);
-            if (!line.Content.empty() && line.Content.back() == '\r') {
-                line.Content.pop_back();
-                line.Ending = "\r\n";
-            }
+            std::size_t endLength = rest.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            line.Ending = rest.substr(end, endLength);
+            rest.remove_prefix(end + endLength);
         }
         Lines.push_back(std::move(line));
     }
@@ -240,50 +205,7 @@ std::string TProfileFile::Text() const {
 
 bool TProfileFile::Save() {
     if (!Changed) return true;
-    if (LoadFailed) return false;
-
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target = FilePath;
-    // Replace what a link points at, not the link.
-    if (fs::is_symlink(target, error)) {
-        fs::path resolved = fs::weakly_canonical(target, error);
-        if (error) return false;
-        target = resolved;
-    }
-    fs::path folder = target.parent_path();
-    if (!folder.empty()) fs::create_directories(folder, error);
-
-    struct stat old {};
-    bool hadFile = ::stat(target.c_str(), &old) == 0;
-
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath =
-            target.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool ok = WriteAll(fd, Text());
-    if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-
-    // Make the rename itself durable.
-    int folderFd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    if (LoadFailed || !WriteFileSafely(FilePath, Text())) return false;
     Changed = false;
     return true;
 }

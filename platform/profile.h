@@ -13,10 +13,12 @@ std::string_view CutToCharacters(std::string_view text, std::size_t maxLength);
 // One settings file: loaded once, read and changed in memory, written back by Save().
 // Section and key names match without regard to case; spaces and tabs around names and values
 // are not part of them. Where a section or key appears twice, the first one counts. Lines the
-// program does not understand (comments, blank lines, junk) are kept as they were.
+// program does not understand (comments, blank lines, junk) are kept as they were. Lines end at
+// CR LF, LF or a lone CR; each keeps its end, and new lines take the file's first one.
 class TProfileFile {
 public:
-    // Loads the file; a missing or unreadable file reads as empty.
+    // Loads the file; a missing or unreadable file (also anything but a regular file, and a
+    // file too large to be settings) reads as empty.
     explicit TProfileFile(std::string path);
 
     const std::string& Path() const { return FilePath; }
@@ -36,10 +38,9 @@ public:
     // a key name holding "=" or starting with "[" or ";", which would not read back.
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
-    // Writes the file if anything changed, creating its folder when needed. The new text goes
-    // to a temporary file in the same folder that then replaces the old one, so the old file
-    // stays whole if anything fails. False on failure, also when the file existed but could
-    // not be read (saving then would throw away what it held).
+    // Writes the file if anything changed, through WriteFileSafely (safe_file.h). False on
+    // failure, also when the file existed but could not be read (saving then would throw away
+    // what it held).
     bool Save();
 
     // The file's text as Save() would write it.
@@ -48,7 +49,7 @@ public:
 private:
     struct TLine {
         std::string Content; // without its line end
-        std::string Ending;  // "\n", "\r\n" or "" for a last line without one
+        std::string Ending;  // "\n", "\r\n", "\r" or "" for a last line without one
     };
     struct TKeyPlace {
         std::size_t Section;  // index of the section's header line, or npos

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -143,6 +144,33 @@ TEST_F(ProfileTest, NewLinesFollowTheFilesLineEnds) {
     EXPECT_EQ(profile.Text(), "[A]\r\nx=1\r\ny=2\r\n");
 }
 
+TEST_F(ProfileTest, ReadsEveryKindOfLineEndAndWritesInTheFilesOwn) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* Saved;
+    };
+    const TCase cases[] = {
+        {"CR", "[A]\rx=1\ry=2", "[A]\rx=9\ry=2\rz=3\r\r[B]\rw=4\r"},
+        {"LF", "[A]\nx=1\ny=2\n", "[A]\nx=9\ny=2\nz=3\n\n[B]\nw=4\n"},
+        {"CR LF", "[A]\r\nx=1\r\ny=2", "[A]\r\nx=9\r\ny=2\r\nz=3\r\n\r\n[B]\r\nw=4\r\n"},
+        // Each line keeps its own end; new lines take the first one's.
+        {"mixed", "[A]\rx=1\r\ny=2\n", "[A]\rx=9\r\ny=2\nz=3\r\r[B]\rw=4\r"},
+        {"CR before CR LF", "[A]\r\r\nx=1\ry=2\r", "[A]\r\r\nx=9\ry=2\rz=3\r\r[B]\rw=4\r"},
+    };
+    for (const TCase& c : cases) {
+        TProfileFile profile = Load(c.Text);
+        EXPECT_EQ(profile.ReadString("A", "x", "-", 10), "1") << c.Name;
+        EXPECT_EQ(profile.ReadString("A", "y", "-", 10), "2") << c.Name;
+        EXPECT_EQ(profile.Text(), c.Text) << c.Name;
+        EXPECT_TRUE(profile.WriteString("A", "x", "9"));
+        EXPECT_TRUE(profile.WriteString("A", "z", "3"));
+        EXPECT_TRUE(profile.WriteString("B", "w", "4"));
+        ASSERT_TRUE(profile.Save()) << c.Name;
+        EXPECT_EQ(ReadFileText(File), c.Saved) << c.Name;
+    }
+}
+
 TEST_F(ProfileTest, CreatesTheFileAndItsFolderOnSave) {
     std::string path = Temp / "new/deeper/TEST.INI";
     TProfileFile profile(path);
@@ -200,7 +228,6 @@ TEST_F(ProfileTest, ReadsAndRewritesJunkWithoutHarm) {
     EXPECT_EQ(ReadFileText(File), expected);
 }
 
-// Tests run as root, where permissions do not stop writes; these failures are real anyway.
 TEST_F(ProfileTest, SaveFailsWhenTheTargetIsAFolderAndLeavesNoTemporaryFile) {
     auto entries = [this] {
         return std::distance(std::filesystem::directory_iterator(Temp.Path()), {});
@@ -252,6 +279,22 @@ TEST_F(ProfileTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
     // Once the limit is gone the same changes save.
     EXPECT_TRUE(profile.Save());
     EXPECT_EQ(TProfileFile(File).ReadString("A", "x", "", 200000).size(), 100000u);
+}
+
+TEST_F(ProfileTest, ALinkToADeviceReadsAsEmptyAndTheDeviceIsLeftAlone) {
+    // A node of our own with the numbers of the null device: the usual way to switch a file off.
+    std::string device = Temp / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    std::filesystem::create_symlink(device, File);
+    TProfileFile profile(File);
+    EXPECT_EQ(profile.ReadString("A", "x", "default", 10), "default");
+    EXPECT_TRUE(profile.WriteString("A", "x", "1"));
+    EXPECT_FALSE(profile.Save());
+    struct stat info {};
+    ASSERT_EQ(::stat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(File));
 }
 
 TEST_F(ProfileTest, SaveReplacesTheFileALinkPointsAtAndKeepsItsMode) {

@@ -1,0 +1,274 @@
+#include "platform/safe_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long a save waits for another process that is writing the same file.
+constexpr auto LiveWriterWait = std::chrono::seconds(5);
+
+// A file descriptor closed with its owner.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : Fd(fd) {}
+    ~TFd() { Close(); }
+    TFd(TFd&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
+    TFd& operator=(TFd&& other) noexcept {
+        if (this != &other) {
+            Close();
+            Fd = std::exchange(other.Fd, -1);
+        }
+        return *this;
+    }
+
+    int Get() const { return Fd; }
+    bool Valid() const { return Fd >= 0; }
+    // False when closing reports an error (a late write error on some file systems).
+    bool Close() {
+        int fd = Fd;
+        Fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int Fd;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name a path leads to once every link on its last part is followed; a missing file
+// ends the chain there. False for a loop of links or a path that cannot be looked at.
+bool FollowLinks(const std::string& path, fs::path& target) {
+    target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT;
+        if (!S_ISLNK(info.st_mode)) return true;
+        std::error_code error;
+        fs::path next = fs::read_symlink(target, error);
+        if (error) return false;
+        target = target.parent_path() / next; // an absolute link replaces the whole path
+    }
+    return false;
+}
+
+bool InGroup(gid_t group) {
+    if (group == ::getegid()) return true;
+    int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    count = ::getgroups(count, groups.data());
+    for (int i = 0; i < count; ++i)
+        if (groups[static_cast<std::size_t>(i)] == group) return true;
+    return false;
+}
+
+// Whether this user could change the file in place. For an ordinary user that is the
+// kernel's answer (which also knows access lists and read-only mounts). Root passes those
+// checks whatever the mode, so for root the write bit of the class that applies decides:
+// the owner's if root owns the file, else the group's if root is in its group, else the
+// others'.
+bool MayWriteInPlace(const fs::path& path, const struct stat& info) {
+    uid_t user = ::geteuid();
+    if (user != 0) return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (info.st_uid == user) return info.st_mode & S_IWUSR;
+    if (InGroup(info.st_gid)) return info.st_mode & S_IWGRP;
+    return info.st_mode & S_IWOTH;
+}
+
+// The temporary file of one target: a fixed name beside it, so that a writer killed before
+// its rename leaves one file behind, not one per attempt. The writer holds a lock on it for
+// as long as it writes; a temporary file nobody holds a lock on was left by a dead writer and
+// is removed.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(const fs::path& target) {
+        // Keeps the name within the longest a folder entry may have.
+        std::string name = target.filename().string().substr(0, 250);
+        Path = target.parent_path() / ("." + name + ".tmp");
+    }
+    ~TTemporaryFile() {
+        if (Lock.Valid()) ::unlink(Path.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    // Makes the file and takes its lock, waiting a while for a live writer to finish.
+    bool Create() {
+        auto deadline = std::chrono::steady_clock::now() + LiveWriterWait;
+        for (int attempt = 0; attempt < 10000; ++attempt) {
+            TFd fd(
+                ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (fd.Valid()) {
+                // Between the open and the lock another writer may have taken the new file
+                // for a dead writer's and removed it; then start again.
+                if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && StillNamed(fd.Get())) {
+                    Lock = TFd(::dup(fd.Get()));
+                    if (!Lock.Valid()) {
+                        ::unlink(Path.c_str());
+                        return false;
+                    }
+                    Writer = std::move(fd);
+                    return true;
+                }
+                continue;
+            }
+            if (errno != EEXIST) return false;
+            switch (RemoveIfDead()) {
+            case trRemoved:
+                continue;
+            case trLive:
+                if (std::chrono::steady_clock::now() > deadline) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            case trFailed:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Puts the written file in the target's place. The lock is held until the rename is done,
+    // so no other writer takes the name meanwhile.
+    bool Replace(const fs::path& target) {
+        bool ok = Writer.Close() && ::rename(Path.c_str(), target.c_str()) == 0;
+        if (!ok) ::unlink(Path.c_str());
+        Lock.Close();
+        return ok;
+    }
+
+    // The descriptor to write through.
+    int Fd() const { return Writer.Get(); }
+
+private:
+    enum TState { trRemoved, trLive, trFailed };
+
+    // Whether the name still leads to the open file.
+    bool StillNamed(int fd) const {
+        struct stat opened {
+        }, named{};
+        return ::fstat(fd, &opened) == 0 && ::lstat(Path.c_str(), &named) == 0 &&
+               SameFile(opened, named);
+    }
+
+    // Looks at what holds the temporary name and removes it unless a live writer holds it.
+    // Anything but a regular file there is no writer's, and is left alone.
+    TState RemoveIfDead() const {
+        struct stat named {};
+        if (::lstat(Path.c_str(), &named) != 0) return errno == ENOENT ? trRemoved : trFailed;
+        if (!S_ISREG(named.st_mode)) return trFailed;
+        int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        TFd fd(::open(Path.c_str(), O_RDONLY | flags));
+        if (!fd.Valid() && errno == EACCES) fd = TFd(::open(Path.c_str(), O_WRONLY | flags));
+        if (!fd.Valid()) return errno == ENOENT ? trRemoved : trFailed;
+        struct stat opened {};
+        if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return trFailed;
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? trLive : trFailed;
+        if (!StillNamed(fd.Get())) return trRemoved; // replaced meanwhile: look again
+        // Still holding the lock, so no writer can have taken the name since.
+        return ::unlink(Path.c_str()) == 0 || errno == ENOENT ? trRemoved : trFailed;
+    }
+
+    fs::path Path;
+    TFd Writer;
+    TFd Lock; // shares the writer's lock, and keeps it after the writer is closed
+};
+
+} // namespace
+
+TFileBytes ReadFileBytes(const std::string& path) {
+    TFileBytes result;
+    result.Status = rsUnreadable;
+    // Look before opening: opening a device can have effects of its own.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) result.Status = rsMissing;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) return result;
+
+    // Non-blocking, in case something else has taken the name since.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        if (errno == ENOENT) result.Status = rsMissing;
+        return result;
+    }
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) > MaxFileBytes)
+        return result;
+
+    // The size is only a hint: the file may grow or shrink while it is read.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return result;
+        if (got == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(got) > MaxFileBytes) return result;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    result.Status = rsRead;
+    result.Bytes = std::move(bytes);
+    return result;
+}
+
+bool WriteFileSafely(const std::string& path, std::string_view bytes) {
+    fs::path target;
+    if (!FollowLinks(path, target) || !target.has_filename()) return false;
+    fs::path folder = target.parent_path();
+    std::error_code error;
+    if (!folder.empty()) fs::create_directories(folder, error);
+
+    // Only a regular file is replaced, and only one this user could also change in place.
+    struct stat old {};
+    bool hadFile = ::lstat(target.c_str(), &old) == 0;
+    if (!hadFile && errno != ENOENT) return false;
+    if (hadFile && (!S_ISREG(old.st_mode) || !MayWriteInPlace(target, old))) return false;
+
+    TTemporaryFile temp(target);
+    if (!temp.Create()) return false;
+    int fd = temp.Fd();
+    bool ok = true;
+    if (hadFile) {
+        // Keep the owner where we may (only root may give a file away), then the mode, which
+        // a change of owner can clear parts of.
+        ok = ::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM;
+        ok = ok && ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok || !temp.Replace(target)) return false;
+
+    // Make the rename itself durable.
+    TFd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Valid()) ::fsync(folderFd.Get());
+    return true;
+}

@@ -1,0 +1,34 @@
+// Reading and writing the program's own files so that what lies on disk cannot hurt: a reader
+// that takes regular files only, and a writer that never leaves a half-written file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum TReadStatus {
+    rsRead,      // the file's bytes are in Bytes
+    rsMissing,   // no file of that name
+    rsUnreadable // there is something, but it could not be read
+};
+
+struct TFileBytes {
+    TReadStatus Status = rsMissing;
+    std::string Bytes;
+};
+
+// Files above this size are not read.
+constexpr std::size_t MaxFileBytes = std::size_t{64} << 20;
+
+// The whole of a file. Only a regular file (a link to one counts) of at most MaxFileBytes is
+// read; anything else, a FIFO or a device included, is unreadable, and none of them waits.
+TFileBytes ReadFileBytes(const std::string& path);
+
+// Replaces the file at path with bytes, creating its folder when needed. The bytes go to a
+// temporary file beside the target (".NAME.tmp", locked while in use; one left by a writer
+// that died is removed) that then takes the target's place, so the old file stays whole if
+// anything fails. Links are followed: the file at their end is replaced, or made when it is
+// missing. Only a regular file that the user could also change in place is replaced, keeping
+// its mode and, where the user may, its owner. False on failure; a device, FIFO, socket or
+// folder at the target is left alone and counts as a failure.
+bool WriteFileSafely(const std::string& path, std::string_view bytes);
