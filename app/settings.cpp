@@ -64,16 +64,6 @@ long double ParseRate(std::string_view text) {
     return value;
 }
 
-// Two decimals and "." always: 17.5 gives "17.50".
-std::string RateText(long double rate) {
-    // Room for the widest long double in fixed notation.
-    char buffer[5000];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::fixed, 2);
-    if (error != std::errc()) return "0.00";
-    return std::string(buffer, end);
-}
-
 TColor ReadColor(const TProfileFile& profile, const char* key, TColor defaultValue) {
     return ParseColor(profile.ReadString("Colors", key, std::to_string(defaultValue), ValueLength));
 }
@@ -91,6 +81,20 @@ const char* FlagText(bool flag) {
 }
 
 } // namespace
+
+std::string RateText(long double rate) {
+    // Room for the widest long double in fixed notation.
+    char buffer[5000];
+    std::string_view text = "0.00";
+    for (int decimals = 2; decimals <= MaxRateDecimals; ++decimals) {
+        auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::fixed, decimals);
+        if (error != std::errc()) return "0.00";
+        text = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+        if (ParseRate(text) == rate) break;
+    }
+    return std::string(text);
+}
 
 TPrinterFont LoadPrinterFont(const TProfileFile& profile) {
     const TPrinterFont defaults;

@@ -51,6 +51,14 @@ struct TSettings {
 constexpr std::size_t LegendLength = 16;
 constexpr std::size_t FaceNameLength = 31;
 
+// The most decimals a rate is written with.
+constexpr int MaxRateDecimals = 6;
+
+// A rate as the file stores it and the rate dialog shows it, always with ".": two decimals,
+// or as many more (up to MaxRateDecimals) as it takes to read back as the same value. 17.5
+// gives "17.50", 99.995 gives "99.995".
+std::string RateText(long double rate);
+
 // Section Font; absent keys give the defaults.
 TPrinterFont LoadPrinterFont(const TProfileFile& profile);
 

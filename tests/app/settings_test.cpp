@@ -220,17 +220,43 @@ TEST_F(SettingsTest, ReadsThePrinterFont) {
     EXPECT_EQ(font.lfFaceName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
 }
 
-TEST_F(SettingsTest, WritesRatesWithTwoDecimals) {
-    const std::pair<long double, const char*> cases[] = {
-        {5, "5.00"},     {17.5L, "17.50"}, {123.456L, "123.46"},
-        {150, "150.00"}, {0, "0.00"},      {-2.5L, "-2.50"},
+TEST_F(SettingsTest, WritesRatesWithTwoDecimalsOrAsManyAsTheyNeedToReadBack) {
+    struct TCase {
+        long double Rate;
+        const char* Text;
+        bool ReadsBack = true;
     };
-    for (const auto& [rate, text] : cases) {
+    const TCase cases[] = {
+        {5, "5.00"},
+        {17.5L, "17.50"},
+        {150, "150.00"},
+        {0, "0.00"},
+        {-2.5L, "-2.50"},
+        {123.456L, "123.456"},
+        {99.995L, "99.995"},
+        {0.001L, "0.001"},
+        {0.01L, "0.01"},
+        {12.3456L, "12.3456"},
+        {0.000001L, "0.000001"},
+        {-99.99999L, "-99.99999"},
+        {1e20L, "100000000000000000000.00"},
+        // Past six decimals the text no longer reads back exactly; six is the most written.
+        {1.0L / 3, "0.333333", false},
+        {0.0000004L, "0.000000", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(RateText(c.Rate), c.Text);
         TProfileFile profile(SettingsPath());
         TSettings settings = Defaults();
-        settings.Tax3 = rate;
+        settings.Tax3 = c.Rate;
         WriteSettings(profile, settings, TPrinterFont{});
-        EXPECT_EQ(profile.ReadString("Options", "Tax3", "", 30), text);
+        EXPECT_EQ(profile.ReadString("Options", "Tax3", "", 30), c.Text);
+        ASSERT_TRUE(profile.Save());
+        const long double reread = ReadSettings(TProfileFile(SettingsPath()), Legends).Tax3;
+        if (c.ReadsBack) {
+            EXPECT_EQ(reread, c.Rate);
+        }
     }
 }
 
