@@ -104,7 +104,11 @@ bool TFakeMenu::Known(int commandId, const char* what) const {
 
 void TFakeMenu::Check(int commandId, bool checked) {
     Window.Note("menu check " + std::to_string(commandId) + " " + Flag(checked));
-    if (Known(commandId, "check")) Checked[commandId] = checked;
+    if (!Known(commandId, "check")) return;
+    // On the real menu an item not made checkable looks different before its first mark.
+    if (!Find(commandId)->Checkable)
+        ADD_FAILURE() << "menu check: the item of command " << commandId << " is not checkable";
+    Checked[commandId] = checked;
 }
 
 bool TFakeMenu::IsChecked(int commandId) const {
