@@ -108,6 +108,24 @@ TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("TaxBLegend=Tax &B 10%\n"));
 }
 
+TEST_F(MainWindowTest, AWindows1252LegendShowsAsItsLettersAndIsWrittenBackAsItWas) {
+    WriteFileText(SettingsFile(), "[Options]\nTaxALegend=Mwst \xE4 7%\nTaxBLegend=Gr\xFC\xDF"
+                                  "e\n");
+    Start();
+    EXPECT_EQ(Win().Text(701), "Mwst \u00E4 7%");
+    EXPECT_EQ(Win().Text(702), "Gr\u00FC\u00DFe");
+    Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) {
+        d.Type(101, "Gr\u00FC\u00DFe 5%");
+        d.Click(1);
+    });
+    Win().SendCommand(cmTaxButtonB);
+    Win().RequestClose();
+    const std::string written = ReadFileText(SettingsFile());
+    EXPECT_THAT(written, HasSubstr("TaxALegend=Mwst \xE4 7%\n"));
+    EXPECT_THAT(written, HasSubstr("TaxBLegend=Gr\xC3\xBC\xC3\x9F"
+                                   "e 5%\n"));
+}
+
 TEST_F(MainWindowTest, EntriesMenuIsGreyedWithoutASelectedLine) {
     Start();
     Keys("12+30=");

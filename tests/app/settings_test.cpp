@@ -210,6 +210,44 @@ TEST_F(SettingsTest, ReadsEachValueFormat) {
     }
 }
 
+// Files from the old platform hold Windows-1252: such a text is shown as what it means and,
+// left unchanged, written back byte for byte; a changed one is written in UTF-8.
+TEST_F(SettingsTest, TextsThatAreNotUtf8AreWindows1252AndKeptAsTheyWere) {
+    const std::string file =
+        "[Options]\nTaxALegend=Mwst \xE4 7%\n"
+        "TaxBLegend=\x80\x81\x8D\x8F\x90\x9D\xFF\xC0\xE9\xE8\xEA\xEB\xF6\xFC\xDF\xA7XYZ\n"
+        "TaxCLegend=Gr\xC3\xBC\xC3\x9F\xE9\n"
+        "[Font]\nlfFaceName=Courier \xC9l\xE9gant\n";
+    WriteFileText(SettingsPath(), file);
+    TProfileFile profile(SettingsPath());
+    TSettings settings = ReadSettings(profile, Legends);
+    EXPECT_EQ(settings.TaxALegend, "Mwst \u00E4 7%");
+    // 16 characters, one a byte, the five holes of the code page among them.
+    EXPECT_EQ(settings.TaxBLegend, "\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF\u00C0\u00E9\u00E8"
+                                   "\u00EA\u00EB\u00F6\u00FC\u00DF\u00A7");
+    // Not UTF-8 as a whole, so every byte is a Windows-1252 character.
+    EXPECT_EQ(settings.TaxCLegend, "Gr\u00C3\u00BC\u00C3\u0178\u00E9");
+    TPrinterFont font = LoadPrinterFont(profile);
+    EXPECT_EQ(font.lfFaceName, "Courier \u00C9l\u00E9gant");
+
+    WriteSettings(profile, settings, font);
+    ASSERT_TRUE(profile.Save());
+    const std::string written = ReadFileText(SettingsPath());
+    EXPECT_NE(written.find("TaxALegend=Mwst \xE4 7%\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(
+                  "TaxBLegend=\x80\x81\x8D\x8F\x90\x9D\xFF\xC0\xE9\xE8\xEA\xEB\xF6\xFC\xDF\xA7\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("TaxCLegend=Gr\xC3\xBC\xC3\x9F\xE9\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("lfFaceName=Courier \xC9l\xE9gant\n"), std::string::npos) << written;
+
+    TProfileFile again(SettingsPath());
+    settings.TaxALegend = "Mwst \u00E4 19%";
+    WriteSettings(again, settings, font);
+    EXPECT_EQ(again.ReadString("Options", "TaxALegend", "", 64), "Mwst \xC3\xA4 19%");
+    EXPECT_EQ(again.ReadString("Options", "TaxCLegend", "", 64), "Gr\xC3\xBC\xC3\x9F\xE9");
+}
+
 TEST_F(SettingsTest, ReadsThePrinterFont) {
     WriteFileText(SettingsPath(), "[Font]\nlfHeight=20\nlfWeight=700x\nlfItalic=255\n"
                                   "lfFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n");
