@@ -99,6 +99,31 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     EXPECT_EQ(DisplayMode, dmTwoPlaces);
 }
 
+// A signal or the end of the desktop session: the same steps as Close, then the window goes.
+TEST_F(MainWindowTest, AnEndRequestRunsTheCloseStepsAndTheWindowGoes) {
+    Start();
+    Win().SendCommand(cmAlwaysOnTop);
+    Win().SendCommand(cmAutoSubtotal);
+    Win().SendCommand(3003); // 2 decimal places
+    std::size_t before = Platform.Trace.size();
+    Win().RequestEnd();
+    EXPECT_THAT(TraceFrom(before), ElementsAre("end request", "ontop 0", "closed"));
+    const std::string written = ReadFileText(SettingsFile());
+    EXPECT_THAT(written, HasSubstr("OnTop=1\n"));
+    EXPECT_THAT(written, HasSubstr("AutoSub=0\n"));
+    EXPECT_THAT(written, HasSubstr("Mode=2\n"));
+}
+
+// The session saves without ending the program: the options are written, the window stays.
+TEST_F(MainWindowTest, TheSessionsSaveWritesTheOptionsAndKeepsTheWindow) {
+    Start();
+    Win().SendCommand(cmAlwaysOnTop);
+    Win().SessionSave();
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("OnTop=1\n"));
+    EXPECT_FALSE(Win().Closed);
+    EXPECT_TRUE(Win().IsAlwaysOnTop());
+}
+
 TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     Start();
     TaxLegend[1].clear();

@@ -423,6 +423,18 @@ bool TFakeWindow::RequestClose() {
     return Closed;
 }
 
+void TFakeWindow::RequestEnd() {
+    Note("end request");
+    if (TWindowEvents* owner = Live("end request")) owner->OnEndRequest();
+    Closed = true;
+    Note("closed");
+}
+
+void TFakeWindow::SessionSave() {
+    Note("session save");
+    if (TWindowEvents* owner = Live("session save")) owner->OnSessionSave();
+}
+
 void TFakeWindow::WaveDone() {
     Note("wave done");
     if (TWindowEvents* owner = Live("wave done")) owner->OnWaveDone();
