@@ -39,9 +39,9 @@ TQtEndRequests::TQtEndRequests(std::function<void()> onEnd, std::function<void()
         struct sigaction action = {};
         action.sa_handler = OnEndSignal;
         sigemptyset(&action.sa_mask);
-        // The handler is for the first signal only: a second one ends the program at once,
-        // should the close steps ever hang.
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        // Not reset after the first: the same end often comes twice (Ctrl+C reaches both a
+        // starting script and the program), and the second must not cut the first short.
+        action.sa_flags = SA_RESTART;
         for (int s : EndSignals)
             ::sigaction(s, &action, nullptr);
     }
