@@ -18,17 +18,17 @@ enum class TControlKind : std::uint8_t {
 };
 
 enum TControlStyle : std::uint32_t {
-    csGroup = 1u << 0, // starts a group (radio buttons, tab order)
+    csGroup = 1u << 0,     // starts a group (radio buttons, tab order)
     csTabStop = 1u << 1,
     csReadOnly = 1u << 2,
     csMultiLine = 1u << 3,
     csDisabled = 1u << 4,
-    csRight = 1u << 5,  // text right-aligned
-    csCenter = 1u << 6, // text centred
+    csRight = 1u << 5,     // text right-aligned
+    csCenter = 1u << 6,    // text centred
     csBorder = 1u << 7,
     csAutoHScroll = 1u << 8,
-    csVScroll = 1u << 9, // vertical scroll bar always shown
-    csNotify = 1u << 10, // reports clicks and double clicks
+    csVScroll = 1u << 9,   // vertical scroll bar always shown
+    csNotify = 1u << 10,   // reports clicks and double clicks
     csHidden = 1u << 11,
 };
 
@@ -66,8 +66,8 @@ struct TDialogTemplate {
 struct TMenuItem {
     enum TKind : std::uint8_t { Command, Separator, Info, Popup };
     TKind Kind = Command;
-    int Id = 0;                   // command number; 0 for separators, information lines and popups
-    std::string Text;             // "&" marks the mnemonic, "\t" starts the shortcut text
+    int Id = 0;       // command number; 0 for separators, information lines and popups
+    std::string Text; // "&" marks the mnemonic, "\t" starts the shortcut text
     std::vector<TMenuItem> Items; // of a popup
     // Carries a check mark on and off; such an item has room for the mark from the start.
     bool Checkable = false;

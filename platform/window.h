@@ -73,8 +73,7 @@ public:
     virtual void Enable(int commandId, bool enabled) = 0;
     virtual bool IsEnabled(int commandId) const = 0;
     // Replaces the items of a submenu, found by its path of positions from the bar.
-    virtual void ReplaceItems(int barPosition, int subPosition,
-                              const std::vector<TMenuItem>& items) = 0;
+    virtual void ReplaceItems(int barPosition, int subPosition, const std::vector<TMenuItem>& items) = 0;
 };
 
 // Lines carry item data only; heights come from OnMeasureItem, drawing from OnDrawItem.
@@ -88,7 +87,7 @@ public:
     virtual void Remove(int index) = 0;
     virtual void Clear() = 0;
     virtual std::uintptr_t ItemData(int index) const = 0; // NoItem outside the list
-    virtual int Selected() const = 0;                     // -1 for none
+    virtual int Selected() const = 0; // -1 for none
     virtual void Select(int index) = 0; // an index outside the list leaves no selection
     virtual int TopIndex() const = 0;
     virtual void SetTopIndex(int index) = 0; // as far as the list can scroll
