@@ -194,7 +194,9 @@ void TMainWindow::ToggleAlwaysOnTop() {
 bool TMainWindow::CanClose() {
     SaveSettings();
     Win->SetAlwaysOnTop(false);
-    // Queued speech is waited for here once sound mode exists.
+    // Queued speech is waited for here once sound mode exists, for a bounded time only: a
+    // signal or the end of the session runs these same steps, and must not hang on the sound
+    // device.
     return true;
 }
 

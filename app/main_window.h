@@ -68,6 +68,9 @@ public:
     void OnListRightButton(int controlId, bool down) override;
     void OnFocusChange(int controlId, bool gained) override;
     bool OnCloseRequest() override { return CanClose(); }
+    // The same steps as Close; an end cannot be refused.
+    void OnEndRequest() override { CanClose(); }
+    void OnSessionSave() override { SaveSettings(); }
 
     // The accelerator table's look at every key.
     bool Wants(const TKeyStroke& key) override;

@@ -11,6 +11,10 @@ namespace {
 TMenuItem Item(int id, std::string text) {
     return {TMenuItem::Command, id, std::move(text), {}};
 }
+// An item whose check mark shows an option's state.
+TMenuItem Toggle(int id, std::string text) {
+    return {TMenuItem::Command, id, std::move(text), {}, true};
+}
 TMenuItem Separator() {
     return {TMenuItem::Separator, 0, {}, {}};
 }
@@ -100,10 +104,10 @@ TMenuTemplate MakeMainMenu() {
                         }),
                   Popup("So&und Mode",
                         {
-                            Item(cmSayDigits, "Say &Digits"),
-                            Item(cmSayOperators, "Say &Operators"),
-                            Item(cmSayResults, "Say &Results"),
-                            Item(cmSayMacros, "Say &Macros"),
+                            Toggle(cmSayDigits, "Say &Digits"),
+                            Toggle(cmSayOperators, "Say &Operators"),
+                            Toggle(cmSayResults, "Say &Results"),
+                            Toggle(cmSayMacros, "Say &Macros"),
                         }),
                   Popup("&Colors",
                         {
@@ -124,8 +128,8 @@ TMenuTemplate MakeMainMenu() {
                   Separator(),
                   Item(cmDefineInjectTarget, "Define &Inject Target"),
                   Separator(),
-                  Item(cmAutoSubtotal, "Auto &Subtotal\tCtrl+O"),
-                  Item(cmAlwaysOnTop, "Always On &Top\tCtrl+T"),
+                  Toggle(cmAutoSubtotal, "Auto &Subtotal\tCtrl+O"),
+                  Toggle(cmAlwaysOnTop, "Always On &Top\tCtrl+T"),
               }),
         Popup("&Help",
               {

@@ -1,7 +1,10 @@
 #include "app/settings.h"
 
+#include "platform/ansi_text.h"
+
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -64,16 +67,6 @@ long double ParseRate(std::string_view text) {
     return value;
 }
 
-// Two decimals and "." always: 17.5 gives "17.50".
-std::string RateText(long double rate) {
-    // Room for the widest long double in fixed notation.
-    char buffer[5000];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::fixed, 2);
-    if (error != std::errc()) return "0.00";
-    return std::string(buffer, end);
-}
-
 TColor ReadColor(const TProfileFile& profile, const char* key, TColor defaultValue) {
     return ParseColor(profile.ReadString("Colors", key, std::to_string(defaultValue), ValueLength));
 }
@@ -86,11 +79,59 @@ long double ReadRate(const TProfileFile& profile, const char* key, long double d
     return ParseRate(profile.ReadString("Options", key, RateText(defaultValue), ValueLength));
 }
 
+// A text as the file holds it, and as the program shows it.
+struct TFileText {
+    std::string Bytes;
+    std::string Text; // UTF-8
+};
+
+// The first maxLength characters of a value: UTF-8 when the value is UTF-8, else
+// Windows-1252, one character a byte, as files from the old platform hold them.
+TFileText CutFileText(std::string_view value, std::size_t maxLength) {
+    if (IsUtf8(value)) {
+        std::string cut(CutToCharacters(value, maxLength));
+        return {cut, cut};
+    }
+    std::string cut(value.substr(0, maxLength));
+    return {cut, AnsiToUtf8(cut)};
+}
+
+std::string ReadText(const TProfileFile& profile, const char* section, const char* key,
+                     std::string_view defaultValue, std::size_t maxLength) {
+    const std::string value =
+        profile.ReadString(section, key, defaultValue, std::numeric_limits<std::size_t>::max());
+    return CutFileText(value, maxLength).Text;
+}
+
+// A text that still reads as what the file holds is left in the file's own bytes, so that a
+// Windows-1252 value the user did not change is not rewritten; a changed one goes in UTF-8.
+void WriteText(TProfileFile& profile, const char* section, const char* key, std::string_view text,
+               std::size_t maxLength) {
+    const std::string_view cut = CutToCharacters(text, maxLength);
+    const TFileText stored = CutFileText(
+        profile.ReadString(section, key, cut, std::numeric_limits<std::size_t>::max()), maxLength);
+    profile.WriteString(section, key, stored.Text == cut ? std::string_view(stored.Bytes) : cut);
+}
+
 const char* FlagText(bool flag) {
     return flag ? "1" : "0";
 }
 
 } // namespace
+
+std::string RateText(long double rate) {
+    // Room for the widest long double in fixed notation.
+    char buffer[5000];
+    std::string_view text = "0.00";
+    for (int decimals = 2; decimals <= MaxRateDecimals; ++decimals) {
+        auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::fixed, decimals);
+        if (error != std::errc()) return "0.00";
+        text = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+        if (ParseRate(text) == rate) break;
+    }
+    return std::string(text);
+}
 
 TPrinterFont LoadPrinterFont(const TProfileFile& profile) {
     const TPrinterFont defaults;
@@ -99,7 +140,7 @@ TPrinterFont LoadPrinterFont(const TProfileFile& profile) {
     font.lfWeight = profile.ReadInteger("Font", "lfWeight", defaults.lfWeight);
     font.lfItalic =
         static_cast<std::uint8_t>(profile.ReadInteger("Font", "lfItalic", defaults.lfItalic));
-    font.lfFaceName = profile.ReadString("Font", "lfFaceName", defaults.lfFaceName, FaceNameLength);
+    font.lfFaceName = ReadText(profile, "Font", "lfFaceName", defaults.lfFaceName, FaceNameLength);
     return font;
 }
 
@@ -132,11 +173,11 @@ TSettings ReadSettings(const TProfileFile& profile,
     settings.Tax3 = ReadRate(profile, "Tax3", defaults.Tax3);
 
     settings.TaxALegend =
-        profile.ReadString("Options", "TaxALegend", legendDefaults[0], LegendLength);
+        ReadText(profile, "Options", "TaxALegend", legendDefaults[0], LegendLength);
     settings.TaxBLegend =
-        profile.ReadString("Options", "TaxBLegend", legendDefaults[1], LegendLength);
+        ReadText(profile, "Options", "TaxBLegend", legendDefaults[1], LegendLength);
     settings.TaxCLegend =
-        profile.ReadString("Options", "TaxCLegend", legendDefaults[2], LegendLength);
+        ReadText(profile, "Options", "TaxCLegend", legendDefaults[2], LegendLength);
     return settings;
 }
 
@@ -163,16 +204,13 @@ void WriteSettings(TProfileFile& profile, const TSettings& settings,
                         std::to_string(std::llabs(static_cast<long long>(printerFont.lfHeight))));
     profile.WriteString("Font", "lfWeight", std::to_string(printerFont.lfWeight));
     profile.WriteString("Font", "lfItalic", std::to_string(unsigned{printerFont.lfItalic}));
-    profile.WriteString("Font", "lfFaceName", printerFont.lfFaceName);
+    WriteText(profile, "Font", "lfFaceName", printerFont.lfFaceName, FaceNameLength);
 
     profile.WriteString("Options", "Tax", RateText(settings.Tax));
     profile.WriteString("Options", "Tax2", RateText(settings.Tax2));
     profile.WriteString("Options", "Tax3", RateText(settings.Tax3));
 
-    profile.WriteString("Options", "TaxALegend",
-                        CutToCharacters(settings.TaxALegend, LegendLength));
-    profile.WriteString("Options", "TaxBLegend",
-                        CutToCharacters(settings.TaxBLegend, LegendLength));
-    profile.WriteString("Options", "TaxCLegend",
-                        CutToCharacters(settings.TaxCLegend, LegendLength));
+    WriteText(profile, "Options", "TaxALegend", settings.TaxALegend, LegendLength);
+    WriteText(profile, "Options", "TaxBLegend", settings.TaxBLegend, LegendLength);
+    WriteText(profile, "Options", "TaxCLegend", settings.TaxCLegend, LegendLength);
 }

@@ -21,7 +21,8 @@ struct TPrinterFont {
 
 // Carries the stored options between the file and the parts of the program that own the live
 // values. Members are named after their keys; a default-constructed one holds the defaults,
-// except the legends, whose defaults come from the string table.
+// except the legends, whose defaults come from the string table. Texts are UTF-8; in the
+// file, a text that is not UTF-8 is Windows-1252.
 struct TSettings {
     // Colors
     TColor Display = 255;
@@ -51,6 +52,14 @@ struct TSettings {
 constexpr std::size_t LegendLength = 16;
 constexpr std::size_t FaceNameLength = 31;
 
+// The most decimals a rate is written with.
+constexpr int MaxRateDecimals = 6;
+
+// A rate as the file stores it and the rate dialog shows it, always with ".": two decimals,
+// or as many more (up to MaxRateDecimals) as it takes to read back as the same value. 17.5
+// gives "17.50", 99.995 gives "99.995".
+std::string RateText(long double rate);
+
 // Section Font; absent keys give the defaults.
 TPrinterFont LoadPrinterFont(const TProfileFile& profile);
 
@@ -59,6 +68,7 @@ TPrinterFont LoadPrinterFont(const TProfileFile& profile);
 TSettings ReadSettings(const TProfileFile& profile,
                        const std::array<std::string_view, 3>& legendDefaults);
 
-// Writes every key into profile in the order a fresh file shows them; the caller saves it.
+// Writes every key into profile in the order a fresh file shows them; the caller saves it. A
+// text that reads the same as the one profile holds keeps the bytes it has there.
 void WriteSettings(TProfileFile& profile, const TSettings& settings,
                    const TPrinterFont& printerFont);

@@ -1,5 +1,6 @@
 #include "app/tax_dialogs.h"
 
+#include "app/settings.h"
 #include "app/strings.h"
 #include "app/templates.h"
 #include "core/calculator.h"
@@ -7,9 +8,7 @@
 #include "core/tally_roll.h"
 #include "platform/platform.h"
 
-#include <charconv>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -26,7 +25,7 @@ public:
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadString(strTaxRateCaption) + KeyLetter(Key) + "\"");
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
-        dialog.SetText(idTaxEdit, TaxRateText(TaxRate[Key]));
+        dialog.SetText(idTaxEdit, RateText(TaxRate[Key]));
     }
 
     void OnControl(int controlId, int notification) override {
@@ -73,15 +72,6 @@ private:
 };
 
 } // namespace
-
-std::string TaxRateText(long double rate) {
-    // to_chars ignores the locale; the buffer holds the widest long double in fixed notation.
-    std::vector<char> buffer(5000);
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rate,
-                                      std::chars_format::fixed, 2);
-    if (result.ec != std::errc{}) return {};
-    return std::string(buffer.data(), result.ptr);
-}
 
 void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;

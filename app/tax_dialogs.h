@@ -14,6 +14,3 @@ constexpr int TaxLegendLimit = 16;
 // key: 0, 1, 2 for a, b, c. Both recalculate or relabel whether the user chose Ok or Cancel.
 void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key);
 void EditTaxButtonName(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key);
-
-// The rate as the dialog first shows it: two decimals, "." whatever the locale.
-std::string TaxRateText(long double rate);

@@ -175,6 +175,19 @@ std::size_t Render14(long double x, char* out) {
     return n + 14;
 }
 
+// One unit less in the last mantissa digit of a to_chars scientific text. Only called when
+// that digit was rounded up, so the borrow never reaches the first digit.
+void LowerLastDigit(char* text, char* exponentMark) {
+    for (char* p = exponentMark - 1; p >= text; --p) {
+        if (*p == '.') continue;
+        if (*p > '0') {
+            --*p;
+            return;
+        }
+        *p = '9';
+    }
+}
+
 // For values whose integer digits would not survive the 15-character cut: a correctly
 // rounded mantissa with as many digits as fit, in a form ParseNumber reads back.
 std::string Scientific(long double x) {
@@ -183,6 +196,11 @@ std::string Scientific(long double x) {
         char buf[64];
         const auto r =
             std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision);
+        // Near the largest value the rounded mantissa can lie above it and would not read
+        // back: there the mantissa is cut instead (rounded down).
+        long double back = 0;
+        if (std::from_chars(buf, r.ptr, back).ec == std::errc::result_out_of_range)
+            LowerLastDigit(buf + (negative ? 1 : 0), std::find(buf, r.ptr, 'e'));
         const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
         const std::size_t e = s.find('e');
         std::string_view mantissa = s.substr(0, e);

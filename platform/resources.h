@@ -69,6 +69,8 @@ struct TMenuItem {
     int Id = 0;                   // command number; 0 for separators, information lines and popups
     std::string Text;             // "&" marks the mnemonic, "\t" starts the shortcut text
     std::vector<TMenuItem> Items; // of a popup
+    // Carries a check mark on and off; such an item has room for the mark from the start.
+    bool Checkable = false;
 };
 
 // The top-level popups of a menu bar, in order.

@@ -56,6 +56,12 @@ public:
     virtual void OnFocusChange(int /*controlId*/, bool /*gained*/) {}
     // Asked before the window closes; false keeps it open.
     virtual bool OnCloseRequest() { return true; }
+    // The program is told to end from outside (a signal, the desktop session ending): the
+    // owner's close steps. The main window goes afterwards whatever they do.
+    virtual void OnEndRequest() {}
+    // The desktop session asks for everything to be saved now; the program may be ended next,
+    // or go on.
+    virtual void OnSessionSave() {}
     virtual void OnWaveDone() {}
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_controls.h"
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_display.h"
 #include "platform/qt/qt_list.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -334,7 +334,7 @@ TSize TQtControls::MeasureText(int id, const std::string& text) const {
 
 void TQtControls::PasteInto(int id) {
     QWidget* widget = Widget(id);
-    const QString clip = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    const QString clip = ClipboardText();
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->clear();
         // A one-line field takes the first line only, and no more than its limit.

@@ -81,6 +81,9 @@ void TQtMenu::Fill(QMenu& menu, const std::vector<TMenuItem>& items) {
             // QMenu shows what follows "\t" in its shortcut column.
             QAction* action = menu.addAction(ToQString(item.Text));
             action->setProperty(CommandProperty, item.Id);
+            // Checkable before its first mark, so that it looks the same unchecked as after a
+            // mark was taken off again.
+            action->setCheckable(item.Checkable);
             const int id = item.Id;
             connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
                 // The check mark is the owner's to set; undo Qt's own toggle first.
@@ -103,6 +106,7 @@ void TQtMenu::Check(int commandId, bool checked) {
     auto [first, last] = Commands.equal_range(commandId);
     for (auto it = first; it != last; ++it) {
         if (!it->second) continue;
+        // An item the template did not mark still shows a mark it is given.
         if (checked) it->second->setCheckable(true);
         it->second->setChecked(checked);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_end_requests.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_window.h"
@@ -111,6 +112,16 @@ struct TDialogBinding {
 TQtPlatform::TQtPlatform() : Keys(std::make_unique<TQtKeyRouter>()) {
     InitResources();
     Clock.start();
+    EndRequests = std::make_unique<TQtEndRequests>([this] { EndProgram(); },
+                                                   [this] {
+                                                       if (TQtWindow* main = OpenMainWindow())
+                                                           main->SaveForSession();
+                                                   });
+    // The loop ended by anyone but the main window (the session manager's end, a quit from
+    // the toolkit): the window's end steps still run, before anything is taken down.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, Keys.get(), [this] {
+        if (TQtWindow* main = OpenMainWindow()) main->End();
+    });
 }
 
 TQtPlatform::~TQtPlatform() {
@@ -122,6 +133,7 @@ std::unique_ptr<TWindow> TQtPlatform::CreateMainWindow(const TDialogTemplate& tm
                                                        TWindowEvents& events) {
     auto window = std::make_unique<TQtWindow>(tmpl, menu, events);
     MainWindow = &window->TopLevel();
+    MainQtWindow = window.get();
     MainWindowGone = false;
     Keys->SetMainWindow(MainWindow);
     auto gone = [this] {
@@ -251,8 +263,19 @@ int TQtPlatform::Run() {
     return code;
 }
 
+TQtWindow* TQtPlatform::OpenMainWindow() const {
+    return MainWindow && MainQtWindow && !MainQtWindow->IsClosed() ? MainQtWindow : nullptr;
+}
+
+void TQtPlatform::EndProgram() {
+    Ending = true;
+    if (TQtWindow* main = OpenMainWindow()) main->End();
+    if (Help) Help->close();
+    QCoreApplication::exit(0);
+}
+
 void TQtPlatform::RunWhileHelpIsOpen() {
-    if (!Help || !Help->isVisible()) return;
+    if (Ending || !Help || !Help->isVisible()) return;
     QGuiApplication::setQuitOnLastWindowClosed(true);
     QApplication::exec();
 }

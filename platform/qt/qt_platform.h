@@ -10,8 +10,10 @@
 #include <memory>
 
 class QWidget;
+class TQtEndRequests;
 class TQtHelpViewer;
 class TQtKeyRouter;
+class TQtWindow;
 
 class TQtPlatform : public TPlatform {
 public:
@@ -43,13 +45,22 @@ public:
     void RunWhileHelpIsOpen();
     TQtHelpViewer* HelpViewer() const { return Help.get(); }
     TQtKeyRouter& KeyRouter() const { return *Keys; }
+    // Ends the program from outside, as a signal does: the main window's end steps, the
+    // window goes, the loop ends; a help window left open goes too.
+    void EndProgram();
 
 private:
+    // The main window while it is open.
+    TQtWindow* OpenMainWindow() const;
+
     std::unique_ptr<TQtKeyRouter> Keys;
     std::unique_ptr<TQtHelpViewer> Help;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
+    TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is
+    std::unique_ptr<TQtEndRequests> EndRequests;
     bool MainWindowGone = false;
+    bool Ending = false;
     bool Running = false;
     bool CursorOverridden = false;
 };

@@ -85,6 +85,14 @@ void TQtWindow::Close() {
     if (OnClosed) OnClosed();
 }
 
+void TQtWindow::End() {
+    if (Dialog || Closed) return;
+    Events.OnEndRequest();
+    Closed = true;
+    Top->hide();
+    if (OnClosed) OnClosed();
+}
+
 void TQtWindow::EndDialog(int code) {
     if (!Dialog || Ended) return;
     Ended = true;

@@ -47,6 +47,11 @@ public:
     TMenu* Menu() override;
     TListControl* List(int id) override;
 
+    // The main window told to end from outside: the owner's end steps, then it closes as
+    // Close would, without asking.
+    void End();
+    // The desktop session asks for everything to be saved.
+    void SaveForSession() { Events.OnSessionSave(); }
     // Runs a dialog until EndDialog; gives its code (2 when the application quit under it).
     int RunModal();
     // Called once the main window has closed (hidden, its widgets still there).

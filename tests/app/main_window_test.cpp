@@ -99,6 +99,31 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     EXPECT_EQ(DisplayMode, dmTwoPlaces);
 }
 
+// A signal or the end of the desktop session: the same steps as Close, then the window goes.
+TEST_F(MainWindowTest, AnEndRequestRunsTheCloseStepsAndTheWindowGoes) {
+    Start();
+    Win().SendCommand(cmAlwaysOnTop);
+    Win().SendCommand(cmAutoSubtotal);
+    Win().SendCommand(3003); // 2 decimal places
+    std::size_t before = Platform.Trace.size();
+    Win().RequestEnd();
+    EXPECT_THAT(TraceFrom(before), ElementsAre("end request", "ontop 0", "closed"));
+    const std::string written = ReadFileText(SettingsFile());
+    EXPECT_THAT(written, HasSubstr("OnTop=1\n"));
+    EXPECT_THAT(written, HasSubstr("AutoSub=0\n"));
+    EXPECT_THAT(written, HasSubstr("Mode=2\n"));
+}
+
+// The session saves without ending the program: the options are written, the window stays.
+TEST_F(MainWindowTest, TheSessionsSaveWritesTheOptionsAndKeepsTheWindow) {
+    Start();
+    Win().SendCommand(cmAlwaysOnTop);
+    Win().SessionSave();
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("OnTop=1\n"));
+    EXPECT_FALSE(Win().Closed);
+    EXPECT_TRUE(Win().IsAlwaysOnTop());
+}
+
 TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     Start();
     TaxLegend[1].clear();
@@ -106,6 +131,24 @@ TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     ASSERT_FALSE(Win().IsVisible(idTaxA + 1));
     Win().RequestClose();
     EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("TaxBLegend=Tax &B 10%\n"));
+}
+
+TEST_F(MainWindowTest, AWindows1252LegendShowsAsItsLettersAndIsWrittenBackAsItWas) {
+    WriteFileText(SettingsFile(), "[Options]\nTaxALegend=Mwst \xE4 7%\nTaxBLegend=Gr\xFC\xDF"
+                                  "e\n");
+    Start();
+    EXPECT_EQ(Win().Text(701), "Mwst \u00E4 7%");
+    EXPECT_EQ(Win().Text(702), "Gr\u00FC\u00DFe");
+    Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) {
+        d.Type(101, "Gr\u00FC\u00DFe 5%");
+        d.Click(1);
+    });
+    Win().SendCommand(cmTaxButtonB);
+    Win().RequestClose();
+    const std::string written = ReadFileText(SettingsFile());
+    EXPECT_THAT(written, HasSubstr("TaxALegend=Mwst \xE4 7%\n"));
+    EXPECT_THAT(written, HasSubstr("TaxBLegend=Gr\xC3\xBC\xC3\x9F"
+                                   "e 5%\n"));
 }
 
 TEST_F(MainWindowTest, EntriesMenuIsGreyedWithoutASelectedLine) {

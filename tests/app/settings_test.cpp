@@ -210,6 +210,44 @@ TEST_F(SettingsTest, ReadsEachValueFormat) {
     }
 }
 
+// Files from the old platform hold Windows-1252: such a text is shown as what it means and,
+// left unchanged, written back byte for byte; a changed one is written in UTF-8.
+TEST_F(SettingsTest, TextsThatAreNotUtf8AreWindows1252AndKeptAsTheyWere) {
+    const std::string file =
+        "[Options]\nTaxALegend=Mwst \xE4 7%\n"
+        "TaxBLegend=\x80\x81\x8D\x8F\x90\x9D\xFF\xC0\xE9\xE8\xEA\xEB\xF6\xFC\xDF\xA7XYZ\n"
+        "TaxCLegend=Gr\xC3\xBC\xC3\x9F\xE9\n"
+        "[Font]\nlfFaceName=Courier \xC9l\xE9gant\n";
+    WriteFileText(SettingsPath(), file);
+    TProfileFile profile(SettingsPath());
+    TSettings settings = ReadSettings(profile, Legends);
+    EXPECT_EQ(settings.TaxALegend, "Mwst \u00E4 7%");
+    // 16 characters, one a byte, the five holes of the code page among them.
+    EXPECT_EQ(settings.TaxBLegend, "\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF\u00C0\u00E9\u00E8"
+                                   "\u00EA\u00EB\u00F6\u00FC\u00DF\u00A7");
+    // Not UTF-8 as a whole, so every byte is a Windows-1252 character.
+    EXPECT_EQ(settings.TaxCLegend, "Gr\u00C3\u00BC\u00C3\u0178\u00E9");
+    TPrinterFont font = LoadPrinterFont(profile);
+    EXPECT_EQ(font.lfFaceName, "Courier \u00C9l\u00E9gant");
+
+    WriteSettings(profile, settings, font);
+    ASSERT_TRUE(profile.Save());
+    const std::string written = ReadFileText(SettingsPath());
+    EXPECT_NE(written.find("TaxALegend=Mwst \xE4 7%\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(
+                  "TaxBLegend=\x80\x81\x8D\x8F\x90\x9D\xFF\xC0\xE9\xE8\xEA\xEB\xF6\xFC\xDF\xA7\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("TaxCLegend=Gr\xC3\xBC\xC3\x9F\xE9\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("lfFaceName=Courier \xC9l\xE9gant\n"), std::string::npos) << written;
+
+    TProfileFile again(SettingsPath());
+    settings.TaxALegend = "Mwst \u00E4 19%";
+    WriteSettings(again, settings, font);
+    EXPECT_EQ(again.ReadString("Options", "TaxALegend", "", 64), "Mwst \xC3\xA4 19%");
+    EXPECT_EQ(again.ReadString("Options", "TaxCLegend", "", 64), "Gr\xC3\xBC\xC3\x9F\xE9");
+}
+
 TEST_F(SettingsTest, ReadsThePrinterFont) {
     WriteFileText(SettingsPath(), "[Font]\nlfHeight=20\nlfWeight=700x\nlfItalic=255\n"
                                   "lfFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n");
@@ -220,17 +258,43 @@ TEST_F(SettingsTest, ReadsThePrinterFont) {
     EXPECT_EQ(font.lfFaceName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
 }
 
-TEST_F(SettingsTest, WritesRatesWithTwoDecimals) {
-    const std::pair<long double, const char*> cases[] = {
-        {5, "5.00"},     {17.5L, "17.50"}, {123.456L, "123.46"},
-        {150, "150.00"}, {0, "0.00"},      {-2.5L, "-2.50"},
+TEST_F(SettingsTest, WritesRatesWithTwoDecimalsOrAsManyAsTheyNeedToReadBack) {
+    struct TCase {
+        long double Rate;
+        const char* Text;
+        bool ReadsBack = true;
     };
-    for (const auto& [rate, text] : cases) {
+    const TCase cases[] = {
+        {5, "5.00"},
+        {17.5L, "17.50"},
+        {150, "150.00"},
+        {0, "0.00"},
+        {-2.5L, "-2.50"},
+        {123.456L, "123.456"},
+        {99.995L, "99.995"},
+        {0.001L, "0.001"},
+        {0.01L, "0.01"},
+        {12.3456L, "12.3456"},
+        {0.000001L, "0.000001"},
+        {-99.99999L, "-99.99999"},
+        {1e20L, "100000000000000000000.00"},
+        // Past six decimals the text no longer reads back exactly; six is the most written.
+        {1.0L / 3, "0.333333", false},
+        {0.0000004L, "0.000000", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(RateText(c.Rate), c.Text);
         TProfileFile profile(SettingsPath());
         TSettings settings = Defaults();
-        settings.Tax3 = rate;
+        settings.Tax3 = c.Rate;
         WriteSettings(profile, settings, TPrinterFont{});
-        EXPECT_EQ(profile.ReadString("Options", "Tax3", "", 30), text);
+        EXPECT_EQ(profile.ReadString("Options", "Tax3", "", 30), c.Text);
+        ASSERT_TRUE(profile.Save());
+        const long double reread = ReadSettings(TProfileFile(SettingsPath()), Legends).Tax3;
+        if (c.ReadsBack) {
+            EXPECT_EQ(reread, c.Rate);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/command_ids.h"
 #include "app/menu_table.h"
+#include "app/settings.h"
 #include "app/strings.h"
 #include "app/templates.h"
 #include "core/calculator.h"
@@ -128,7 +129,7 @@ TEST_F(TaxDialogs, RateDialogOpensWithCaptionRateAndLimit) {
     };
     for (const TCase& c :
          {TCase{0, 17.5L, "17.50", "Tax Rate \"a\""}, TCase{1, 10, "10.00", "Tax Rate \"b\""},
-          TCase{2, 7.126L, "7.13", "Tax Rate \"c\""}}) {
+          TCase{2, 7.126L, "7.126", "Tax Rate \"c\""}}) {
         SCOPED_TRACE(c.Caption);
         TaxRate[c.Key] = c.Rate;
         Cancel();
@@ -150,9 +151,26 @@ TEST_F(TaxDialogs, RateTextUsesPointWhateverTheLocale) {
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.2Lf", 17.5L);
     EXPECT_STREQ(printed, "17,50"); // the locale is really in force
-    EXPECT_EQ(TaxRateText(17.5L), "17.50");
-    EXPECT_EQ(TaxRateText(5), "5.00");
+    EXPECT_EQ(RateText(17.5L), "17.50");
+    EXPECT_EQ(RateText(5), "5.00");
+    EXPECT_EQ(RateText(99.995L), "99.995");
     std::setlocale(LC_NUMERIC, "C");
+}
+
+// What the dialog took, it shows again as the same text, and Ok takes it again unchanged.
+TEST_F(TaxDialogs, AnAcceptedRateReopensAsTheSameRate) {
+    for (const std::string text : {"99.995", "0.001", "0.01", "17.50", "12.3456", "99.999999"}) {
+        SCOPED_TRACE(text);
+        TypeAndOk(text);
+        EditTaxRate(Platform, &Main, Calc, 2);
+        const long double accepted = TaxRate[2];
+        Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daOk); });
+        EditTaxRate(Platform, &Main, Calc, 2);
+        EXPECT_EQ(Platform.Dialogs.back()->Text(idTaxEdit), text);
+        EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
+        EXPECT_TRUE(Platform.MessageBoxes.empty());
+        EXPECT_EQ(TaxRate[2], accepted);
+    }
 }
 
 TEST_F(TaxDialogs, RefusedRatesKeepTheDialogOpen) {

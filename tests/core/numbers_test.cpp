@@ -359,7 +359,7 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
         {dmFloating, 999999999999999.99999L, opNone, false, "1E+15"},
         {dmFloating, 9.9999999999e99L, opNone, false, "1E+100"},
         {dmFloating, -1.234567890123e100L, opNone, false, "-1.2345679E+100"},
-        {dmFloating, std::numeric_limits<long double>::max(), opNone, false, "1.1897315E+4932"},
+        {dmFloating, std::numeric_limits<long double>::max(), opNone, false, "1.1897314E+4932"},
         {dmFloating, -std::numeric_limits<long double>::max(), opNone, false, "-1.189731E+4932"},
         {dmFloating, std::numeric_limits<long double>::infinity(), opNone, false, "Inf"},
         {dmTwoPlaces, -std::numeric_limits<long double>::infinity(), opAdd, false, "+ -Inf"},
@@ -384,6 +384,50 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
         ASSERT_EQ(ParseNumber(text, back), 0) << text;
         EXPECT_LE(std::fabs(back - x), std::fabs(x) * 6e-7L) << text;
         EXPECT_EQ(FormatNumber(back, opNone, false), text);
+    }
+}
+
+// Rounded to the digits that fit, the largest values would read as more than the largest
+// extended value; there the mantissa is rounded down.
+TEST_F(NumbersTest, FormatAtTheTopOfTheRangeReadsBack) {
+    const long double max = std::numeric_limits<long double>::max();
+    const struct {
+        long double Value;
+        const char* Text;
+    } cases[] = {
+        {max, "1.1897314E+4932"},
+        {std::nextafter(max, 0.0L), "1.1897314E+4932"},
+        {1.18973149e4932L, "1.1897314E+4932"},
+        {1.189731495e4932L, "1.1897314E+4932"}, // rounds up twice: 8 and 7 digits
+        {1.18973145e4932L, "1.1897314E+4932"},
+        {1.18973144e4932L, "1.1897314E+4932"}, // rounds down by itself
+        {1.1897313e4932L, "1.1897313E+4932"},
+        {1.18973e4932L, "1.18973E+4932"},
+        {-max, "-1.189731E+4932"},
+        {-std::nextafter(max, 0.0L), "-1.189731E+4932"},
+        {-1.18973149e4932L, "-1.189731E+4932"},
+    };
+    for (TDisplayMode mode : kAllModes) {
+        DisplayMode = mode;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Text);
+            const std::string text = FormatNumber(c.Value, opNone, false);
+            EXPECT_EQ(text, c.Text);
+            long double back = 0;
+            EXPECT_EQ(ParseNumber(text, back), 0);
+            EXPECT_LE(std::fabs(back), std::fabs(c.Value));
+        }
+    }
+    // Every neighbour of the largest value down to 1 part in 10^7 below it reads back too.
+    DisplayMode = dmFloating;
+    for (int step = 0; step < 20000; ++step) {
+        const long double x = max * (1 - step * 5e-12L);
+        for (long double v : {x, -x}) {
+            const std::string text = FormatNumber(v, opAdd, true);
+            long double back = 0;
+            ASSERT_EQ(ParseNumber(text.substr(2), back), 0) << text;
+            EXPECT_LE(std::fabs(back - v), std::fabs(v) * 1e-6L) << text;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -90,6 +91,39 @@ TEST_F(MenuTest, CheckAndEnableByCommand) {
     Menu.Check(4242, true);
     EXPECT_FALSE(Menu.IsChecked(4242));
     EXPECT_FALSE(Menu.IsEnabled(4242));
+}
+
+// An option that was never on looks as one switched on and off again: both have room for
+// the mark from the start. (The rows compared lie away from the popup's frame.)
+TEST(MenuCheckMarks, CheckableItemsLookAlikeCheckedOrNever) {
+    QMenuBar bar;
+    TRecordingEvents events;
+    const TMenuTemplate menu = {{I::Popup,
+                                 0,
+                                 "&Options",
+                                 {{I::Command, 3300, "Colors", {}},
+                                  {I::Command, 3400, "Option", {}, true},
+                                  {I::Command, 3500, "Option", {}, true},
+                                  {I::Command, 3600, "Option", {}}}}};
+    TQtMenu qtMenu(bar, menu, events);
+    EXPECT_TRUE(qtMenu.Action(3400)->isCheckable());
+    EXPECT_FALSE(qtMenu.Action(3600)->isCheckable());
+    qtMenu.Check(3400, true);
+    qtMenu.Check(3400, false);
+
+    QMenu* popup = qtMenu.Popup(0);
+    popup->show();
+    const QImage shot = popup->grab().toImage();
+    auto row = [&](int commandId) {
+        return shot.copy(popup->actionGeometry(qtMenu.Action(commandId)));
+    };
+    EXPECT_EQ(popup->actionGeometry(qtMenu.Action(3400)).size(),
+              popup->actionGeometry(qtMenu.Action(3500)).size());
+    EXPECT_EQ(row(3400), row(3500));
+    qtMenu.Check(3500, true);
+    EXPECT_NE(popup->grab().toImage().copy(popup->actionGeometry(qtMenu.Action(3500))), row(3500))
+        << "a check mark shows";
+    popup->hide();
 }
 
 TEST_F(MenuTest, ReplaceItemsRebuildsASubmenu) {

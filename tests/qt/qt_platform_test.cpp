@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 namespace {
 
 TDialogTemplate MainTemplate() {
@@ -53,6 +55,74 @@ TEST_F(PlatformTest, RunEndsWhenTheMainWindowCloses) {
     EXPECT_EQ(Platform.Run(), 0);
     EXPECT_EQ(Events.Only("close?"), (std::vector<std::string>{"close?"}));
     EXPECT_EQ(Platform.Run(), 0); // gone already: returns at once
+}
+
+// kill, Ctrl+C and a hang-up: the main window's end steps run in the loop, the window goes,
+// the loop ends, and a help window left open goes with it.
+TEST(PlatformEnd, EachEndSignalRunsTheEndStepsAndEndsTheLoop) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        TQtPlatform platform;
+        TRecordingEvents events;
+        auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
+        window->Show();
+        platform.ShowHelp(nullptr, "/nonexistent/Tapewise.HLP", THelpRequest::Index, 0);
+        QTimer::singleShot(0, [signalNumber] { ::raise(signalNumber); });
+        EXPECT_EQ(platform.Run(), 0);
+        EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
+        EXPECT_TRUE(events.Only("close?").empty()); // not asked: told
+        EXPECT_TRUE(dynamic_cast<TQtWindow&>(*window).IsClosed());
+        EXPECT_FALSE(platform.HelpViewer()->isVisible());
+        platform.RunWhileHelpIsOpen(); // returns at once
+    }
+}
+
+TEST(PlatformEnd, ASignalDuringADialogEndsTheDialogAndTheProgram) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
+    window->Show();
+    TRecordingEvents dialogEvents;
+    int dialogCode = -1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+        TDialogTemplate dialog;
+        dialog.Width = 60;
+        dialog.Height = 30;
+        dialogCode = platform.RunDialog(window.get(), dialog, dialogEvents);
+    });
+    EXPECT_EQ(platform.Run(), 0);
+    EXPECT_EQ(dialogCode, 2);
+    EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
+}
+
+// The session manager ends a session by sending the application a Quit event: the main
+// window closes as by its close button, with its close steps.
+TEST(PlatformEnd, TheSessionsEndClosesTheMainWindow) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
+    window->Show();
+    QTimer::singleShot(0, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    EXPECT_EQ(platform.Run(), 0);
+    EXPECT_EQ(events.Only("close?"), (std::vector<std::string>{"close?"}));
+    EXPECT_TRUE(dynamic_cast<TQtWindow&>(*window).IsClosed());
+}
+
+// The loop ended by anyone but the main window: its end steps still run.
+TEST(PlatformEnd, TheLoopEndedFromElsewhereStillRunsTheEndSteps) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
+    window->Show();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    platform.Run();
+    EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
+    EXPECT_TRUE(events.Only("close?").empty());
+    EXPECT_TRUE(dynamic_cast<TQtWindow&>(*window).IsClosed());
 }
 
 TEST_F(PlatformTest, UpdateWindowsPaintsButLeavesQueuedKeysQueued) {

@@ -63,4 +63,6 @@ struct TRecordingEvents : TDialogHandler {
         Trace.push_back("close?");
         return AllowClose;
     }
+    void OnEndRequest() override { Trace.push_back("end"); }
+    void OnSessionSave() override { Trace.push_back("session save"); }
 };

@@ -104,7 +104,11 @@ bool TFakeMenu::Known(int commandId, const char* what) const {
 
 void TFakeMenu::Check(int commandId, bool checked) {
     Window.Note("menu check " + std::to_string(commandId) + " " + Flag(checked));
-    if (Known(commandId, "check")) Checked[commandId] = checked;
+    if (!Known(commandId, "check")) return;
+    // On the real menu an item not made checkable looks different before its first mark.
+    if (!Find(commandId)->Checkable)
+        ADD_FAILURE() << "menu check: the item of command " << commandId << " is not checkable";
+    Checked[commandId] = checked;
 }
 
 bool TFakeMenu::IsChecked(int commandId) const {
@@ -417,6 +421,18 @@ void TFakeWindow::Type(int id, const std::string& text) {
 bool TFakeWindow::RequestClose() {
     Close();
     return Closed;
+}
+
+void TFakeWindow::RequestEnd() {
+    Note("end request");
+    if (TWindowEvents* owner = Live("end request")) owner->OnEndRequest();
+    Closed = true;
+    Note("closed");
+}
+
+void TFakeWindow::SessionSave() {
+    Note("session save");
+    if (TWindowEvents* owner = Live("session save")) owner->OnSessionSave();
 }
 
 void TFakeWindow::WaveDone() {

@@ -167,6 +167,9 @@ public:
     // Replaces an edit's text as typed: cut to its limit.
     void Type(int id, const std::string& text);
     bool RequestClose();
+    // The program told to end from outside: the owner's close steps, then the window goes.
+    void RequestEnd();
+    void SessionSave();
     void WaveDone();
     // Asks the owner to draw line index of a list into a recording canvas.
     TDrawn DrawLine(int listId, int index);

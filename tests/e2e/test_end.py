@@ -1,0 +1,71 @@
+"""Ways the program ends besides its own Close: kill, Ctrl+C, a hang-up. Each keeps the
+options changed in the run, as Close does. And a settings file from the old platform comes
+back as it was."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+
+from test_window import expect, with_app
+
+
+def lines_of(text):
+    return set(text.splitlines())
+
+
+def ended_by(app, signal_number):
+    """Sends the signal and waits for the program to end; gives its exit status."""
+    app.proc.send_signal(signal_number)
+    try:
+        return app.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"tapewise did not end on signal {signal_number}")
+
+
+def test_signals_keep_the_options_of_the_run(display, binary):
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        def body(app):
+            app.keys("ctrl+t")   # Always On Top
+            app.keys("ctrl+F2")  # 2 decimal places
+            app.keys("ctrl+o")   # Auto Subtotal off
+            expect(app.display_text(), "0.00", "display in 2 decimal places")
+            expect(ended_by(app, number), 0, f"exit status after {number.name}")
+            text = app.settings()
+            for line in ("OnTop=1", "Mode=2", "AutoSub=0"):
+                if line not in lines_of(text):
+                    raise AssertionError(f"{number.name}: {line} missing from TAPEWISE.INI:\n{text}")
+        with_app(display, binary, body)
+
+
+def test_a_signal_while_a_dialog_is_open_keeps_the_options(display, binary):
+    def body(app):
+        app.keys("ctrl+F4")
+        app.keys("ctrl+r")  # Set Tax Rate "a"
+        app.wait_window('^Tax Rate "a"$')
+        expect(ended_by(app, signal.SIGTERM), 0, "exit status")
+        if "Mode=3" not in lines_of(app.settings()):
+            raise AssertionError(f"Mode=3 missing from TAPEWISE.INI:\n{app.settings()}")
+    with_app(display, binary, body)
+
+
+def test_an_old_settings_file_is_written_back_as_it_was(display, binary):
+    """A Windows-1252 legend and a rate with three decimals survive a run unchanged."""
+    windir = tempfile.mkdtemp(prefix="tw-win-")
+    path = os.path.join(windir, "TAPEWISE.INI")
+    with open(path, "wb") as f:
+        f.write(b"[Options]\nTaxALegend=Mwst \xe4 7%\nTax2=99.995\n")
+
+    def body(app):
+        app.keys("ctrl+t")
+        app.close()
+        with open(path, "rb") as f:
+            written = f.read()
+        for line in (b"OnTop=1", b"TaxALegend=Mwst \xe4 7%", b"Tax2=99.995"):
+            if line not in written.splitlines():
+                raise AssertionError(f"{line!r} missing from TAPEWISE.INI: {written!r}")
+    try:
+        with_app(display, binary, body, windir=windir)
+    finally:
+        shutil.rmtree(windir, ignore_errors=True)
