@@ -84,15 +84,16 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     std::string a = LoadString(strTaxLegendA), b = LoadString(strTaxLegendB),
                 c = LoadString(strTaxLegendC);
     TSettings s = ReadSettings(profile, {a, b, c});
-    ColorSet.DisplayBackground = Rgb(0, 0, 0);
-    ColorSet.PaperColor = Rgb(255, 255, 255);
+    // The two backgrounds are fixed; they are not stored.
+    ColorSet.DisplayBackground = TColorSet{}.DisplayBackground;
+    ColorSet.PaperColor = TColorSet{}.PaperColor;
     ColorSet.DisplayColor = s.Display;
     ColorSet.PositiveColor = s.Positive;
     ColorSet.NegativeColor = s.Negative;
     ColorSet.EntriesColor = s.Entries;
     ColorSet.CountColor = s.ColorCount;
     CreateColorBrushes();
-    StoredMode = s.Mode;
+    StoredMode = static_cast<TDisplayMode>(s.Mode);
     DisplayEntryCount = s.OptionCount;
     AllSubTotals = s.SubTotals;
     StoredOnTop = s.OnTop;

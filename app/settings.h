@@ -2,8 +2,11 @@
 #pragma once
 
 #include "core/numbers.h"
+#include "core/tally_roll.h"
 #include "platform/profile.h"
+#include "platform/profile_table.h"
 #include "platform/types.h"
+#include "roll/colors.h"
 
 #include <array>
 #include <cstdint>
@@ -21,15 +24,15 @@ struct TPrinterFont {
 
 // Carries the stored options between the file and the parts of the program that own the live
 // values. Members are named after their keys; a default-constructed one holds the defaults,
-// except the legends, whose defaults come from the string table. Texts are UTF-8; in the
-// file, a text that is not UTF-8 is Windows-1252.
+// taken from where the live values start out, except the legends, whose defaults come from
+// the string table. Texts are UTF-8; in the file, a text that is not UTF-8 is Windows-1252.
 struct TSettings {
     // Colors
-    TColor Display = 255;
-    TColor Positive = 0;
-    TColor Negative = 255;
-    TColor Entries = 16711680;
-    TColor ColorCount = 8421504; // key Count of Colors
+    TColor Display = TColorSet{}.DisplayColor;
+    TColor Positive = TColorSet{}.PositiveColor;
+    TColor Negative = TColorSet{}.NegativeColor;
+    TColor Entries = TColorSet{}.EntriesColor;
+    TColor ColorCount = TColorSet{}.CountColor; // key Count of Colors
     // Options
     bool OnTop = false;
     bool AutoSub = true;
@@ -39,10 +42,10 @@ struct TSettings {
     bool SayResults = false;
     bool SayOperators = false;
     bool SayMacros = false;
-    TDisplayMode Mode = dmFloating;
-    long double Tax = 17.5L;
-    long double Tax2 = 10;
-    long double Tax3 = 20;
+    int Mode = dmFloating; // a TDisplayMode
+    long double Tax = DefaultTaxRate[0];
+    long double Tax2 = DefaultTaxRate[1];
+    long double Tax3 = DefaultTaxRate[2];
     std::string TaxALegend; // at most 16 characters each
     std::string TaxBLegend;
     std::string TaxCLegend;
@@ -52,14 +55,6 @@ struct TSettings {
 constexpr std::size_t LegendLength = 16;
 constexpr std::size_t FaceNameLength = 31;
 
-// The most decimals a rate is written with.
-constexpr int MaxRateDecimals = 6;
-
-// A rate as the file stores it and the rate dialog shows it, always with ".": two decimals,
-// or as many more (up to MaxRateDecimals) as it takes to read back as the same value. 17.5
-// gives "17.50", 99.995 gives "99.995".
-std::string RateText(long double rate);
-
 // Section Font; absent keys give the defaults.
 TPrinterFont LoadPrinterFont(const TProfileFile& profile);
 
@@ -67,6 +62,9 @@ TPrinterFont LoadPrinterFont(const TProfileFile& profile);
 // legends of tax keys a, b and c.
 TSettings ReadSettings(const TProfileFile& profile,
                        const std::array<std::string_view, 3>& legendDefaults);
+
+// The rows of the settings file, in the order of writing, bound to settings and font.
+TProfileTable SettingsTable(TSettings& settings, TPrinterFont& font);
 
 // Writes every key into profile in the order a fresh file shows them; the caller saves it. A
 // text that reads the same as the one profile holds keeps the bytes it has there.

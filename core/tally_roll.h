@@ -42,7 +42,8 @@ public:
 };
 
 // Process-wide tax rates a, b, c in percent.
-inline long double TaxRate[3] = {17.5L, 10.0L, 20.0L};
+inline constexpr long double DefaultTaxRate[3] = {17.5L, 10.0L, 20.0L};
+inline long double TaxRate[3] = {DefaultTaxRate[0], DefaultTaxRate[1], DefaultTaxRate[2]};
 
 // Strings the model reports by number.
 enum : int {

@@ -9,9 +9,8 @@ inline void ResetCalculatorGlobals() {
     AutoSubtotal = true;
     MacroRunning = false;
     Say = TSayOptions{};
-    TaxRate[0] = 17.5L;
-    TaxRate[1] = 10.0L;
-    TaxRate[2] = 20.0L;
+    for (int i = 0; i < 3; ++i)
+        TaxRate[i] = DefaultTaxRate[i];
     TaxLegend[0].clear();
     TaxLegend[1].clear();
     TaxLegend[2].clear();
