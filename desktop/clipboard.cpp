@@ -1,6 +1,6 @@
 #include "desktop/clipboard.h"
 
-#include "platform/platform.h"
+#include "platform/clipboard.h"
 
 std::string PadLeft(std::string text, std::size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -35,7 +35,7 @@ std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allS
     return out;
 }
 
-bool PutClipboardText(TPlatform& platform, const std::string& text) {
+bool PutClipboardText(TClipboard& clipboard, const std::string& text) {
     if (text.empty()) return false;
-    return platform.PutClipboardText(text);
+    return clipboard.PutClipboardText(text);
 }

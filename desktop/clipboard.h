@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-class TPlatform;
+class TClipboard;
 
 // One space in front for each character the text falls short of width; never cuts.
 std::string PadLeft(std::string text, std::size_t width);
@@ -16,4 +16,4 @@ std::string PadLeft(std::string text, std::size_t width);
 std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allSubTotals);
 
 // Replaces the clipboard's contents; an empty text leaves it alone and gives false.
-bool PutClipboardText(TPlatform& platform, const std::string& text);
+bool PutClipboardText(TClipboard& clipboard, const std::string& text);
