@@ -3,7 +3,6 @@
 #include "app/accelerators.h"
 #include "app/command_ids.h"
 #include "app/menu_table.h"
-#include "app/strings.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
@@ -11,6 +10,7 @@
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
 
 #include <array>
 #include <string_view>

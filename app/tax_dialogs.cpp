@@ -1,11 +1,11 @@
 #include "app/tax_dialogs.h"
 
-#include "app/strings.h"
 #include "app/templates.h"
 #include "core/calculator.h"
 #include "core/numbers.h"
 #include "core/tally_roll.h"
 #include "platform/platform.h"
+#include "platform/strings.h"
 
 #include <charconv>
 #include <string>
