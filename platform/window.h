@@ -57,6 +57,9 @@ public:
     // Asked before the window closes; false keeps it open.
     virtual bool OnCloseRequest() { return true; }
     virtual void OnWaveDone() {}
+    // A character typed into an edit field, before the field takes it; true keeps it out of
+    // the field (the owner has acted on it instead).
+    virtual bool OnEditChar(int /*controlId*/, char32_t /*typed*/) { return false; }
 };
 
 class TMenu {
@@ -88,6 +91,8 @@ public:
     virtual void SetRedraw(bool on) = 0;
     virtual void Invalidate() = 0;
     virtual void CaptureMouse(bool capture) = 0;
+    // Repaints one line, as far as it is in view.
+    virtual void InvalidateLine(int index) = 0;
 };
 
 class TWindow {
@@ -125,4 +130,9 @@ public:
     virtual void PasteInto(int id) = 0;
     virtual TMenu* Menu() = 0; // null for a window without one
     virtual TListControl* List(int id) = 0;
+    // Where a control is on the screen, in pixels.
+    virtual TRect ControlScreenRect(int id) const = 0;
+    // Puts the window's top left corner (its frame) at a screen position, keeping its size
+    // and its place in the stacking order; a dialog not yet running opens there.
+    virtual void MoveTo(int screenX, int screenY) = 0;
 };

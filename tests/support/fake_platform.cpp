@@ -21,6 +21,17 @@ std::string CutToLimit(const std::string& text, int limit) {
     return text;
 }
 
+// The code point of one well-formed UTF-8 sequence.
+char32_t DecodeCodePoint(const std::string& sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (lead < 0x80) return lead;
+    const int extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+    char32_t c = lead & (0x3f >> extra);
+    for (int i = 1; i <= extra && i < static_cast<int>(sequence.size()); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3f);
+    return c;
+}
+
 const TMenuItem* FindItem(const std::vector<TMenuItem>& items, int commandId) {
     for (const auto& item : items) {
         if (item.Kind == TMenuItem::Command && item.Id == commandId) return &item;
@@ -256,12 +267,18 @@ void TFakeList::CaptureMouse(bool capture) {
     Captured = capture;
 }
 
+void TFakeList::InvalidateLine(int index) {
+    Note("invalidate line " + std::to_string(index));
+    if (index < 0 || index >= Count())
+        ADD_FAILURE() << "list " << Id << ": invalidate line " << index << " of " << Count();
+}
+
 // ---- window
 
 TFakeWindow::TFakeWindow(TFakePlatform& platform, const TDialogTemplate& tmpl,
                          const TMenuTemplate* menu, TWindowEvents& events, bool isMain)
-    : Platform(platform), Template(tmpl), CaptionText(tmpl.Caption), Events(&events),
-      Prefix(isMain ? "" : tmpl.Name + " ") {
+    : Platform(platform), Template(tmpl), CaptionText(tmpl.Caption), ScreenX(PixelsX(tmpl.X)),
+      ScreenY(PixelsY(tmpl.Y)), Events(&events), Prefix(isMain ? "" : tmpl.Name + " ") {
     for (const auto& c : tmpl.Controls) {
         if (c.Id < 0) continue;
         TControlState state;
@@ -414,6 +431,22 @@ void TFakeWindow::Type(int id, const std::string& text) {
     c.Text = CutToLimit(text, c.TextLimit);
 }
 
+void TFakeWindow::KeyChars(int id, const std::string& text) {
+    Note("keys " + std::to_string(id) + " " + text);
+    TControlState& c = Control(id);
+    for (std::size_t i = 0; i < text.size();) {
+        // One UTF-8 sequence: a lead byte and its continuation bytes.
+        std::size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+            ++end;
+        const std::string typed = text.substr(i, end - i);
+        i = end;
+        TWindowEvents* owner = Live("typing");
+        if (owner && owner->OnEditChar(id, DecodeCodePoint(typed))) continue;
+        if (c.TextLimit <= 0 || CodePointCount(c.Text) < c.TextLimit) c.Text += typed;
+    }
+}
+
 bool TFakeWindow::RequestClose() {
     Close();
     return Closed;
@@ -530,6 +563,18 @@ void TFakeWindow::PasteInto(int id) {
     std::string text = Platform.Clipboard;
     if (!(c.Template.Style & csMultiLine)) text = text.substr(0, text.find_first_of("\r\n"));
     c.Text = CutToLimit(text, c.TextLimit);
+}
+
+TRect TFakeWindow::ControlScreenRect(int id) const {
+    const TControlTemplate& t = Control(id).Template;
+    const int left = ScreenX + PixelsX(t.X), top = ScreenY + PixelsY(t.Y);
+    return {left, top, left + PixelsX(t.Width), top + PixelsY(t.Height)};
+}
+
+void TFakeWindow::MoveTo(int screenX, int screenY) {
+    Note("move " + std::to_string(screenX) + "," + std::to_string(screenY));
+    ScreenX = screenX;
+    ScreenY = screenY;
 }
 
 TListControl* TFakeWindow::List(int id) {
