@@ -355,6 +355,8 @@ void TFakeWindow::Click(int id) {
             Control(it->Id).Checked = it->Id == id;
         }
     }
+    // A check box turns its mark over before it reports the click.
+    if (c.Template.Kind == TControlKind::CheckBox) c.Checked = !c.Checked;
     if (TWindowEvents* owner = Live("click")) owner->OnControl(id, nfClicked);
 }
 
@@ -497,12 +499,29 @@ void TFakeWindow::SetCaption(const std::string& caption) {
 
 void TFakeWindow::SetText(int id, const std::string& text) {
     Note("text " + std::to_string(id) + " " + text);
-    Control(id).Text = text;
+    TControlState& c = Control(id);
+    if (c.Template.Kind != TControlKind::Edit) {
+        c.Text = text;
+        return;
+    }
+    // A multi-line field gives every line break back as CR LF, whatever it was given.
+    std::string lines;
+    if (c.Template.Style & csMultiLine) {
+        for (char ch : text)
+            if (ch == '\n')
+                lines += "\r\n";
+            else if (ch != '\r')
+                lines += ch;
+    }
+    // An edit field holds no more than its limit, whoever sets its text.
+    c.Text = CutToLimit(c.Template.Style & csMultiLine ? lines : text, c.TextLimit);
 }
 
 void TFakeWindow::SetTextLimit(int id, int limit) {
     Note("limit " + std::to_string(id) + " " + std::to_string(limit));
-    Control(id).TextLimit = limit;
+    TControlState& c = Control(id);
+    c.TextLimit = limit;
+    if (c.Template.Kind == TControlKind::Edit) c.Text = CutToLimit(c.Text, limit);
 }
 
 void TFakeWindow::SetChecked(int id, bool checked) {

@@ -155,7 +155,7 @@ public:
 
     // A user at the window. Each adds its own line to the trace ("click 201", ...).
     // Clicks a visible, enabled button; a radio button checks itself (and unchecks the
-    // rest of its group) first.
+    // rest of its group) first, a check box turns its mark over.
     void Click(int id);
     void DoubleClick(int id);
     void PressEnter();  // a dialog's default button
