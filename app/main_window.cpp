@@ -11,6 +11,9 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
+#include "roll/entry_editing.h"
+#include "roll/find.h"
+#include "roll/notes.h"
 
 #include <array>
 #include <string_view>
@@ -362,6 +365,26 @@ void TMainWindow::DispatchCommand(int id) {
         return PasteNumber();
     case cmCopyResult:
         return CopyResult();
+    case cmFind:
+        return FindEntry(*this, FindState);
+    case cmFindNext:
+        return FindNextEntry(*this, FindState);
+    case cmAmendEntry:
+        return AmendEntry(*this);
+    case cmInsertEntry:
+        return InsertEntry(*this);
+    case cmDeleteEntry:
+        return DeleteEntry(*this);
+    case cmCheckEntry:
+        return CheckEntry(*this);
+    case cmUncheckAll:
+        return UncheckAll(*this);
+    case cmIndividualSubtotal:
+        return IndividualSubtotal(*this);
+    case cmClearIndividualSubtotals:
+        return ClearIndividualSubtotals(*this);
+    case cmNotes:
+        return EditNote(*this);
     case cmTaxRateA:
     case cmTaxRateB:
     case cmTaxRateC:
@@ -419,13 +442,17 @@ bool TMainWindow::CommandBuilt(int id) {
         id == cmClear || (id >= cmModeCurrency && id <= cmModeSixPlaces) ||
         (id >= cmTaxRateA && id <= cmTaxRateC) || (id >= cmTaxButtonA && id <= cmTaxButtonC) ||
         (id >= cmColorDisplay && id <= cmColorDefault && id != 3302 && id != 3307 && id != 3308) ||
-        (id >= cmSelectDown && id <= cmSelectLast))
+        (id >= cmSelectDown && id <= cmSelectLast) ||
+        (id >= cmAmendEntry && id <= cmClearIndividualSubtotals))
         return true;
     switch (id) {
     case cmExit:
     case cmCopyRoll:
     case cmPaste:
     case cmCopyResult:
+    case cmFind:
+    case cmFindNext:
+    case cmNotes:
     case cmAllSubtotals:
     case cmEntryCount:
     case cmAutoSubtotal:
@@ -529,4 +556,8 @@ void TMainWindow::ShowControl(int controlId, bool visible) {
 }
 void TMainWindow::SetControlText(int controlId, const std::string& text) {
     Win->SetText(controlId, text);
+}
+
+TRect TMainWindow::NotesDialogAnchor() {
+    return Win->ControlScreenRect(idModeGroup);
 }

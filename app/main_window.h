@@ -6,6 +6,8 @@
 #include "app/settings.h"
 #include "core/calculator.h"
 #include "platform/platform.h"
+#include "roll/edit_host.h"
+#include "roll/find.h"
 #include "roll/tally_list_box.h"
 
 #include <memory>
@@ -14,7 +16,10 @@
 // Off while the title box has the focus, so keys typed there are not calculator keys.
 inline bool AcceleratorsEnabled = true;
 
-class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
+class TMainWindow final : public TWindowEvents,
+                          public TCalcHost,
+                          public TKeyFilter,
+                          public TRollEditHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -51,9 +56,9 @@ public:
 
     void RebuildRollView();
 
-    TWindow& Window() { return *Win; }
-    TCalculator& Calculator() { return Calc; }
-    TTallyListBox& ListBox() { return *Box; }
+    TWindow& Window() override { return *Win; }
+    TCalculator& Calculator() override { return Calc; }
+    TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
 
@@ -92,6 +97,10 @@ public:
     void ShowControl(int controlId, bool visible) override;
     void SetControlText(int controlId, const std::string& text) override;
 
+    // What editing the roll asks of the window.
+    TPlatform& Services() override { return Platform; }
+    TRect NotesDialogAnchor() override;
+
 private:
     void SetSelectedMode(int controlId);
 
@@ -110,4 +119,5 @@ private:
     bool StoredOnTop = false;
     // The current tally file; none until tallies can be saved.
     std::string FileName;
+    TFindState FindState;
 };

@@ -149,6 +149,72 @@ TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick)
         EXPECT_EQ(line.find("menu enable"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, RollEditingCommandsAndTheirButtonsReachTheRoll) {
+    Start();
+    Keys("12+5=");
+    auto line = [this](int i) -> TTallyEntry& { return (*State().Roll)[i]; };
+    auto cancelNext = [this] {
+        Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) { d.PressEscape(); });
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Do;
+        const char* Dialog;
+        const char* Caption;
+    };
+    const TCase dialogs[] = {
+        {"Amend Entry", [&] { Win().SendCommand(cmAmendEntry); }, "ENTRY", "Amend Entry"},
+        {"double click", [&] { Win().DoubleClick(800); }, "ENTRY", "Amend Entry"},
+        {"Insert Entry", [&] { Win().SendCommand(cmInsertEntry); }, "ENTRY", "Insert Entry"},
+        {"Notes", [&] { Win().SendCommand(cmNotes); }, "NOTES", "Note:-"},
+        {"Note button", [&] { Win().Click(idNoteButton); }, "NOTES", "Note:-"},
+        {"Find", [&] { Win().SendCommand(cmFind); }, "FIND", "Find:-"},
+    };
+    for (const TCase& c : dialogs) {
+        SCOPED_TRACE(c.Name);
+        Roll().Select(2);
+        cancelNext();
+        const std::size_t before = Platform.Dialogs.size();
+        c.Do();
+        ASSERT_EQ(Platform.Dialogs.size(), before + 1);
+        EXPECT_EQ(Platform.Dialogs.back()->Template.Name, c.Dialog);
+        EXPECT_EQ(Platform.Dialogs.back()->Caption(), c.Caption);
+        EXPECT_EQ(Platform.Dialogs.back()->Owner, &Win());
+    }
+    // The notes dialog opens at the display-mode selector's group box.
+    EXPECT_EQ(Platform.Dialogs[3]->ScreenX, Win().ControlScreenRect(idModeGroup).Left - 1);
+    EXPECT_EQ(Platform.Dialogs[3]->ScreenY, Win().ControlScreenRect(idModeGroup).Top);
+
+    Roll().Select(1);
+    Win().Click(idSubtotalButton);
+    EXPECT_TRUE(line(1).Subtotal);
+    EXPECT_TRUE(line(2).Subtotal); // Auto Subtotal's, on the "=" line
+    Win().SendCommand(cmClearIndividualSubtotals);
+    EXPECT_FALSE(line(1).Subtotal);
+    EXPECT_FALSE(line(2).Subtotal);
+    Roll().Select(1);
+    Win().SendCommand(cmCheckEntry);
+    EXPECT_TRUE(line(1).Checked);
+    Win().SendCommand(cmUncheckAll);
+    EXPECT_FALSE(line(1).Checked);
+
+    // The search is kept between Find and Find Next.
+    Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) {
+        d.Type(101, "12");
+        d.PressEnter();
+    });
+    Win().SendCommand(cmFind);
+    EXPECT_EQ(Roll().Selected(), 1);
+    Win().SendCommand(cmFindNext);
+    ASSERT_FALSE(Platform.MessageBoxes.empty());
+    EXPECT_THAT(Platform.MessageBoxes.back().Text, HasSubstr("\"12\" not found  between"));
+
+    Roll().Select(2);
+    Win().SendCommand(cmDeleteEntry);
+    EXPECT_EQ(State().Roll->Count(), 2u);
+    EXPECT_EQ(Win().Text(500), "12");
+}
+
 TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {
     Start();
     struct TCase {
@@ -268,28 +334,10 @@ TEST_F(MainWindowTest, CommandsNotBuiltYet) {
     std::vector<int> notBuilt;
     for (int id : commands)
         if (!TMainWindow::CommandBuilt(id)) notBuilt.push_back(id);
-    std::vector<int> expected = {cmNew,
-                                 cmOpen,
-                                 cmSave,
-                                 cmSaveAs,
-                                 cmPrint,
-                                 cmPrinterFont,
-                                 cmPrinterSetup,
-                                 cmInject,
-                                 cmFind,
-                                 cmFindNext,
-                                 cmAmendEntry,
-                                 cmInsertEntry,
-                                 cmDeleteEntry,
-                                 cmCheckEntry,
-                                 cmUncheckAll,
-                                 cmIndividualSubtotal,
-                                 cmClearIndividualSubtotals,
-                                 cmNotes,
-                                 cmDefineInjectTarget,
-                                 cmSayDigits,
-                                 cmSayResults,
-                                 cmSayOperators,
+    std::vector<int> expected = {cmNew,          cmOpen,       cmSave,
+                                 cmSaveAs,       cmPrint,      cmPrinterFont,
+                                 cmPrinterSetup, cmInject,     cmDefineInjectTarget,
+                                 cmSayDigits,    cmSayResults, cmSayOperators,
                                  cmSayMacros};
     for (int n = 1; n <= 24; ++n)
         expected.push_back(cmMacroExecuteFirst + n - 1);
