@@ -2,6 +2,8 @@
 // numbers. Macros and menus refer to the numbers, so they never change.
 #pragma once
 
+#include "roll/roll_commands.h"
+
 // Controls of the keypad and the displays.
 enum : int {
     idDigit0 = 100, // buttons 100..109
@@ -61,20 +63,10 @@ enum : int {
     cmPaste = 2003,
     cmInject = 2004,
     cmCopyResult = 2005,
-    cmFind = 2010,
-    cmFindNext = 2011,
 
-    cmAmendEntry = 2700,
-    cmInsertEntry = 2701,
-    cmDeleteEntry = 2702,
-    cmCheckEntry = 2703,
-    cmUncheckAll = 2704,
-    cmIndividualSubtotal = 2705,
-    cmClearIndividualSubtotals = 2706,
     cmTaxRateA = 2707, // 2707..2709 for keys a, b, c
     cmTaxRateB = 2708,
     cmTaxRateC = 2709,
-    cmNotes = 2750,
 
     cmModeCurrency = 3001, // 3001..3005 in display mode order
     cmModeFloating = 3002,

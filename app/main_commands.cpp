@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
+#include "roll/roll_commands.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TCommandRow Control(int first, int last, std::function<bool(int)> action) {
 }
 
 // Ids whose work belongs to a subsystem not built yet: they have a row, and it does nothing.
-enum TPlannedRule : unsigned char { prAlways, prLineSelected, prFileNamed };
+enum TPlannedRule : unsigned char { prAlways, prFileNamed };
 struct TPlannedRange {
     TIdSpace Space;
     int First, Last;
@@ -39,12 +40,6 @@ constexpr TPlannedRange PlannedRows[] = {
     {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
     {TIdSpace::Command, cmPrint, cmPrinterSetup, "print"},
     {TIdSpace::Command, cmInject, cmInject, "desktop"},
-    {TIdSpace::Command, cmFind, cmFindNext, "roll"},
-    {TIdSpace::Command, cmAmendEntry, cmCheckEntry, "roll", prLineSelected},
-    {TIdSpace::Command, cmUncheckAll, cmUncheckAll, "roll"},
-    {TIdSpace::Command, cmIndividualSubtotal, cmIndividualSubtotal, "roll", prLineSelected},
-    {TIdSpace::Command, cmClearIndividualSubtotals, cmClearIndividualSubtotals, "roll"},
-    {TIdSpace::Command, cmNotes, cmNotes, "roll", prLineSelected},
     {TIdSpace::Command, cmDefineInjectTarget, cmDefineInjectTarget, "desktop"},
     {TIdSpace::Command, cmSayDigits, cmSayMacros, "sound"},
     {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
@@ -165,6 +160,8 @@ void TMainWindow::RegisterCommands() {
                     })));
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
 
+    RegisterRollCommands(map, *this, FindState);
+
     // Whatever no subsystem has taken yet keeps a row that does nothing.
     for (const TPlannedRange& p : PlannedRows) {
         TCommandRow row;
@@ -172,7 +169,6 @@ void TMainWindow::RegisterCommands() {
         row.First = p.First;
         row.Last = p.Last;
         row.Owner = p.Owner;
-        if (p.Rule == prLineSelected) row.MenuEnabled = [this] { return LineSelected(); };
         if (p.Rule == prFileNamed) row.MenuEnabled = [this] { return !FileName.empty(); };
         map.Add(std::move(row));
     }

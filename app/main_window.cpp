@@ -3,13 +3,16 @@
 #include "app/accelerators.h"
 #include "app/command_ids.h"
 #include "app/menu_table.h"
-#include "app/strings.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
+#include "roll/entry_editing.h"
+#include "roll/find.h"
+#include "roll/notes.h"
 
 #include <array>
 #include <string_view>
@@ -377,4 +380,8 @@ void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
     // A hidden key keeps its last caption, which is what the settings write back.
     if (!legend.empty()) Win->SetText(idTaxA + key, legend);
     Win->SetVisible(idTaxA + key, !legend.empty());
+}
+
+TRect TMainWindow::NotesDialogAnchor() {
+    return Win->ControlScreenRect(idModeGroup);
 }

@@ -7,6 +7,8 @@
 #include "platform/command_map.h"
 #include "platform/platform.h"
 #include "roll/colors.h"
+#include "roll/edit_host.h"
+#include "roll/find.h"
 #include "roll/tally_list_box.h"
 
 #include <memory>
@@ -15,7 +17,10 @@
 // Off while the title box has the focus, so keys typed there are not calculator keys.
 inline bool AcceleratorsEnabled = true;
 
-class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
+class TMainWindow final : public TWindowEvents,
+                          public TCalcHost,
+                          public TKeyFilter,
+                          public TRollEditHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -52,9 +57,9 @@ public:
 
     void RebuildRollView();
 
-    TWindow& Window() { return *Win; }
-    TCalculator& Calculator() { return Calc; }
-    TTallyListBox& ListBox() { return *Box; }
+    TWindow& Window() override { return *Win; }
+    TCalculator& Calculator() override { return Calc; }
+    TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
 
@@ -95,11 +100,13 @@ public:
     void RepaintRollView() override;
     void ShowTaxKey(int key, const std::string& legend) override;
 
+    // What editing the roll asks of the window.
+    TPlatform& Services() override { return Platform; }
+    TRect NotesDialogAnchor() override;
+
 private:
     void CheckMenuItem(int commandId, bool checked);
     void RegisterCommands();
-    // A value line of the roll is selected (line 0 is the first marker).
-    bool LineSelected() const { return Box->List.Selected() >= 1; }
 
     TPlatform& Platform;
     std::unique_ptr<TWindow> Win;
@@ -117,4 +124,5 @@ private:
     bool StoredOnTop = false;
     // The current tally file; none until tallies can be saved.
     std::string FileName;
+    TFindState FindState;
 };

@@ -1,12 +1,12 @@
 #include "app/tax_dialogs.h"
 
 #include "app/settings.h"
-#include "app/strings.h"
 #include "app/templates.h"
 #include "core/calculator.h"
 #include "core/numbers.h"
 #include "core/tally_roll.h"
 #include "platform/platform.h"
+#include "platform/strings.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 namespace {
 
 // Steps 2 to 4 of making a line, on an entry whose PrevOp, Count and flags are already set.
-// Leaves Result alone and gives false (after the message) when the line cannot be made;
-// Value may then hold a half-computed tax amount.
-bool ComputeInPlace(TRollHost& host, TTallyEntry& entry, long double prevResult) {
+// Gives 0, or the number of the message to show when the line cannot be made; Result is then
+// left alone and Value may hold a half-computed tax amount.
+int ComputeInPlace(TTallyEntry& entry, long double prevResult) {
     const bool tax[3] = {entry.TaxA, entry.TaxB, entry.TaxC};
     for (int i = 0; i < 3; ++i) {
         if (!tax[i]) continue;
@@ -31,17 +31,11 @@ bool ComputeInPlace(TRollHost& host, TTallyEntry& entry, long double prevResult)
         result = CombineResult(prevResult, entry.Value, entry.PrevOp, entry.Percent);
         break;
     case opDivide:
-        if (entry.Value == 0) {
-            host.ReportError(strDivideByZero);
-            return false;
-        }
+        if (entry.Value == 0) return strDivideByZero;
         result = CombineResult(prevResult, entry.Value, opDivide, entry.Percent);
         break;
     case opSqrt:
-        if (prevResult < 0) {
-            host.ReportError(strNegativeRoot);
-            return false;
-        }
+        if (prevResult < 0) return strNegativeRoot;
         result = CombineResult(prevResult, 0, opSqrt, entry.Percent);
         break;
     default:
@@ -50,12 +44,9 @@ bool ComputeInPlace(TRollHost& host, TTallyEntry& entry, long double prevResult)
 
     // Infinities and NaN (a huge negative product, a tax rate of -100 %) are refused as
     // overflows too: a line must never carry a result that later steps cannot work with.
-    if (!std::isfinite(result) || result >= 1e14L) {
-        host.ReportError(strOverflow);
-        return false;
-    }
+    if (!std::isfinite(result) || result >= 1e14L) return strOverflow;
     entry.Result = result;
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -140,7 +131,10 @@ long double CombineResult(long double prev, long double value, TTallyOp op, bool
 std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
                                           TTallyEntry seed) {
     auto entry = std::make_unique<TTallyEntry>(std::move(seed));
-    if (!ComputeInPlace(host, *entry, prevResult)) return nullptr;
+    if (const int error = ComputeInPlace(*entry, prevResult)) {
+        host.ReportError(error);
+        return nullptr;
+    }
     host.AddEntryToView(*entry, entry->PrevOp != opStart);
     return entry;
 }
@@ -185,6 +179,9 @@ void Recalculate(TRollHost& host, TTallyRoll& roll) {
         first = 1;
     }
 
+    // Lines that fail in one replay (a tape loaded with a huge result fails on every line
+    // after it) are told with one message, the first.
+    bool reported = false;
     for (std::size_t i = first; i < roll.Count(); ++i) {
         TTallyEntry& entry = roll[i];
         // Only a full roll without a marker starts at line 0: it replays as a first value.
@@ -198,11 +195,23 @@ void Recalculate(TRollHost& host, TTallyRoll& roll) {
         entry.Checked = false;
         // A line that no longer computes (an amended divisor of 0, a rate that overflows) is
         // kept with the value and result it had, so nothing keyed is lost; the next line
-        // carries on from that result. The message has been shown once for it.
-        if (!ComputeInPlace(host, entry, prevResult)) entry.Value = oldValue;
+        // carries on from that result.
+        if (const int error = ComputeInPlace(entry, prevResult)) {
+            if (!reported) host.ReportError(error);
+            reported = true;
+            entry.Value = oldValue;
+        }
         host.AddEntryToView(entry, prevOp != opStart);
     }
 
     host.ResumeViewRedraw();
     host.SetBusyCursor(false);
+}
+
+void SetNote(TTallyEntry& entry, std::string text, bool onResult) {
+    if (text.empty())
+        entry.Note.reset();
+    else
+        entry.Note = std::move(text);
+    entry.NoteOnResult = onResult;
 }

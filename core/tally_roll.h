@@ -105,5 +105,8 @@ void ToggleCheck(TTallyEntry& entry);
 void ToggleSubtotal(TTallyEntry& entry);
 void StartCalculation(TRollHost& host, TTallyRoll& roll);
 // Recomputes every line in place: entries keep their addresses. A line that no longer
-// computes keeps its old value and result (after its message).
+// computes keeps its old value and result; the first such line's message is shown, once for
+// the whole replay.
 void Recalculate(TRollHost& host, TTallyRoll& roll);
+// Gives an entry its note, by value or by result; an empty text leaves it without one.
+void SetNote(TTallyEntry& entry, std::string text, bool onResult);

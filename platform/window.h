@@ -63,6 +63,9 @@ public:
     // or go on.
     virtual void OnSessionSave() {}
     virtual void OnWaveDone() {}
+    // A character typed into an edit field, before the field takes it; true keeps it out of
+    // the field (the owner has acted on it instead).
+    virtual bool OnEditChar(int /*controlId*/, char32_t /*typed*/) { return false; }
 };
 
 class TMenu {
@@ -95,6 +98,8 @@ public:
     virtual void SetRedraw(bool on) = 0;
     virtual void Invalidate() = 0;
     virtual void CaptureMouse(bool capture) = 0;
+    // Repaints one line, as far as it is in view.
+    virtual void InvalidateLine(int index) = 0;
 };
 
 class TWindow {
@@ -132,4 +137,9 @@ public:
     virtual void PasteInto(int id) = 0;
     virtual TMenu* Menu() = 0; // null for a window without one
     virtual TListControl* List(int id) = 0;
+    // Where a control is on the screen, in pixels.
+    virtual TRect ControlScreenRect(int id) const = 0;
+    // Puts the window's top left corner (its frame) at a screen position, keeping its size
+    // and its place in the stacking order; a dialog not yet running opens there.
+    virtual void MoveTo(int screenX, int screenY) = 0;
 };

@@ -387,6 +387,20 @@ void TQtControls::MoveInGroup(QAbstractButton& from, int step) {
     }
 }
 
+bool TQtControls::OfferTypedChar(QObject* watched, const QKeyEvent& event) {
+    const QList<uint> chars = event.text().toUcs4();
+    if (chars.size() != 1) return false;
+    const char32_t typed = chars[0];
+    // Only what the field would insert: no control codes, nothing typed with Ctrl or Alt.
+    if (typed < 0x20 || typed == 0x7f ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (const TControl& control : Controls)
+        if (control.Widget == watched && control.Kind == TControlKind::Edit)
+            return Events.OnEditChar(control.Id, typed);
+    return false;
+}
+
 bool TQtControls::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const auto* focus = static_cast<QFocusEvent*>(event);
@@ -409,6 +423,7 @@ bool TQtControls::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::KeyPress) {
+        if (OfferTypedChar(watched, *static_cast<QKeyEvent*>(event))) return true;
         auto* radio = qobject_cast<QRadioButton*>(watched);
         if (!radio) return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {

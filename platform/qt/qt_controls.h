@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QKeyEvent;
 class QWidget;
 class TQtList;
 
@@ -60,6 +61,8 @@ private:
     QWidget* CreateEdit(const TControlTemplate& control);
     void UpdateRovingTabStop(int group);
     void MoveInGroup(QAbstractButton& from, int step);
+    // Offers a character typed into an edit field to the owner; true when it took it.
+    bool OfferTypedChar(QObject* watched, const QKeyEvent& event);
 
     QWidget& Parent;
     TWindowEvents& Events;

@@ -35,6 +35,7 @@ public:
     void SetRedraw(bool on) override;
     void Invalidate() override;
     void CaptureMouse(bool capture) override;
+    void InvalidateLine(int index) override { RepaintLine(index); }
 
     // Pixel height of line index, and how far the lines are scrolled up.
     int LineHeight(int index) const { return Lines.Height(index); }

@@ -69,7 +69,7 @@ void TQtWindow::Show() {
         // The template's place, on the screen for the main window.
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
-        Top->move(origin + QPoint(PositionX, PositionY));
+        Top->move(ScreenPlace ? *ScreenPlace : origin + QPoint(PositionX, PositionY));
     }
     Top->show();
     Top->raise();
@@ -103,8 +103,11 @@ void TQtWindow::EndDialog(int code) {
 int TQtWindow::RunModal() {
     if (!Dialog) return 0;
     if (!Ended) {
-        // A dialog's place is counted from its owner's template area.
-        if (OwnerArea) Dialog->move(OwnerArea->mapToGlobal(QPoint(PositionX, PositionY)));
+        // A dialog's place is counted from its owner's template area, unless it was moved.
+        if (ScreenPlace)
+            Dialog->move(*ScreenPlace);
+        else if (OwnerArea)
+            Dialog->move(OwnerArea->mapToGlobal(QPoint(PositionX, PositionY)));
         Running = true;
         Dialog->exec();
         Running = false;
@@ -227,4 +230,16 @@ TMenu* TQtWindow::Menu() {
 
 TListControl* TQtWindow::List(int id) {
     return ControlSet->List(id);
+}
+
+TRect TQtWindow::ControlScreenRect(int id) const {
+    QWidget* widget = ControlSet->Widget(id);
+    if (!widget) return {};
+    return ToTRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+void TQtWindow::MoveTo(int screenX, int screenY) {
+    ScreenPlace = QPoint(screenX, screenY);
+    // A window's position is its frame's, and moving it changes nothing in the stacking.
+    if (Top->isVisible()) Top->move(*ScreenPlace);
 }

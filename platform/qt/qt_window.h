@@ -4,8 +4,11 @@
 
 #include "platform/window.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TQtControls;
@@ -46,6 +49,8 @@ public:
     void PasteInto(int id) override;
     TMenu* Menu() override;
     TListControl* List(int id) override;
+    TRect ControlScreenRect(int id) const override;
+    void MoveTo(int screenX, int screenY) override;
 
     // The main window told to end from outside: the owner's end steps, then it closes as
     // Close would, without asking.
@@ -74,9 +79,10 @@ private:
     QWidget* ClientWidget = nullptr;
     TQtDialogFrame* Dialog = nullptr; // Top, when this is a dialog
     std::unique_ptr<TQtControls> ControlSet;
-    TQtMenu* MenuBar = nullptr;       // owned by the menu bar widget
-    QWidget* OwnerArea = nullptr;     // where a dialog's place is counted from
-    int PositionX = 0, PositionY = 0; // the template's, in pixels
+    TQtMenu* MenuBar = nullptr;        // owned by the menu bar widget
+    QWidget* OwnerArea = nullptr;      // where a dialog's place is counted from
+    int PositionX = 0, PositionY = 0;  // the template's, in pixels
+    std::optional<QPoint> ScreenPlace; // of a dialog moved before it runs
     bool OnTop = false;
     bool Closed = false;
     bool Ended = false;

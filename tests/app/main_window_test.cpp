@@ -166,8 +166,8 @@ TEST_F(MainWindowTest, EntriesMenuIsGreyedWithoutASelectedLine) {
         for (int id : lineCommands)
             EXPECT_EQ(Win().FakeMenu()->IsEnabled(id), c.Enabled)
                 << "command " << id << " with line " << c.Selection << " selected";
-        for (int id :
-             {cmUncheckAll, cmClearIndividualSubtotals, cmTaxRateA, cmTaxRateB, cmTaxRateC})
+        for (int id : std::initializer_list<int>{cmUncheckAll, cmClearIndividualSubtotals,
+                                                 cmTaxRateA, cmTaxRateB, cmTaxRateC})
             EXPECT_TRUE(Win().FakeMenu()->IsEnabled(id));
     }
     Win().OpenMenu(mpFile);
@@ -190,6 +190,72 @@ TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick)
     Win().DoubleClick(800);
     for (const auto& line : TraceFrom(before))
         EXPECT_EQ(line.find("menu enable"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, RollEditingCommandsAndTheirButtonsReachTheRoll) {
+    Start();
+    Keys("12+5=");
+    auto line = [this](int i) -> TTallyEntry& { return (*State().Roll)[i]; };
+    auto cancelNext = [this] {
+        Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) { d.PressEscape(); });
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Do;
+        const char* Dialog;
+        const char* Caption;
+    };
+    const TCase dialogs[] = {
+        {"Amend Entry", [&] { Win().SendCommand(cmAmendEntry); }, "ENTRY", "Amend Entry"},
+        {"double click", [&] { Win().DoubleClick(800); }, "ENTRY", "Amend Entry"},
+        {"Insert Entry", [&] { Win().SendCommand(cmInsertEntry); }, "ENTRY", "Insert Entry"},
+        {"Notes", [&] { Win().SendCommand(cmNotes); }, "NOTES", "Note:-"},
+        {"Note button", [&] { Win().Click(idNoteButton); }, "NOTES", "Note:-"},
+        {"Find", [&] { Win().SendCommand(cmFind); }, "FIND", "Find:-"},
+    };
+    for (const TCase& c : dialogs) {
+        SCOPED_TRACE(c.Name);
+        Roll().Select(2);
+        cancelNext();
+        const std::size_t before = Platform.Dialogs.size();
+        c.Do();
+        ASSERT_EQ(Platform.Dialogs.size(), before + 1);
+        EXPECT_EQ(Platform.Dialogs.back()->Template.Name, c.Dialog);
+        EXPECT_EQ(Platform.Dialogs.back()->Caption(), c.Caption);
+        EXPECT_EQ(Platform.Dialogs.back()->Owner, &Win());
+    }
+    // The notes dialog opens at the display-mode selector's group box.
+    EXPECT_EQ(Platform.Dialogs[3]->ScreenX, Win().ControlScreenRect(idModeGroup).Left - 1);
+    EXPECT_EQ(Platform.Dialogs[3]->ScreenY, Win().ControlScreenRect(idModeGroup).Top);
+
+    Roll().Select(1);
+    Win().Click(idSubtotalButton);
+    EXPECT_TRUE(line(1).Subtotal);
+    EXPECT_TRUE(line(2).Subtotal); // Auto Subtotal's, on the "=" line
+    Win().SendCommand(cmClearIndividualSubtotals);
+    EXPECT_FALSE(line(1).Subtotal);
+    EXPECT_FALSE(line(2).Subtotal);
+    Roll().Select(1);
+    Win().SendCommand(cmCheckEntry);
+    EXPECT_TRUE(line(1).Checked);
+    Win().SendCommand(cmUncheckAll);
+    EXPECT_FALSE(line(1).Checked);
+
+    // The search is kept between Find and Find Next.
+    Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) {
+        d.Type(101, "12");
+        d.PressEnter();
+    });
+    Win().SendCommand(cmFind);
+    EXPECT_EQ(Roll().Selected(), 1);
+    Win().SendCommand(cmFindNext);
+    ASSERT_FALSE(Platform.MessageBoxes.empty());
+    EXPECT_THAT(Platform.MessageBoxes.back().Text, HasSubstr("\"12\" not found  between"));
+
+    Roll().Select(2);
+    Win().SendCommand(cmDeleteEntry);
+    EXPECT_EQ(State().Roll->Count(), 2u);
+    EXPECT_EQ(Win().Text(500), "12");
 }
 
 TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {

@@ -3,9 +3,9 @@
 #include "app/command_ids.h"
 #include "app/menu_table.h"
 #include "app/settings.h"
-#include "app/strings.h"
 #include "app/templates.h"
 #include "core/calculator.h"
+#include "platform/strings.h"
 #include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "app/command_ids.h"
 #include "app/menu_table.h"
-#include "app/strings.h"
+#include "platform/strings.h"
 
 #include <gtest/gtest.h>
 

@@ -466,7 +466,7 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
              (*Roll)[a].Value = (*Roll)[b].Value = 0;
              return std::vector<std::size_t>{a, b};
          },
-         {strDivideByZero, strDivideByZero}},
+         {strDivideByZero}}, // one message for the whole recalculation
         {"negative value before a root",
          [&] {
              std::size_t root = Roll->Count() - 2;
@@ -513,6 +513,40 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
             }
         }
     }
+}
+
+// A tape read back with a result beyond the limit: every line after it fails as well, and
+// the user hears of it once.
+TEST_F(TallyRollTest, RecalculateShowsOneMessageWhenManyLinesFail) {
+    KeyAll({{9e13L, opAdd}, {9e12L, opAdd}, {1, opAdd}, {2, opSubtract}, {3, opEquals}});
+    (*Roll)[2].Value = 9e13L;    // as a file could hold it,
+    (*Roll)[2].Result = 1.8e14L; // with the result that went with it
+    for (std::size_t i = 3; i < Roll->Count(); ++i)
+        (*Roll)[i].Result = 1.8e14L + static_cast<long double>(i);
+    Host.Errors.clear();
+    Host.Trace.clear();
+
+    Recalc();
+
+    EXPECT_EQ(Host.Errors, (std::vector<int>{strOverflow}));
+    EXPECT_EQ(Host.Trace.at(5), "error 25"); // told at the first failing line, before it shows
+    EXPECT_EQ((*Roll)[1].Result, 9e13L);
+    for (std::size_t i = 2; i < Roll->Count(); ++i)
+        EXPECT_EQ((*Roll)[i].Result, i == 2 ? 1.8e14L : 1.8e14L + static_cast<long double>(i))
+            << "line " << i << " keeps its old result";
+}
+
+TEST(SetNote, ReplacesTheNoteAndAnEmptyTextLeavesNone) {
+    TTallyEntry entry;
+    entry.Note = "old";
+    SetNote(entry, "two\r\nlines", true);
+    EXPECT_EQ(entry.Note, "two\r\nlines");
+    EXPECT_TRUE(entry.NoteOnResult);
+    SetNote(entry, "by entry", false);
+    EXPECT_EQ(entry.Note, "by entry");
+    EXPECT_FALSE(entry.NoteOnResult);
+    SetNote(entry, "", false);
+    EXPECT_FALSE(entry.Note.has_value());
 }
 
 TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {

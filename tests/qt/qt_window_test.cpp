@@ -1,5 +1,6 @@
 // Windows built from templates: where the controls land, how they behave and report.
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
@@ -412,6 +413,121 @@ TEST(Dialog, StandsAtItsPlaceInItsOwnersArea) {
     };
     EXPECT_EQ(platform.RunDialog(owner.get(), tmpl, h), 1);
     EXPECT_EQ(place, expected);
+}
+
+// Characters typed into a field reach the dialog's logic first; what it takes stays out.
+TEST(Dialog, TypedCharactersAreOfferedToItsLogicBeforeTheFieldTakesThem) {
+    TQtPlatform platform;
+    struct THandler : TScripted {
+        std::vector<std::string> Offered;
+        bool OnEditChar(int id, char32_t typed) override {
+            Offered.push_back(std::to_string(id) + " " + std::to_string(typed));
+            return typed == U'+' || typed == U'\u00e9';
+        }
+    } h;
+    h.DefaultDialogButtons = true;
+    std::string line, multi;
+    h.Step = [&](TQtWindow& dialog) {
+        QWidget* field = dialog.Controls().Widget(101);
+        field->setFocus();
+        static_cast<QLineEdit*>(field)->clear();
+        struct TKey {
+            int Key;
+            Qt::KeyboardModifiers Modifiers;
+            const char* Text;
+        };
+        for (const TKey& k :
+             {TKey{Qt::Key_1, Qt::NoModifier, "1"}, TKey{Qt::Key_Plus, Qt::NoModifier, "+"},
+              TKey{Qt::Key_Plus, Qt::KeypadModifier, "+"},
+              TKey{Qt::Key_E, Qt::NoModifier, "\u00e9"},
+              TKey{Qt::Key_Q, Qt::ControlModifier, "\x11"}, TKey{Qt::Key_2, Qt::NoModifier, "2"}}) {
+            QKeyEvent press(QEvent::KeyPress, k.Key, k.Modifiers, QString::fromUtf8(k.Text));
+            QApplication::sendEvent(field, &press);
+        }
+        line = dialog.Text(101);
+        QWidget* notes = dialog.Controls().Widget(102);
+        notes->setFocus();
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::sendEvent(notes, &plus);
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(notes, &x);
+        multi = dialog.Text(102);
+        dialog.EndDialog(1);
+    };
+    EXPECT_EQ(platform.RunDialog(nullptr, SmallDialog(), h), 1);
+    EXPECT_EQ(line, "12");
+    EXPECT_EQ(multi, "x");
+    // Ctrl+Q types no character, so it is not offered.
+    EXPECT_EQ(h.Offered, (std::vector<std::string>{"101 49", "101 43", "101 43", "101 233",
+                                                   "101 50", "102 43", "102 120"}));
+}
+
+// A key the main window's accelerators want still goes to a modal dialog's field.
+TEST(Dialog, KeysOfAModalDialogNeverReachTheMainWindowsFilter) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto owner = platform.CreateMainWindow(Sample(), &SampleMenu(), events);
+    owner->Show();
+    QApplication::processEvents();
+    struct TWantsAll : TKeyFilter {
+        int Keys = 0;
+        bool Wants(const TKeyStroke&) override { return true; }
+        bool OnKey(const TKeyStroke&) override { return ++Keys, true; }
+    } filter;
+    platform.SetKeyFilter(&filter);
+    struct THandler : TScripted {
+        std::string Offered;
+        bool OnEditChar(int, char32_t typed) override {
+            Offered += static_cast<char>(typed);
+            return typed == U'+';
+        }
+    } h;
+    std::string text;
+    h.Step = [&](TQtWindow& dialog) {
+        QApplication::setActiveWindow(&dialog.TopLevel());
+        QWidget* field = dialog.Controls().Widget(101);
+        field->setFocus();
+        static_cast<QLineEdit*>(field)->clear();
+        for (const char* typed : {"+", "7"}) {
+            QKeyEvent press(QEvent::KeyPress, typed[0] == '+' ? Qt::Key_Plus : Qt::Key_7,
+                            Qt::NoModifier, QString::fromLatin1(typed));
+            QApplication::sendEvent(field, &press);
+        }
+        text = dialog.Text(101);
+        dialog.EndDialog(1);
+    };
+    EXPECT_EQ(platform.RunDialog(owner.get(), SmallDialog(), h), 1);
+    platform.SetKeyFilter(nullptr);
+    EXPECT_EQ(filter.Keys, 0);
+    EXPECT_EQ(h.Offered, "+7");
+    EXPECT_EQ(text, "7");
+}
+
+TEST(Dialog, MovedBeforeItRunsItOpensThereAndControlsKnowTheirScreenPlace) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto owner = platform.CreateMainWindow(Sample(), &SampleMenu(), events);
+    owner->Show();
+    QApplication::processEvents();
+    const TRect group = owner->ControlScreenRect(111);
+    QWidget* box = QtWindow(*owner).Controls().Widget(111);
+    EXPECT_EQ(group, ToTRect(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())));
+    EXPECT_GT(group.Width(), 0);
+    EXPECT_EQ(owner->ControlScreenRect(4711), TRect{});
+
+    QPoint place;
+    TScripted h;
+    h.Init = [&](TWindow& dialog) { dialog.MoveTo(group.Left - 1, group.Top); };
+    h.Step = [&](TQtWindow& dialog) {
+        place = dialog.TopLevel().frameGeometry().topLeft();
+        dialog.MoveTo(group.Left + 20, group.Top + 5); // and while it runs
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.TopLevel().frameGeometry().topLeft(),
+                  QPoint(group.Left + 20, group.Top + 5));
+        dialog.EndDialog(1);
+    };
+    EXPECT_EQ(platform.RunDialog(owner.get(), SmallDialog(), h), 1);
+    EXPECT_EQ(place, QPoint(group.Left - 1, group.Top));
 }
 
 } // namespace

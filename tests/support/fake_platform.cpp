@@ -21,6 +21,17 @@ std::string CutToLimit(const std::string& text, int limit) {
     return text;
 }
 
+// The code point of one well-formed UTF-8 sequence.
+char32_t DecodeCodePoint(const std::string& sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (lead < 0x80) return lead;
+    const int extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+    char32_t c = lead & (0x3f >> extra);
+    for (int i = 1; i <= extra && i < static_cast<int>(sequence.size()); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3f);
+    return c;
+}
+
 const TMenuItem* FindItem(const std::vector<TMenuItem>& items, int commandId) {
     for (const auto& item : items) {
         if (item.Kind == TMenuItem::Command && item.Id == commandId) return &item;
@@ -260,12 +271,18 @@ void TFakeList::CaptureMouse(bool capture) {
     Captured = capture;
 }
 
+void TFakeList::InvalidateLine(int index) {
+    Note("invalidate line " + std::to_string(index));
+    if (index < 0 || index >= Count())
+        ADD_FAILURE() << "list " << Id << ": invalidate line " << index << " of " << Count();
+}
+
 // ---- window
 
 TFakeWindow::TFakeWindow(TFakePlatform& platform, const TDialogTemplate& tmpl,
                          const TMenuTemplate* menu, TWindowEvents& events, bool isMain)
-    : Platform(platform), Template(tmpl), CaptionText(tmpl.Caption), Events(&events),
-      Prefix(isMain ? "" : tmpl.Name + " ") {
+    : Platform(platform), Template(tmpl), CaptionText(tmpl.Caption), ScreenX(PixelsX(tmpl.X)),
+      ScreenY(PixelsY(tmpl.Y)), Events(&events), Prefix(isMain ? "" : tmpl.Name + " ") {
     for (const auto& c : tmpl.Controls) {
         if (c.Id < 0) continue;
         TControlState state;
@@ -342,6 +359,8 @@ void TFakeWindow::Click(int id) {
             Control(it->Id).Checked = it->Id == id;
         }
     }
+    // A check box turns its mark over before it reports the click.
+    if (c.Template.Kind == TControlKind::CheckBox) c.Checked = !c.Checked;
     if (TWindowEvents* owner = Live("click")) owner->OnControl(id, nfClicked);
 }
 
@@ -418,6 +437,22 @@ void TFakeWindow::Type(int id, const std::string& text) {
     c.Text = CutToLimit(text, c.TextLimit);
 }
 
+void TFakeWindow::KeyChars(int id, const std::string& text) {
+    Note("keys " + std::to_string(id) + " " + text);
+    TControlState& c = Control(id);
+    for (std::size_t i = 0; i < text.size();) {
+        // One UTF-8 sequence: a lead byte and its continuation bytes.
+        std::size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+            ++end;
+        const std::string typed = text.substr(i, end - i);
+        i = end;
+        TWindowEvents* owner = Live("typing");
+        if (owner && owner->OnEditChar(id, DecodeCodePoint(typed))) continue;
+        if (c.TextLimit <= 0 || CodePointCount(c.Text) < c.TextLimit) c.Text += typed;
+    }
+}
+
 bool TFakeWindow::RequestClose() {
     Close();
     return Closed;
@@ -480,12 +515,29 @@ void TFakeWindow::SetCaption(const std::string& caption) {
 
 void TFakeWindow::SetText(int id, const std::string& text) {
     Note("text " + std::to_string(id) + " " + text);
-    Control(id).Text = text;
+    TControlState& c = Control(id);
+    if (c.Template.Kind != TControlKind::Edit) {
+        c.Text = text;
+        return;
+    }
+    // A multi-line field gives every line break back as CR LF, whatever it was given.
+    std::string lines;
+    if (c.Template.Style & csMultiLine) {
+        for (char ch : text)
+            if (ch == '\n')
+                lines += "\r\n";
+            else if (ch != '\r')
+                lines += ch;
+    }
+    // An edit field holds no more than its limit, whoever sets its text.
+    c.Text = CutToLimit(c.Template.Style & csMultiLine ? lines : text, c.TextLimit);
 }
 
 void TFakeWindow::SetTextLimit(int id, int limit) {
     Note("limit " + std::to_string(id) + " " + std::to_string(limit));
-    Control(id).TextLimit = limit;
+    TControlState& c = Control(id);
+    c.TextLimit = limit;
+    if (c.Template.Kind == TControlKind::Edit) c.Text = CutToLimit(c.Text, limit);
 }
 
 void TFakeWindow::SetChecked(int id, bool checked) {
@@ -546,6 +598,18 @@ void TFakeWindow::PasteInto(int id) {
     std::string text = Platform.Clipboard;
     if (!(c.Template.Style & csMultiLine)) text = text.substr(0, text.find_first_of("\r\n"));
     c.Text = CutToLimit(text, c.TextLimit);
+}
+
+TRect TFakeWindow::ControlScreenRect(int id) const {
+    const TControlTemplate& t = Control(id).Template;
+    const int left = ScreenX + PixelsX(t.X), top = ScreenY + PixelsY(t.Y);
+    return {left, top, left + PixelsX(t.Width), top + PixelsY(t.Height)};
+}
+
+void TFakeWindow::MoveTo(int screenX, int screenY) {
+    Note("move " + std::to_string(screenX) + "," + std::to_string(screenY));
+    ScreenX = screenX;
+    ScreenY = screenY;
 }
 
 TListControl* TFakeWindow::List(int id) {

@@ -89,6 +89,7 @@ public:
     void SetRedraw(bool on) override;
     void Invalidate() override;
     void CaptureMouse(bool capture) override;
+    void InvalidateLine(int index) override;
 
 private:
     void Measure(int index);
@@ -140,6 +141,8 @@ public:
     bool Minimized = false;
     int FocusId = 0;
     std::optional<int> EndCode;
+    // Top left of the window on the screen: the template's place until moved.
+    int ScreenX = 0, ScreenY = 0;
 
     // Fails the test and gives a spare state for a number the window does not have.
     TControlState& Control(int id);
@@ -152,7 +155,7 @@ public:
 
     // A user at the window. Each adds its own line to the trace ("click 201", ...).
     // Clicks a visible, enabled button; a radio button checks itself (and unchecks the
-    // rest of its group) first.
+    // rest of its group) first, a check box turns its mark over.
     void Click(int id);
     void DoubleClick(int id);
     void PressEnter();  // a dialog's default button
@@ -166,6 +169,9 @@ public:
     void MoveFocus(int id);
     // Replaces an edit's text as typed: cut to its limit.
     void Type(int id, const std::string& text);
+    // Types characters one by one at the end of an edit's text: each is offered to the
+    // owner first (OnEditChar) and goes in only if the owner leaves it and the limit allows.
+    void KeyChars(int id, const std::string& text);
     bool RequestClose();
     // The program told to end from outside: the owner's close steps, then the window goes.
     void RequestEnd();
@@ -204,6 +210,8 @@ public:
     void PasteInto(int id) override;
     TMenu* Menu() override { return MenuState.get(); }
     TListControl* List(int id) override;
+    TRect ControlScreenRect(int id) const override;
+    void MoveTo(int screenX, int screenY) override;
 
 private:
     TWindowEvents* Live(const char* what);

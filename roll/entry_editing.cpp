@@ -1,0 +1,319 @@
+#include "roll/entry_editing.h"
+
+#include "core/tally_roll.h"
+#include "platform/profile.h"
+#include "platform/strings.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr int OperatorButtons[] = {idEntryAdd, idEntrySubtract, idEntryMultiply, idEntryDivide,
+                                   idEntrySqrt};
+
+TDialogTemplate MakeEntry() {
+    using enum TControlKind;
+    TDialogTemplate t;
+    t.Name = "ENTRY";
+    t.Caption = "Entry";
+    t.X = 40;
+    t.Y = 30;
+    t.Width = 150;
+    t.Height = 78;
+    t.Style = wsCaption | wsSysMenu | wsModal;
+    // The operator buttons follow each other, so that they form one radio group wherever the
+    // dialog is built; the dialog's logic keeps them exclusive as well.
+    t.Controls = {
+        {idEntryAmount, Edit, "", 8, 8, 78, 12, csBorder | csRight | csAutoHScroll | csTabStop},
+        {idEntryNegative, CheckBox, "Negative", 94, 6, 52, 10, csTabStop},
+        {idEntryPercentage, CheckBox, "Percentage", 94, 18, 52, 10, csTabStop},
+        {idEntryOperators, GroupBox, "", 8, 27, 134, 23, 0},
+        {idEntryAdd, RadioButton, "+", 14, 36, 20, 10, csGroup | csTabStop},
+        {idEntrySubtract, RadioButton, "-", 38, 36, 20, 10, 0},
+        {idEntryMultiply, RadioButton, "x", 62, 36, 20, 10, 0},
+        {idEntryDivide, RadioButton, "/", 86, 36, 20, 10, 0},
+        {idEntrySqrt, RadioButton, "Sqrt", 108, 36, 30, 10, 0},
+        {daOk, DefaultButton, "Ok", 26, 58, 40, 14, csGroup | csTabStop},
+        {daCancel, PushButton, "Cancel", 84, 58, 40, 14, csTabStop},
+    };
+    return t;
+}
+
+// Characters of a UTF-8 text, as an edit field counts them.
+int CharacterCount(std::string_view text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }));
+}
+
+std::uint16_t State(bool on) {
+    return on ? 1 : 0;
+}
+
+// The button of the operator that joins a line to the one above; 0 for none.
+int ButtonOf(TTallyOp op) {
+    switch (op) {
+    case opAdd:
+        return idEntryAdd;
+    case opSubtract:
+        return idEntrySubtract;
+    case opMultiply:
+        return idEntryMultiply;
+    case opDivide:
+        return idEntryDivide;
+    case opSqrt:
+        return idEntrySqrt;
+    default:
+        return 0;
+    }
+}
+
+void SetOperatorState(TEntryRecord& record, int buttonId) {
+    record.Add = State(buttonId == idEntryAdd);
+    record.Subtract = State(buttonId == idEntrySubtract);
+    record.Multiply = State(buttonId == idEntryMultiply);
+    record.Divide = State(buttonId == idEntryDivide);
+    record.Sqrt = State(buttonId == idEntrySqrt);
+}
+
+// The amount the user gave: the text read as a number, negated by the Negative box. Choosing
+// "Sqrt" also drops the percentage, which a root has no use for.
+long double Operand(TEntryRecord& record) {
+    long double value = 0;
+    if (ParseNumber(record.AmountText, value) != 0) value = 0;
+    if (record.Negative == 1) value = -value;
+    if (record.Operator() == opSqrt) record.Percentage = 0;
+    return value;
+}
+
+// After a change to the arithmetic: every result anew, the view rebuilt, line `select` chosen.
+void RecalculateAndSelect(TRollEditHost& host, int select) {
+    TCalculator& calculator = host.Calculator();
+    calculator.RecalculateAndShow();
+    RebuildRollView(host.ListBox(), *calculator.State.Roll);
+    host.ListBox().List.Select(select);
+}
+
+} // namespace
+
+const TDialogTemplate& EntryTemplate() {
+    static const TDialogTemplate t = MakeEntry();
+    return t;
+}
+
+TTallyOp TEntryRecord::Operator() const {
+    if (Add == 1) return opAdd;
+    if (Subtract == 1) return opSubtract;
+    if (Multiply == 1) return opMultiply;
+    if (Divide == 1) return opDivide;
+    if (Sqrt == 1) return opSqrt;
+    return opNone;
+}
+
+bool TAmountEdit::OnChar(char32_t typed) {
+    int button = 0;
+    switch (typed) {
+    case U'+':
+        button = idEntryAdd;
+        break;
+    case U'-':
+        button = idEntrySubtract;
+        break;
+    case U'*':
+        button = idEntryMultiply;
+        break;
+    case U'/':
+        button = idEntryDivide;
+        break;
+    default:
+        return false;
+    }
+    Dialog.SelectOperator(button);
+    return true;
+}
+
+TEntryDialog::TEntryDialog(TPlatform& platform, std::string caption, TEntryRecord& record)
+    : Platform(platform), Caption(std::move(caption)), Record(record) {}
+
+void TEntryDialog::SelectOperator(int buttonId) {
+    for (int id : OperatorButtons)
+        Dialog->SetChecked(id, id == buttonId);
+}
+
+void TEntryDialog::OnInit(TWindow& dialog) {
+    dialog.SetCaption(std::string(CutToCharacters(Caption, EntryCaptionLimit)));
+    // An amount offered for amendment can be longer than the field's usual limit; it is
+    // shown whole, so that Ok without a change gives the same value back.
+    dialog.SetTextLimit(idEntryAmount,
+                        std::max(EntryAmountLimit, CharacterCount(Record.AmountText)));
+    dialog.SetText(idEntryAmount, Record.AmountText);
+    dialog.SetChecked(idEntryAdd, Record.Add == 1);
+    dialog.SetChecked(idEntrySubtract, Record.Subtract == 1);
+    dialog.SetChecked(idEntryMultiply, Record.Multiply == 1);
+    dialog.SetChecked(idEntryDivide, Record.Divide == 1);
+    dialog.SetChecked(idEntrySqrt, Record.Sqrt == 1);
+    dialog.SetChecked(idEntryNegative, Record.Negative == 1);
+    if (Record.Percentage > 1) {
+        dialog.SetChecked(idEntryPercentage, false);
+        dialog.SetEnabled(idEntryPercentage, false);
+    } else {
+        dialog.SetChecked(idEntryPercentage, Record.Percentage == 1);
+    }
+}
+
+void TEntryDialog::OnControl(int controlId, int notification) {
+    if (notification == nfClicked &&
+        std::find(std::begin(OperatorButtons), std::end(OperatorButtons), controlId) !=
+            std::end(OperatorButtons))
+        return SelectOperator(controlId);
+    if (controlId == daOk && notification == nfClicked) {
+        Record.AmountText = Dialog->Text(idEntryAmount);
+        Record.Add = State(Dialog->IsChecked(idEntryAdd));
+        Record.Subtract = State(Dialog->IsChecked(idEntrySubtract));
+        Record.Multiply = State(Dialog->IsChecked(idEntryMultiply));
+        Record.Divide = State(Dialog->IsChecked(idEntryDivide));
+        Record.Negative = State(Dialog->IsChecked(idEntryNegative));
+        Record.Percentage = State(Dialog->IsChecked(idEntryPercentage));
+        Record.Sqrt = State(Dialog->IsChecked(idEntrySqrt));
+        long double value = 0;
+        if (ParseNumber(Record.AmountText, value) != 0) {
+            Platform.Beep(TBeep::Default);
+            Platform.MessageBox(Dialog, LoadString(strInvalidNumber), LoadString(strError),
+                                TMsgIcon::Stop, TMsgButtons::Ok);
+            return;
+        }
+        Dialog->EndDialog(daOk);
+        return;
+    }
+    TDialogHandler::OnControl(controlId, notification);
+}
+
+bool TEntryDialog::OnEditChar(int controlId, char32_t typed) {
+    return controlId == idEntryAmount && Amount.OnChar(typed);
+}
+
+bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecord& record) {
+    TEntryDialog dialog(host.Services(), caption, record);
+    return host.Services().RunDialog(&host.Window(), EntryTemplate(), dialog) == daOk;
+}
+
+void AmendEntry(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 1) return;
+    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyEntry& entry = roll[s];
+    TTallyEntry& above = roll[s - 1];
+    // A blank line between calculations has no value to amend.
+    if (entry.IsMarker()) return;
+
+    TEntryRecord record;
+    long double value = entry.Value;
+    if (value < 0) {
+        record.Negative = 1;
+        value = -value;
+    }
+    record.AmountText = FormatNumber(value, opStart, true);
+    SetOperatorState(record, ButtonOf(above.Op));
+    if (above.Op == opSqrt) record.AmountText = "0";
+    // The first value of a calculation is no percentage of anything.
+    record.Percentage = above.IsMarker() ? TEntryRecord::NotAvailable : State(entry.Percent);
+    if (!RunEntryDialog(host, LoadString(strAmendEntry), record)) return;
+
+    const long double operand = Operand(record);
+    const TTallyOp op = record.Operator();
+    entry.Percent = record.Percentage == 1;
+    entry.Value = operand;
+    // An amended tax line becomes an ordinary line with the amount keyed.
+    entry.TaxA = entry.TaxB = entry.TaxC = false;
+    // No button chosen (the line above closed a calculation): its operator stays.
+    if (op != opNone) SetOperator(above, op);
+    RecalculateAndSelect(host, s);
+}
+
+void InsertEntry(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 0) return;
+    TTallyRoll& roll = *host.Calculator().State.Roll;
+    if (roll[s].IsMarker()) return;
+    // Refused before anything changes: there is no room for the new line.
+    if (roll.Full()) {
+        host.Services().MessageBox(&host.Window(), LoadString(strRollFull), LoadString(strError),
+                                   TMsgIcon::Stop, TMsgButtons::Ok);
+        return;
+    }
+    const TTallyOp following = roll[s].Op;
+
+    TEntryRecord record;
+    record.AmountText = "0";
+    record.Add = 1;
+    if (!RunEntryDialog(host, LoadString(strInsertEntry), record)) return;
+
+    const long double operand = Operand(record);
+    const TTallyOp op = record.Operator();
+    TTallyEntry& selected = roll[s];
+    if (op != opNone) selected.Op = op; // it now joins the new line to the selected one
+    auto line = std::make_unique<TTallyEntry>();
+    line->Value = operand;
+    line->Op = following; // the new line takes over what followed the selected one
+    line->Percent = record.Percentage == 1;
+    // A new line that fails to compute keeps its result, as every line does; starting from
+    // the selected line's result makes such an insert change nothing below it.
+    line->Result = selected.Result;
+    roll.Insert(static_cast<std::size_t>(s) + 1, std::move(line));
+    RecalculateAndSelect(host, s + 1);
+}
+
+void DeleteEntry(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 1) return;
+    TTallyRoll& roll = *host.Calculator().State.Roll;
+    // Deleting a blank line would hand its opNone to the line above, which would then draw
+    // blank although it holds a value.
+    if (roll[s].IsMarker()) {
+        host.Services().Beep(TBeep::Warning);
+        return;
+    }
+    SetOperator(roll[s - 1], roll[s].Op);
+    // Kept until the view has been rebuilt without it, so that no line shows a freed entry.
+    const std::unique_ptr<TTallyEntry> removed = roll.Take(static_cast<std::size_t>(s));
+    RecalculateAndSelect(host, s);
+}
+
+void CheckEntry(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 0) {
+        host.Services().Beep(TBeep::Warning);
+        return;
+    }
+    TTallyRoll& roll = *host.Calculator().State.Roll;
+    ToggleCheck(roll[s]);
+    // The selection moves down with each press, as when ticking off a list.
+    TListControl& list = host.ListBox().List;
+    list.Select(static_cast<std::size_t>(s) + 1 < roll.Count() ? s + 1 : -1);
+    list.InvalidateLine(s);
+}
+
+void UncheckAll(TRollEditHost& host) {
+    host.Calculator().State.Roll->ClearAllChecks();
+    RebuildRollView(host.ListBox(), *host.Calculator().State.Roll);
+}
+
+void IndividualSubtotal(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 0) {
+        host.Services().Beep(TBeep::Warning);
+        return;
+    }
+    TTallyRoll& roll = *host.Calculator().State.Roll;
+    ToggleSubtotal(roll[s]);
+    // The line's height changes between one and two text lines.
+    RebuildRollView(host.ListBox(), roll);
+}
+
+void ClearIndividualSubtotals(TRollEditHost& host) {
+    host.Calculator().State.Roll->ClearAllSubtotals();
+    RebuildRollView(host.ListBox(), *host.Calculator().State.Roll);
+}
