@@ -176,20 +176,38 @@ TEST_F(MainWindowTest, EntriesMenuIsGreyedWithoutASelectedLine) {
 
 TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick) {
     Start();
+    Keys("5+");
+    // On the marker line the line commands are greyed: Ctrl+Space, which would tick line 0
+    // off if it got through, is taken and does nothing.
     Roll().Select(0);
-    // Ctrl+S is taken, brings the menu state up to date, and goes no further.
     std::size_t before = Platform.Trace.size();
-    EXPECT_TRUE(Platform.PressKey({vkNone, kmCtrl, 19}));
+    EXPECT_TRUE(Platform.PressKey({vkSpace, kmCtrl, 0}));
     auto steps = TraceFrom(before);
-    EXPECT_NE(std::find(steps.begin(), steps.end(), "menu enable 2705 0"), steps.end());
-    EXPECT_EQ(State().Roll->Count(), 1u);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "menu enable 2703 0"), steps.end());
+    EXPECT_FALSE((*State().Roll)[0].Checked);
+    EXPECT_EQ(Roll().Selected(), 0);
 
-    // Button 330 and a double click reach their commands without asking the menu.
-    before = Platform.Trace.size();
+    // With no line selected Ctrl+S is greyed too, so no beep; button 330 reaches the command,
+    // whose own check beeps.
+    Roll().Select(-1);
+    EXPECT_TRUE(Platform.PressKey({vkNone, kmCtrl, 19}));
+    EXPECT_EQ(Platform.TraceOf("beep").size(), 0u);
     Win().Click(idSubtotalButton);
-    Win().DoubleClick(800);
+    EXPECT_EQ(Platform.TraceOf("beep warning").size(), 1u);
+
+    // On a value line the key acts, and a double click opens the amend dialog directly.
+    Roll().Select(1);
+    EXPECT_TRUE(Platform.PressKey({vkNone, kmCtrl, 19}));
+    EXPECT_TRUE((*State().Roll)[1].Subtotal);
+    Platform.DialogScripts.push_back([](TFakeWindow& dialog, TDialogHandler&) {
+        dialog.Click(2); // Cancel
+    });
+    before = Platform.Trace.size();
+    Win().DoubleClick(idRollList);
+    ASSERT_FALSE(Platform.Dialogs.empty());
+    EXPECT_EQ(Platform.Dialogs.back()->Template.Name, "ENTRY");
     for (const auto& line : TraceFrom(before))
-        EXPECT_EQ(line.find("menu enable"), std::string::npos);
+        EXPECT_EQ(line.find("menu enable"), std::string::npos) << line;
 }
 
 TEST_F(MainWindowTest, RollEditingCommandsAndTheirButtonsReachTheRoll) {
