@@ -37,7 +37,6 @@ constexpr TPlannedRange PlannedRows[] = {
     {TIdSpace::Command, cmNew, cmOpen, "files"},
     {TIdSpace::Command, cmSave, cmSave, "files", prFileNamed},
     {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
-    {TIdSpace::Command, cmPrint, cmPrinterSetup, "print"},
     {TIdSpace::Command, cmInject, cmInject, "desktop"},
     {TIdSpace::Command, cmFind, cmFindNext, "roll"},
     {TIdSpace::Command, cmAmendEntry, cmCheckEntry, "roll", prLineSelected},
@@ -164,6 +163,7 @@ void TMainWindow::RegisterCommands() {
                         Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::HelpOnHelp, 0);
                     })));
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
+    RegisterPrintCommands(map, RollPrinter);
 
     // Whatever no subsystem has taken yet keeps a row that does nothing.
     for (const TPlannedRange& p : PlannedRows) {

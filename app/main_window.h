@@ -6,6 +6,7 @@
 #include "core/calculator.h"
 #include "platform/command_map.h"
 #include "platform/platform.h"
+#include "print/tally_printer.h"
 #include "roll/colors.h"
 #include "roll/tally_list_box.h"
 
@@ -15,7 +16,10 @@
 // Off while the title box has the focus, so keys typed there are not calculator keys.
 inline bool AcceleratorsEnabled = true;
 
-class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
+class TMainWindow final : public TWindowEvents,
+                          public TCalcHost,
+                          public TKeyFilter,
+                          public TPrintHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -57,6 +61,7 @@ public:
     TTallyListBox& ListBox() { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
+    TTallyPrinter& Printer() { return RollPrinter; }
 
     // Window events.
     void OnCommand(int commandId) override { DispatchCommand(commandId); }
@@ -92,6 +97,14 @@ public:
     void RepaintRollView() override;
     void ShowTaxKey(int key, const std::string& legend) override;
 
+    // What printing asks of the window (ReportError above serves it too).
+    const TTallyRoll& RollToPrint() override { return *Calc.State.Roll; }
+    std::string CalculationTitle() override;
+    TWindow* DialogOwner() override { return Win.get(); }
+    std::string LoadText(int stringNo) override;
+    TPrinting& PrintService() override { return Platform.Printing(); }
+    TFontDialog& FontDialog() override { return Platform.FontDialog(); }
+
 private:
     void CheckMenuItem(int commandId, bool checked);
     void RegisterCommands();
@@ -108,7 +121,7 @@ private:
     TColor DisplayBrush = 0;
     TColor PaperBrush = 0;
     TFontSpec DisplayFontSpec;
-    TPrinterFont PrinterFont;
+    TTallyPrinter RollPrinter{*this};
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;

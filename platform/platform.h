@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+class TFontDialog;
+class TPrinting;
+
 enum class TMsgIcon { None, Stop, Exclamation, Information, Question };
 enum class TMsgButtons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel };
 enum TDialogAnswer : int {
@@ -68,6 +71,10 @@ public:
     virtual void UpdateWindows() = 0;
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
     virtual bool ChooseColor(TWindow* owner, TColor& color) = 0;
+    // The printing service (platform/printing.h) and the font dialog (platform/font_dialog.h),
+    // each one for the run.
+    virtual TPrinting& Printing() = 0;
+    virtual TFontDialog& FontDialog() = 0;
     virtual bool PutClipboardText(const std::string& text) = 0;
     virtual void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                           int context) = 0;

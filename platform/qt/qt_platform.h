@@ -10,8 +10,10 @@
 #include <memory>
 
 class QWidget;
+class TQtFontDialog;
 class TQtHelpViewer;
 class TQtKeyRouter;
+class TQtPrinting;
 
 class TQtPlatform : public TPlatform {
 public:
@@ -32,6 +34,8 @@ public:
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
+    TPrinting& Printing() override;
+    TFontDialog& FontDialog() override;
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
@@ -43,10 +47,13 @@ public:
     void RunWhileHelpIsOpen();
     TQtHelpViewer* HelpViewer() const { return Help.get(); }
     TQtKeyRouter& KeyRouter() const { return *Keys; }
+    TQtPrinting& QtPrinting() const { return *Printer; }
 
 private:
     std::unique_ptr<TQtKeyRouter> Keys;
     std::unique_ptr<TQtHelpViewer> Help;
+    std::unique_ptr<TQtPrinting> Printer;
+    std::unique_ptr<TQtFontDialog> Fonts;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
     bool MainWindowGone = false;

@@ -1,0 +1,219 @@
+#include "platform/qt/qt_printing.h"
+
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_print_device.h"
+#include "platform/qt/qt_window.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace {
+
+// The service's own words.
+const QString Caption = QStringLiteral("Print");
+
+QWidget* WidgetOf(TWindow* window) {
+    auto* qtWindow = dynamic_cast<TQtWindow*>(window);
+    return qtWindow ? &qtWindow->TopLevel() : nullptr;
+}
+
+void Complain(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, Caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// Where a PDF printed without a printer is suggested to go.
+QString SuggestedPdfPath(const QString& documentName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    return QDir(folder).filePath(documentName + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
+TQtPrinting::TQtPrinting() {
+    if (const char* file = std::getenv("TAPEWISE_PRINT_PDF"); file && *file)
+        PdfFile = QFile::decodeName(file);
+}
+
+TQtPrinting::~TQtPrinting() = default;
+
+QPrinter& TQtPrinting::Printer() {
+    // Made on first use: asking for the printers can take a while, and a run that never
+    // prints need not wait for it.
+    if (!PrinterObject) {
+        PrinterObject = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        PrinterObject->setResolution(Resolution);
+        PrinterObject->setFullPage(false);
+    }
+    return *PrinterObject;
+}
+
+QPageLayout TQtPrinting::PdfLayout() {
+    QPageLayout layout = Printer().pageLayout();
+    layout.setUnits(QPageLayout::Inch);
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(QMarginsF(0.25, 0.25, 0.25, 0.25));
+    return layout;
+}
+
+bool TQtPrinting::PrinterSetup(TWindow* owner) {
+    QPrinter& printer = Printer();
+    QPrintDialog dialog(&printer, WidgetOf(owner));
+    dialog.setWindowTitle(QStringLiteral("Select Printer"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The choice is kept for later jobs; nothing is printed here.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->setText(QStringLiteral("OK"));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Chosen = true;
+    return true;
+}
+
+bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
+    QWidget* parent = WidgetOf(owner);
+    const QString documentName = ToQString(printout.DocumentName).left(32);
+    QPrinter& printer = Printer();
+
+    if (printout.AsksPageRange()) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        Chosen = true;
+    }
+    if (!PdfFile.isEmpty()) return PrintToPdf(parent, printout, PdfFile, PdfLayout());
+
+    if (Chosen && printer.outputFormat() == QPrinter::PdfFormat) {
+        QString path = printer.outputFileName();
+        if (path.isEmpty())
+            path = QFileDialog::getSaveFileName(
+                parent, QStringLiteral("Print to File (PDF)"), SuggestedPdfPath(documentName),
+                QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+        if (path.isEmpty()) return false;
+        return PrintToPdf(parent, printout, path, printer.pageLayout());
+    }
+    if (!Chosen) {
+        // The system's default printer, else the first there is; with none at all, a PDF.
+        QString name = QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty()) {
+            const QStringList names = QPrinterInfo::availablePrinterNames();
+            if (!names.isEmpty()) name = names.first();
+        }
+        if (name.isEmpty()) {
+            const QString path = QFileDialog::getSaveFileName(
+                parent, QStringLiteral("Print to File (PDF)"), SuggestedPdfPath(documentName),
+                QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+            if (path.isEmpty()) return false;
+            return PrintToPdf(parent, printout, path, PdfLayout());
+        }
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        if (printer.printerName() != name) printer.setPrinterName(name);
+        printer.setResolution(Resolution);
+    }
+    printer.setDocName(documentName);
+    printer.setCreator(QStringLiteral("Tapewise"));
+    const QString where = QStringLiteral("the printer \"%1\"").arg(printer.printerName());
+    if (!printer.isValid()) {
+        Complain(parent, QStringLiteral("Could not print: %1 is not available.").arg(where));
+        return false;
+    }
+    return RunJob(parent, printer, printer.pageLayout(), printout, where);
+}
+
+bool TQtPrinting::PrintToPdf(QWidget* parent, TPrintout& printout, const QString& path,
+                             const QPageLayout& layout) {
+    QSaveFile file(path);
+    const QString where = QStringLiteral("the file \"%1\"").arg(QDir::toNativeSeparators(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        Complain(parent,
+                 QStringLiteral("Could not print to %1: %2").arg(where, file.errorString()));
+        return false;
+    }
+    bool printed = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(Resolution);
+        writer.setPageLayout(layout);
+        writer.setTitle(ToQString(printout.DocumentName).left(32));
+        writer.setCreator(QStringLiteral("Tapewise"));
+        printed = RunJob(parent, writer, layout, printout, where);
+    } // the writer finishes the file as it goes
+    if (!printed) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        Complain(parent,
+                 QStringLiteral("Could not print to %1: %2").arg(where, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TQtPrinting::RunJob(QWidget* parent, QPagedPaintDevice& device, const QPageLayout& layout,
+                         TPrintout& printout, const QString& where) {
+    TQtPrintDevice canvas(device);
+    const QRect area = layout.paintRectPixels(Resolution);
+    printout.SetPrintTarget(canvas, TSize{area.width(), area.height()});
+    // Nothing to print: no job is started, so no blank page comes out.
+    if (!printout.HasPagesLeft()) return false;
+
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        Complain(parent, QStringLiteral("Could not start printing on %1.").arg(where));
+        return false;
+    }
+    canvas.Begin(painter);
+
+    // Modal, so that nothing changes the roll while it prints; Cancel is seen between pages.
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, 0, parent);
+    progress.setWindowTitle(ToQString(printout.DocumentName));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    bool cancelled = false;
+    bool failed = false;
+    for (int page = 1;; ++page) {
+        progress.setLabelText(QStringLiteral("Printing page %1").arg(page));
+        if (page == 1) progress.show();
+        QCoreApplication::processEvents();
+        if (page > 1 && !device.newPage()) {
+            failed = true;
+            break;
+        }
+        printout.PrintNextPage(page);
+        QCoreApplication::processEvents();
+        if (!printout.HasPagesLeft()) break;
+        if (progress.wasCanceled()) {
+            cancelled = true;
+            break;
+        }
+    }
+    canvas.End();
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (cancelled && printer) printer->abort();
+    if (painter.isActive()) painter.end();
+    progress.hide();
+    if (printer && printer->printerState() == QPrinter::Error) failed = true;
+    if (failed) Complain(parent, QStringLiteral("Printing on %1 failed.").arg(where));
+    return !cancelled && !failed;
+}
