@@ -34,8 +34,8 @@ public:
 
     // The device the pages go to, and the size of its printable area.
     virtual void SetPrintTarget(TPrintDevice& device, TSize pageSize) = 0;
-    // True: the service asks for the printer and the pages first, and Cancel there prints
-    // nothing. False: printing starts at once.
+    // True: the service shows its print dialog before the first page, and Cancel there
+    // prints nothing. False: printing starts at once.
     virtual bool AsksPageRange() { return true; }
     virtual bool HasPagesLeft() = 0;
     virtual void PrintNextPage(int page) = 0;

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
@@ -66,11 +67,11 @@ QPrinter& TQtPrinting::Printer() {
 }
 
 QPageLayout TQtPrinting::PdfLayout() {
-    QPageLayout layout = Printer().pageLayout();
-    layout.setUnits(QPageLayout::Inch);
-    layout.setMinimumMargins(QMarginsF());
-    layout.setMargins(QMarginsF(0.25, 0.25, 0.25, 0.25));
-    return layout;
+    const QPageSize paper(QLocale().measurementSystem() == QLocale::ImperialUSSystem
+                              ? QPageSize::Letter
+                              : QPageSize::A4);
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
+                       QPageLayout::Inch);
 }
 
 bool TQtPrinting::PrinterSetup(TWindow* owner) {
@@ -93,11 +94,6 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
     const QString documentName = ToQString(printout.DocumentName).left(32);
     QPrinter& printer = Printer();
 
-    if (printout.AsksPageRange()) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted) return false;
-        Chosen = true;
-    }
     if (!PdfFile.isEmpty()) return PrintToPdf(parent, printout, PdfFile, PdfLayout());
 
     if (Chosen && printer.outputFormat() == QPrinter::PdfFormat) {
@@ -172,6 +168,12 @@ bool TQtPrinting::RunJob(QWidget* parent, QPagedPaintDevice& device, const QPage
     TQtPrintDevice canvas(device);
     const QRect area = layout.paintRectPixels(Resolution);
     printout.SetPrintTarget(canvas, TSize{area.width(), area.height()});
+    if (printout.AsksPageRange()) {
+        // Asked before the first page; a printer chosen here holds from the next job on.
+        QPrintDialog dialog(&Printer(), parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        Chosen = true;
+    }
     // Nothing to print: no job is started, so no blank page comes out.
     if (!printout.HasPagesLeft()) return false;
 

@@ -29,9 +29,9 @@ public:
 
     // Every job to this PDF file from now on; an empty name goes back to the printers.
     void SetPdfFile(const QString& path) { PdfFile = path; }
-    // The page of a PDF printed without a printer: the printer's paper size, with margins
-    // of a quarter inch all round.
-    QPageLayout PdfLayout();
+    // The page of a PDF printed without a printer: Letter where the locale measures in
+    // inches, else A4, with margins of a quarter inch all round.
+    static QPageLayout PdfLayout();
 
 private:
     QPrinter& Printer();
