@@ -14,14 +14,20 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +50,53 @@ QString SuggestedPdfPath(const QString& documentName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     return QDir(folder).filePath(documentName + QStringLiteral(".pdf"));
+}
+
+// The options Qt's own CUPS job would carry: the paper, copies, sides, orientation and what
+// the printer's properties dialog set.
+bool SendToCups(QWidget* parent, QPrinter& printer, const QString& file, const QString& where) {
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    options.emplace_back("media", printer.pageLayout().pageSize().key().toLocal8Bit());
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", QByteArray::number(printer.copyCount()));
+        if (printer.collateCopies()) options.emplace_back("Collate", "True");
+    }
+    const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait) options.emplace_back("landscape", "");
+    // Qt keeps the properties dialog's choices as name, value pairs under this key.
+    const auto cupsOptionsKey = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+    const QStringList chosen = printer.printEngine()->property(cupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.emplace_back(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());
+
+    std::vector<cups_option_t> list;
+    for (auto& [name, value] : options)
+        list.push_back(cups_option_t{name.data(), value.data()});
+    // A printer instance ("name/instance") prints on its queue.
+    const QByteArray queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(),
+                                  printer.docName().toLocal8Bit().constData(),
+                                  static_cast<int>(list.size()), list.data());
+    if (job == 0) {
+        Complain(parent, QStringLiteral("Could not print on %1: %2")
+                             .arg(where, QString::fromLocal8Bit(cupsLastErrorString())));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -125,12 +178,24 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
     }
     printer.setDocName(documentName);
     printer.setCreator(QStringLiteral("Tapewise"));
+    printer.setResolution(Resolution);
     const QString where = QStringLiteral("the printer \"%1\"").arg(printer.printerName());
     if (!printer.isValid()) {
         Complain(parent, QStringLiteral("Could not print: %1 is not available.").arg(where));
         return false;
     }
-    return RunJob(parent, printer, printer.pageLayout(), printout, where);
+    // Qt hands a job to CUPS when its painter ends, cancelled or not: the pages go to a file
+    // of ours first, and to the printer only once the last one is drawn.
+    QTemporaryFile spool(QDir(QDir::tempPath()).filePath(QStringLiteral("tapewise-job-XXXXXX")));
+    if (!spool.open()) {
+        Complain(parent,
+                 QStringLiteral("Could not print on %1: %2").arg(where, spool.errorString()));
+        return false;
+    }
+    printer.setOutputFileName(spool.fileName());
+    const bool drawn = RunJob(parent, printer, printer.pageLayout(), printout, where);
+    printer.setOutputFileName(QString());
+    return drawn && SendToCups(parent, printer, spool.fileName(), where);
 }
 
 bool TQtPrinting::PrintToPdf(QWidget* parent, TPrintout& printout, const QString& path,
