@@ -238,7 +238,8 @@ def test_without_any_printer_print_asks_for_a_pdf_file(display, binary):
         app.keys("ctrl+p")
         dialog = app.wait_window("^Print to File \\(PDF\\)$")
         app.activate(dialog)
-        # The suggested name is selected in the name field: typing replaces it.
+        # The name field suggests the document's name, in the home folder (no Documents).
+        expect(app.copied_by("ctrl+a", "ctrl+c"), "Tapewise Calculation.pdf", "suggested name")
         app.keys("ctrl+a")
         app.type(pdf)
         app.keys("Return")
@@ -253,10 +254,8 @@ def test_without_any_printer_print_asks_for_a_pdf_file(display, binary):
         app.activate(dialog)
         app.keys("Escape")
         app.settle(0.5)
-        if os.path.exists(pdf) or os.listdir(folder) not in ([], [".config"], [".cache"]):
-            extra = os.listdir(folder)
-            if any(name.endswith(".pdf") for name in extra):
-                raise AssertionError(f"a cancelled print wrote {extra}")
+        pdfs = [name for name in os.listdir(folder) if name.endswith(".pdf")]
+        expect(pdfs, [], "files of a cancelled print")
         expect(app.display_text(), "42", "display after printing")
     finally:
         app.cleanup()
