@@ -2,6 +2,7 @@
 // numbers. Macros and menus refer to the numbers, so they never change.
 #pragma once
 
+#include "print/print_ids.h"
 #include "roll/roll_commands.h"
 
 // Controls of the keypad and the displays.
@@ -54,9 +55,7 @@ enum : int {
     cmOpen = 1002,
     cmSave = 1003,
     cmSaveAs = 1004,
-    cmPrint = 1005,
-    cmPrinterFont = 1006,
-    cmPrinterSetup = 1007,
+    // 1005..1007 are printing's (print/print_ids.h)
     cmExit = 1008,
 
     cmCopyRoll = 2002,

@@ -38,7 +38,6 @@ constexpr TPlannedRange PlannedRows[] = {
     {TIdSpace::Command, cmNew, cmOpen, "files"},
     {TIdSpace::Command, cmSave, cmSave, "files", prFileNamed},
     {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
-    {TIdSpace::Command, cmPrint, cmPrinterSetup, "print"},
     {TIdSpace::Command, cmInject, cmInject, "desktop"},
     {TIdSpace::Command, cmDefineInjectTarget, cmDefineInjectTarget, "desktop"},
     {TIdSpace::Command, cmSayDigits, cmSayMacros, "sound"},
@@ -159,6 +158,7 @@ void TMainWindow::RegisterCommands() {
                         Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::HelpOnHelp, 0);
                     })));
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
+    RegisterPrintCommands(map, RollPrinter);
 
     RegisterRollCommands(map, *this, FindState);
 

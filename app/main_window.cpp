@@ -31,8 +31,8 @@ TMainWindow::TMainWindow(TPlatform& platform) : Platform(platform), Calc(*this) 
     Calc.State.DisplayText = "0";
     Calc.State.MemoryText = "0";
     TProfileFile profile(SettingsPath()); // read once, for the printer font and the rest
-    PrinterFont = LoadPrinterFont(profile);
-    // The printer font object is made from PrinterFont here once printing exists.
+    RollPrinter.PrinterFont = LoadPrinterFont(profile);
+    RollPrinter.CreatePrinterFont();
     Calc.State.Roll = std::make_unique<TTallyRoll>();
     FileName.clear();
     LoadSettings(profile);
@@ -136,7 +136,7 @@ void TMainWindow::SaveSettings() {
     s.TaxBLegend = TaxLegend[1];
     s.TaxCLegend = TaxLegend[2];
     TProfileFile profile(SettingsPath());
-    WriteSettings(profile, s, PrinterFont);
+    WriteSettings(profile, s, RollPrinter.PrinterFont);
     profile.Save(); // a settings file that cannot be written is not worth a message at exit
 }
 
@@ -306,6 +306,14 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 void TMainWindow::ReportError(int stringNo) {
     Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                         TMsgButtons::Ok);
+}
+
+std::string TMainWindow::CalculationTitle() {
+    return Win->Text(idTitleBox);
+}
+
+std::string TMainWindow::LoadText(int stringNo) {
+    return LoadString(stringNo);
 }
 
 void TMainWindow::AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) {

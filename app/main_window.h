@@ -6,6 +6,7 @@
 #include "core/calculator.h"
 #include "platform/command_map.h"
 #include "platform/platform.h"
+#include "print/tally_printer.h"
 #include "roll/colors.h"
 #include "roll/edit_host.h"
 #include "roll/find.h"
@@ -20,7 +21,8 @@ inline bool AcceleratorsEnabled = true;
 class TMainWindow final : public TWindowEvents,
                           public TCalcHost,
                           public TKeyFilter,
-                          public TRollEditHost {
+                          public TRollEditHost,
+                          public TPrintHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -62,6 +64,7 @@ public:
     TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
+    TTallyPrinter& Printer() { return RollPrinter; }
 
     // Window events.
     void OnCommand(int commandId) override { DispatchCommand(commandId); }
@@ -103,6 +106,13 @@ public:
     // What editing the roll asks of the window.
     TPlatform& Services() override { return Platform; }
     TRect NotesDialogAnchor() override;
+    // What printing asks of the window (ReportError above serves it too).
+    const TTallyRoll& RollToPrint() override { return *Calc.State.Roll; }
+    std::string CalculationTitle() override;
+    TWindow* DialogOwner() override { return Win.get(); }
+    std::string LoadText(int stringNo) override;
+    TPrinting& PrintService() override { return Platform.Printing(); }
+    TFontDialog& FontDialog() override { return Platform.FontDialog(); }
 
 private:
     void CheckMenuItem(int commandId, bool checked);
@@ -118,7 +128,7 @@ private:
     TColor DisplayBrush = 0;
     TColor PaperBrush = 0;
     TFontSpec DisplayFontSpec;
-    TPrinterFont PrinterFont;
+    TTallyPrinter RollPrinter{*this};
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;

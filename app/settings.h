@@ -6,21 +6,13 @@
 #include "platform/profile.h"
 #include "platform/profile_table.h"
 #include "platform/types.h"
+#include "print/printer_font.h"
 #include "roll/colors.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The printer font description, as stored in section Font.
-struct TPrinterFont {
-    int lfHeight = -20;
-    int lfWeight = 400;
-    std::uint8_t lfItalic = 0;              // non-zero: italic
-    std::string lfFaceName = "Courier New"; // at most 31 characters
-    bool operator==(const TPrinterFont&) const = default;
-};
 
 // Carries the stored options between the file and the parts of the program that own the live
 // values. Members are named after their keys; a default-constructed one holds the defaults,
@@ -53,7 +45,6 @@ struct TSettings {
 };
 
 constexpr std::size_t LegendLength = 16;
-constexpr std::size_t FaceNameLength = 31;
 
 // Section Font; absent keys give the defaults.
 TPrinterFont LoadPrinterFont(const TProfileFile& profile);

@@ -15,6 +15,9 @@
 #include "platform/window.h"
 #include "platform/window_system.h"
 
+class TFontDialog;
+class TPrinting;
+
 class TPlatform : public TWindowSystem,
                   public TMessageBoxes,
                   public TCursors,
@@ -22,4 +25,10 @@ class TPlatform : public TWindowSystem,
                   public TColorDialog,
                   public TClipboard,
                   public THelpViewer,
-                  public TProgramInfo {};
+                  public TProgramInfo {
+public:
+    // The printing service (platform/printing.h) and the font dialog (platform/font_dialog.h),
+    // each one for the run.
+    virtual TPrinting& Printing() = 0;
+    virtual TFontDialog& FontDialog() = 0;
+};

@@ -50,6 +50,7 @@ constexpr std::pair<int, const char*> Table[] = {
          "menu."},
     {44, "Cannot take the square root of a negative value, calculation terminated"},
     {46, "The tally roll is full; start a new tally"},
+    {47, "The printer font is too large for the page"},
 };
 
 } // namespace

@@ -10,7 +10,8 @@ constexpr int MaxStringLength = 199;
 std::string LoadString(int n);
 
 // The numbers code looks up. strDivideByZero (24), strOverflow (25), strNegativeRoot (44) and
-// strRollFull (46) are named beside the roll model that reports them (core/tally_roll.h).
+// strRollFull (46) are named beside the roll model that reports them (core/tally_roll.h),
+// strPrintDocument (12) and strPrinterFontTooLarge (47) beside printing (print/print_ids.h).
 enum : int {
     strNoSound = 1,
     strError = 2,
@@ -23,7 +24,6 @@ enum : int {
     strCouldNotSaveMacros = 9,
     strLoadTallyTitle = 10,
     strSaveTallyTitle = 11,
-    strPrintDocument = 12,
     strMacroUndefined = 13, // "%d" takes the macro number
     strAmendEntry = 14,
     strInsertEntry = 15,

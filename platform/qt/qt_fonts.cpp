@@ -42,15 +42,6 @@ QFont FontFromSpec(const TFontSpec& spec) {
     return font;
 }
 
-int MulDiv(int value, int numerator, int denominator) {
-    if (denominator == 0) return 0;
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = std::llabs(denominator) / 2;
-    const bool negative = (product < 0) != (denominator < 0);
-    const long long magnitude = (std::llabs(product) + half) / std::llabs(denominator);
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
-
 TDialogUnits DialogUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(

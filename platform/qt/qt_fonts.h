@@ -1,6 +1,7 @@
 // Fonts by the names the templates use, and dialog units measured in them.
 #pragma once
 
+#include "platform/mul_div.h"
 #include "platform/window.h"
 
 #include <QFont>
@@ -15,9 +16,6 @@ QFont TemplateFont(const std::string& face, int points);
 // A font from a record whose negative height is a character height in pixels (without
 // internal leading) and whose positive height is a cell height.
 QFont FontFromSpec(const TFontSpec& spec);
-
-// Multiplies and divides, rounding half away from zero.
-int MulDiv(int value, int numerator, int denominator);
 
 // Dialog units of a font: x = du * BaseWidth / 4, y = du * BaseHeight / 8.
 struct TDialogUnits {

@@ -3,8 +3,10 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_end_requests.h"
+#include "platform/qt/qt_font_dialog.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_printing.h"
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
@@ -109,7 +111,9 @@ struct TDialogBinding {
 
 } // namespace
 
-TQtPlatform::TQtPlatform() : Keys(std::make_unique<TQtKeyRouter>()) {
+TQtPlatform::TQtPlatform()
+    : Keys(std::make_unique<TQtKeyRouter>()), Printer(std::make_unique<TQtPrinting>()),
+      Fonts(std::make_unique<TQtFontDialog>()) {
     InitResources();
     Clock.start();
     EndRequests = std::make_unique<TQtEndRequests>([this] { EndProgram(); },
@@ -220,6 +224,14 @@ bool TQtPlatform::ChooseColor(TWindow* owner, TColor& color) {
     if (!chosen.isValid()) return false;
     color = ToTColor(chosen);
     return true;
+}
+
+TPrinting& TQtPlatform::Printing() {
+    return *Printer;
+}
+
+TFontDialog& TQtPlatform::FontDialog() {
+    return *Fonts;
 }
 
 bool TQtPlatform::PutClipboardText(const std::string& text) {

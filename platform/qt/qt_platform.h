@@ -11,8 +11,10 @@
 
 class QWidget;
 class TQtEndRequests;
+class TQtFontDialog;
 class TQtHelpViewer;
 class TQtKeyRouter;
+class TQtPrinting;
 class TQtWindow;
 
 class TQtPlatform : public TPlatform {
@@ -34,6 +36,8 @@ public:
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
+    TPrinting& Printing() override;
+    TFontDialog& FontDialog() override;
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
@@ -48,6 +52,7 @@ public:
     // Ends the program from outside, as a signal does: the main window's end steps, the
     // window goes, the loop ends; a help window left open goes too.
     void EndProgram();
+    TQtPrinting& QtPrinting() const { return *Printer; }
 
 private:
     // The main window while it is open.
@@ -55,6 +60,8 @@ private:
 
     std::unique_ptr<TQtKeyRouter> Keys;
     std::unique_ptr<TQtHelpViewer> Help;
+    std::unique_ptr<TQtPrinting> Printer;
+    std::unique_ptr<TQtFontDialog> Fonts;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
     TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is

@@ -8,6 +8,11 @@ import tempfile
 import time
 
 
+class Skipped(Exception):
+    """A test that cannot run on this machine; the reason is printed and it counts as
+    skipped, never as passed."""
+
+
 def run(*args, check=True, **kw):
     return subprocess.run(args, check=check, capture_output=True, text=True, **kw)
 
@@ -51,14 +56,14 @@ class Display:
 class App:
     """One run of the program with its own settings and data folders."""
 
-    def __init__(self, display, binary, windir=None, datadir=None):
+    def __init__(self, display, binary, windir=None, datadir=None, extra_env=None):
         self.display = display
         self.binary = binary
         self.owns_dirs = windir is None
         self.windir = windir or tempfile.mkdtemp(prefix="tw-win-")
         self.datadir = datadir or tempfile.mkdtemp(prefix="tw-data-")
         env = dict(display.env, TAPEWISE_WINDIR=self.windir, TAPEWISE_DATADIR=self.datadir,
-                   LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                   LANG="C.UTF-8", LC_ALL="C.UTF-8", **(extra_env or {}))
         self.env = env
         self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)

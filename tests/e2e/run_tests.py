@@ -7,16 +7,17 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Display  # noqa: E402
+from harness import Display, Skipped  # noqa: E402
 
-MODULES = ["test_window", "test_end", "test_paste", "test_run_script", "test_editing"]
+MODULES = ["test_window", "test_end", "test_paste", "test_run_script", "test_editing",
+           "test_printing"]
 
 
 def main():
     binary = os.path.abspath(sys.argv[1])
     only = sys.argv[2:]
     display = Display()
-    passed = failed = 0
+    passed = failed = skipped = 0
     try:
         for name in MODULES:
             module = importlib.import_module(name)
@@ -28,13 +29,16 @@ def main():
                     getattr(module, attr)(display, binary)
                     passed += 1
                     print(f"[ OK ] {name}.{attr} ({time.time() - start:.1f} s)", flush=True)
+                except Skipped as why:
+                    skipped += 1
+                    print(f"[SKIP] {name}.{attr}: {why}", flush=True)
                 except Exception:  # noqa: BLE001 - every failure is reported and counted
                     failed += 1
                     print(f"[FAIL] {name}.{attr}", flush=True)
                     traceback.print_exc()
     finally:
         display.close()
-    print(f"e2e: {passed} passed, {failed} failed")
+    print(f"e2e: {passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failed or not passed else 0
 
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "tests/support/fake_printing.h"
 #include "tests/support/recording_canvas.h"
 
 #include <cstdint>
@@ -250,6 +251,10 @@ public:
     // The lines starting with prefix.
     std::vector<std::string> TraceOf(const std::string& prefix) const;
 
+    // The printer and the font dialog; their lines go to the trace.
+    TFakePrinting Printer{Trace};
+    TFakeFontDialog Fonts{Trace};
+
     TFakeWindow* Main = nullptr; // the main window while it exists
 
     std::deque<TDialogScript> DialogScripts;
@@ -304,6 +309,8 @@ public:
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override { KeyFilter = filter; }
     bool ChooseColor(TWindow* owner, TColor& color) override;
+    TPrinting& Printing() override { return Printer; }
+    TFontDialog& FontDialog() override { return Fonts; }
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;

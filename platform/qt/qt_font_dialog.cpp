@@ -1,0 +1,44 @@
+#include "platform/qt/qt_font_dialog.h"
+
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_window.h"
+
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+bool TQtFontDialog::ChooseFont(TWindow* owner, TFontSpec& font) {
+    auto* window = dynamic_cast<TQtWindow*>(owner);
+    const int dpi = ScreenPixelsPerInch();
+    QFont initial = FontFromSpec(font);
+    // The dialog offers sizes in points.
+    if (initial.pixelSize() > 0) initial.setPointSizeF(initial.pixelSize() * 72.0 / dpi);
+
+    QFontDialog dialog(initial, window ? &window->TopLevel() : nullptr);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // Underline and strike-out are not part of a printer font here.
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        group->hide();
+    if (dialog.exec() != QDialog::Accepted) return false;
+
+    const QFont chosen = dialog.selectedFont();
+    const int pixels = chosen.pointSizeF() > 0
+                           ? static_cast<int>(std::lround(chosen.pointSizeF() * dpi / 72.0))
+                           : chosen.pixelSize();
+    font.Face = ToStdString(chosen.family());
+    font.Height = -std::max(1, pixels);
+    font.Weight = chosen.weight();
+    font.Italic = chosen.italic();
+    return true;
+}
+
+int TQtFontDialog::ScreenPixelsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 0;
+    return dpi > 0 ? dpi : 96;
+}

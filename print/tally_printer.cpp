@@ -1,0 +1,63 @@
+#include "print/tally_printer.h"
+
+#include "platform/font_dialog.h"
+#include "platform/printing.h"
+#include "platform/profile.h"
+#include "print/print_ids.h"
+#include "print/tally_printout.h"
+
+#include <optional>
+
+namespace {
+
+// The title box holds at most this many characters.
+constexpr std::size_t TitleLength = 127;
+
+} // namespace
+
+void TTallyPrinter::CreatePrinterFont() {
+    FontObject = ::CreatePrinterFont(PrinterFont, Host.FontDialog().ScreenPixelsPerInch());
+}
+
+bool TTallyPrinter::PrintRoll() {
+    std::string title(CutToCharacters(Host.CalculationTitle(), TitleLength));
+    std::optional<std::string> calcTitle;
+    if (!title.empty()) calcTitle = std::move(title);
+    TTallyPrintout printout(Host.LoadText(strPrintDocument), Host.RollToPrint(),
+                            std::move(calcTitle), FontObject);
+    const bool printed = Host.PrintService().Print(Host.DialogOwner(), printout);
+    if (printout.FontTooLarge()) Host.ReportError(strPrinterFontTooLarge);
+    return printed;
+}
+
+void TTallyPrinter::ChoosePrinterFont() {
+    TFontSpec font{PrinterFont.lfFaceName, PrinterFont.lfHeight, PrinterFont.lfWeight,
+                   PrinterFont.lfItalic != 0};
+    if (!Host.FontDialog().ChooseFont(Host.DialogOwner(), font)) return;
+    // The dialog's choice replaces the description; what it does not offer starts at zero.
+    TPrinterFont chosen;
+    chosen.lfHeight = font.Height;
+    chosen.lfWeight = font.Weight;
+    chosen.lfItalic = font.Italic ? 1 : 0;
+    chosen.lfFaceName = std::string(CutToCharacters(font.Face, FaceNameLength));
+    PrinterFont = chosen;
+    CreatePrinterFont();
+}
+
+void TTallyPrinter::PrinterSetup() {
+    Host.PrintService().PrinterSetup(Host.DialogOwner());
+}
+
+void RegisterPrintCommands(TCommandMap& map, TTallyPrinter& printer) {
+    auto row = [](int id, std::function<bool(int)> action) {
+        TCommandRow r;
+        r.Space = TIdSpace::Command;
+        r.First = r.Last = id;
+        r.Action = std::move(action);
+        r.Owner = "print";
+        return r;
+    };
+    map.Add(row(cmPrint, Acts([&printer] { printer.PrintRoll(); })));
+    map.Add(row(cmPrinterFont, Acts([&printer] { printer.ChoosePrinterFont(); })));
+    map.Add(row(cmPrinterSetup, Acts([&printer] { printer.PrinterSetup(); })));
+}

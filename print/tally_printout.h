@@ -1,0 +1,63 @@
+// The tally roll as a paper tape on the printer: the title at the top of every page, then a
+// line for each value and, where the roll calls for it, one for the running result, with
+// the count, the marks, the check mark and the note in columns of their own.
+#pragma once
+
+#include "core/tally_roll.h"
+#include "platform/printing.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class TTallyPrintout : public TPrintout {
+public:
+    // Column edges: 0 and the widths of 6, 8, 22, 24, 25, 27 and 80 capital X's.
+    enum TColumn : std::size_t {
+        coLeft,
+        coCountEnd,
+        coValue,
+        coValueEnd, // and the markers' start
+        coMarkersEnd,
+        coMarkEnd,
+        coNote,
+        coNoteEnd,
+        coColumns,
+    };
+    static constexpr int ColumnChars[coColumns] = {0, 6, 8, 22, 24, 25, 27, 80};
+
+    // font is the printer font object; the roll and the font must outlive the printout.
+    TTallyPrintout(std::string documentName, const TTallyRoll& roll,
+                   std::optional<std::string> calcTitle, const TFontSpec& font);
+
+    bool AsksPageRange() override { return false; }
+    bool HasPagesLeft() override;
+    void PrintNextPage(int page) override;
+    void SetPrintTarget(TPrintDevice& device, TSize pageSize) override;
+
+    // The page holds fewer than four lines of the font: nothing is printed.
+    bool FontTooLarge() const { return TooLarge; }
+
+    const TTallyRoll& Roll;
+    bool MorePages;
+    std::size_t NextEntry = 0;
+    int LinesPerPage = 0;
+    int LineHeight = 0;
+    std::array<int, coColumns> Columns{};
+    TFontSpec PreviousFont;
+    std::optional<std::string> CalcTitle;
+
+private:
+    // Draws text top-aligned in columns [from, to) of row.
+    void DrawInColumns(int row, TColumn from, TColumn to, const std::string& text, unsigned format);
+    int XWidth(int characters);
+
+    const TFontSpec& Font;
+    TPrintDevice* Device = nullptr;
+    TSize PageSize;
+    bool TooLarge = false;
+};
+
+// The text up to its first line break: a printed line holds one line of a note or title.
+std::string FirstLine(const std::string& text);
