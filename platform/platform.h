@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class TWaveOut;
+
 enum class TMsgIcon { None, Stop, Exclamation, Information, Question };
 enum class TMsgButtons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel };
 enum TDialogAnswer : int {
@@ -63,6 +65,8 @@ public:
     virtual std::uint32_t TickCount() = 0;
     // Dispatches every waiting event without the key filter, then returns.
     virtual void PumpMessages() = 0;
+    // Waits until an event arrives or timeoutMs have passed, then does what PumpMessages does.
+    virtual void WaitForMessages(std::uint32_t timeoutMs) = 0;
     // Paints whatever changed, now, without handling input: queued keys stay queued.
     virtual void UpdateWindows() = 0;
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
@@ -70,6 +74,8 @@ public:
     virtual bool PutClipboardText(const std::string& text) = 0;
     virtual void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                           int context) = 0;
+    // The wave output the voice plays through; the platform keeps it.
+    virtual TWaveOut& WaveOut() = 0;
     // Full path of the running program.
     virtual std::string ExecutablePath() = 0;
     // Runs the event loop until the main window has gone.

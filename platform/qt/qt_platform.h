@@ -12,6 +12,7 @@
 class QWidget;
 class TQtHelpViewer;
 class TQtKeyRouter;
+class TQtNoticeQueue;
 
 class TQtPlatform : public TPlatform {
 public:
@@ -28,12 +29,16 @@ public:
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
     void PumpMessages() override;
+    void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
+    // Into the files of $TAPEWISE_WAVE_OUT when it names a folder (at once with
+    // TAPEWISE_WAVE_FAST=1), else to the desktop's sound server.
+    TWaveOut& WaveOut() override;
     std::string ExecutablePath() override;
     int Run() override;
 
@@ -46,6 +51,8 @@ public:
 private:
     std::unique_ptr<TQtKeyRouter> Keys;
     std::unique_ptr<TQtHelpViewer> Help;
+    std::unique_ptr<TQtNoticeQueue> Notices; // outlives the wave output that posts to it
+    std::unique_ptr<TWaveOut> Wave;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
     bool MainWindowGone = false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "tests/support/fake_wave_out.h"
 #include "tests/support/recording_canvas.h"
 
 #include <cstdint>
@@ -268,6 +269,12 @@ public:
     // Events handled by the next PumpMessages (or Run), as if they had been queued.
     std::deque<std::function<void()>> PendingEvents;
     void Post(std::function<void()> event) { PendingEvents.push_back(std::move(event)); }
+    // Every wave notice that has arrived is delivered by PumpMessages, WaitForMessages and Run.
+    TFakeWaveOut Wave;
+    // Calls of WaitForMessages, with their timeouts. A wait with nothing to handle lets the
+    // whole timeout pass on the clock.
+    std::vector<std::uint32_t> Waits;
+
     // What Run does after the queued events; none: Run returns at once.
     std::function<void()> RunBody;
 
@@ -284,12 +291,14 @@ public:
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
     void PumpMessages() override;
+    void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override { KeyFilter = filter; }
     bool ChooseColor(TWindow* owner, TColor& color) override;
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
+    TWaveOut& WaveOut() override { return Wave; }
     std::string ExecutablePath() override { return ExecutableFile; }
     int Run() override;
 
