@@ -1,6 +1,28 @@
-# Sound with the program: the wave output on the desktop's sound server.
+# Sound mode with the program: the wave output on the desktop's sound server, and the voice
+# clips, spoken at build time (espeak-ng, sox), checked by the loader's own rules and put beside
+# the program, in the build folder as when installed.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 add_library(tapewise_pulse STATIC platform/pulse/pulse_wave_out.cpp)
 target_link_libraries(tapewise_pulse PUBLIC tapewise_logic PkgConfig::PULSE)
 target_link_libraries(tapewise_qt PUBLIC tapewise_pulse)
+
+add_executable(tapewise_clip_check sound/tools/check_clips.cpp)
+target_link_libraries(tapewise_clip_check PRIVATE tapewise_logic)
+
+find_program(ESPEAK_NG espeak-ng REQUIRED)
+find_program(SOX sox REQUIRED)
+set(TAPEWISE_CLIPS)
+foreach(k RANGE 21)
+  list(APPEND TAPEWISE_CLIPS ${CMAKE_BINARY_DIR}/TW${k}.WAV)
+endforeach()
+add_custom_command(OUTPUT ${TAPEWISE_CLIPS}
+  COMMAND ${CMAKE_SOURCE_DIR}/resources/voice/make_clips ${ESPEAK_NG} ${SOX}
+    $<TARGET_FILE:tapewise_clip_check> ${CMAKE_SOURCE_DIR}/resources/voice/words.txt
+    ${CMAKE_BINARY_DIR}
+  DEPENDS resources/voice/make_clips resources/voice/words.txt tapewise_clip_check
+  COMMENT "Speaking the voice clips TW0.WAV .. TW21.WAV"
+  VERBATIM)
+add_custom_target(tapewise_voice_clips ALL DEPENDS ${TAPEWISE_CLIPS})
+add_dependencies(tapewise tapewise_voice_clips)
+install(FILES ${TAPEWISE_CLIPS} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tapewise)
