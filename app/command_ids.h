@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ids.h"
+#include "sound/sound_commands.h"
 
 // Commands. Those below 2100 and 601, 602 share their number with the keypad button they
 // imitate; the two number spaces are kept apart by the dispatcher.
@@ -70,10 +71,7 @@ enum : int {
     cmTaxButtonB = 3602,
     cmTaxButtonC = 3603,
     cmDefineInjectTarget = 3784,
-    cmSayDigits = 3800,
-    cmSayResults = 3801,
-    cmSayOperators = 3802,
-    cmSayMacros = 3803,
+    // cmSayDigits .. cmSayMacros (3800..3803) are in sound/sound_commands.h.
 
     cmSelectDown = 5550,
     cmSelectUp = 5551,

@@ -7,6 +7,8 @@
 #include "core/calculator.h"
 #include "platform/platform.h"
 #include "roll/tally_list_box.h"
+#include "sound/sound_host.h"
+#include "sound/voice.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +16,10 @@
 // Off while the title box has the focus, so keys typed there are not calculator keys.
 inline bool AcceleratorsEnabled = true;
 
-class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
+class TMainWindow final : public TWindowEvents,
+                          public TCalcHost,
+                          public TSoundHost,
+                          public TKeyFilter {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -53,6 +58,7 @@ public:
 
     TWindow& Window() { return *Win; }
     TCalculator& Calculator() { return Calc; }
+    TVoice& Voice() { return Sound; }
     TTallyListBox& ListBox() { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
@@ -84,13 +90,16 @@ public:
     std::uint32_t TickCount() override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
-    void SayClip(int clip) override;
-    void SayNumber(const std::string& text) override;
     void CheckRadioButton(int firstId, int lastId, int checkedId) override;
     void CheckMenuItem(int commandId, bool checked) override;
     void RepaintRollView() override;
     void ShowControl(int controlId, bool visible) override;
     void SetControlText(int controlId, const std::string& text) override;
+
+    // What the voice asks of the window.
+    std::string SoundString(TSoundString which) override;
+    bool ShowSoundError(const std::string& text, bool retryCancel) override;
+    void WaitForEvents(std::uint32_t timeoutMs) override;
 
 private:
     void SetSelectedMode(int controlId);
@@ -98,6 +107,7 @@ private:
     TPlatform& Platform;
     std::unique_ptr<TWindow> Win;
     std::unique_ptr<TTallyListBox> Box;
+    TVoice Sound; // before the calculator, which speaks through it
     TCalculator Calc;
     TColorSet ColorSet;
     // Colours of the two background brushes, made from the fixed background colours.

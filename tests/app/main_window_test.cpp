@@ -286,11 +286,7 @@ TEST_F(MainWindowTest, CommandsNotBuiltYet) {
                                  cmIndividualSubtotal,
                                  cmClearIndividualSubtotals,
                                  cmNotes,
-                                 cmDefineInjectTarget,
-                                 cmSayDigits,
-                                 cmSayResults,
-                                 cmSayOperators,
-                                 cmSayMacros};
+                                 cmDefineInjectTarget};
     for (int n = 1; n <= 24; ++n)
         expected.push_back(cmMacroExecuteFirst + n - 1);
     for (int n = 1; n <= 12; ++n) {

@@ -19,7 +19,7 @@ namespace {
 
 // Just enough of a main window for the calculator: the displays, the tax buttons and the
 // roll list of the fake window.
-class TTestHost : public TCalcHost, public TWindowEvents {
+class TTestHost : public TCalcHost, public TSpeech, public TWindowEvents {
 public:
     explicit TTestHost(TFakePlatform& platform)
         : Platform(platform),
@@ -51,8 +51,11 @@ public:
     std::uint32_t TickCount() override { return Platform.TickCount(); }
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override { Platform.PumpMessages(); }
+    // Silent: these tests look at the dialogs, not at speech.
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    void BeginMacroRun() override {}
+    void EndMacroRun() override {}
     void CheckRadioButton(int firstId, int lastId, int checkedId) override {
         for (int id = firstId; id <= lastId; ++id)
             Win->SetChecked(id, id == checkedId);
@@ -73,7 +76,7 @@ class TaxDialogs : public ::testing::Test {
 protected:
     TFakePlatform Platform;
     TTestHost Host{Platform};
-    TCalculator Calc{Host};
+    TCalculator Calc{Host, Host};
     TFakeWindow& Main = *Platform.Main;
 
     void SetUp() override {

@@ -1,6 +1,6 @@
-// A calculator host that records what the calculator asked of the window, in order, in the
-// same trace as the roll host. The roll host's calls are forwarded to TFakeRollHost, so both
-// TRollHost bases (one through TCalcHost) record in one place; pass the host as TCalcHost&.
+// A calculator host that records what the calculator asked of the window and of the voice, in
+// order, in the same trace as the roll host. The roll host's calls are forwarded to TFakeRollHost,
+// so both TRollHost bases (one through TCalcHost) record in one place; pass the host as TCalcHost&.
 #pragma once
 
 #include "core/calculator.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class TFakeCalcHost : public TCalcHost, public TFakeRollHost {
+class TFakeCalcHost : public TCalcHost, public TSpeech, public TFakeRollHost {
 public:
     struct TButtonChange {
         int ControlId;
@@ -19,8 +19,8 @@ public:
     };
 
     // Trace lines added here: "display <main>|<memory>", "press <id>", "release <id>",
-    // "beep", "clip <n>", "say <text>", "radio <first>-<last> <id>", "menu <id> on|off",
-    // "repaint", "show <id>", "hide <id>", "text <id> <text>".
+    // "beep", "clip <n>", "say <text>", "macro begin", "macro end", "radio <first>-<last> <id>",
+    // "menu <id> on|off", "repaint", "show <id>", "hide <id>", "text <id> <text>".
     std::string MainText;
     std::string MemoryText;
     std::vector<TButtonChange> ButtonChanges;
@@ -48,11 +48,14 @@ public:
     std::uint32_t TickCount() override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
-    void SayClip(int clip) override;
-    void SayNumber(const std::string& text) override;
     void CheckRadioButton(int firstId, int lastId, int checkedId) override;
     void CheckMenuItem(int commandId, bool checked) override;
     void RepaintRollView() override;
     void ShowControl(int controlId, bool visible) override;
     void SetControlText(int controlId, const std::string& text) override;
+
+    void SayClip(int clip) override;
+    void SayNumber(const std::string& text) override;
+    void BeginMacroRun() override { Trace.push_back("macro begin"); }
+    void EndMacroRun() override { Trace.push_back("macro end"); }
 };
