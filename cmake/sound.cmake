@@ -26,3 +26,11 @@ add_custom_command(OUTPUT ${TAPEWISE_CLIPS}
 add_custom_target(tapewise_voice_clips ALL DEPENDS ${TAPEWISE_CLIPS})
 add_dependencies(tapewise tapewise_voice_clips)
 install(FILES ${TAPEWISE_CLIPS} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tapewise)
+
+if(TAPEWISE_BENCH)
+  # Speech at a real sound server; run under tests/e2e/null_sink.py.
+  pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+  add_executable(tapewise_sound_bench bench/sound/sound_bench.cpp tests/support/fake_calc_host.cpp)
+  target_link_libraries(tapewise_sound_bench PRIVATE tapewise_qt PkgConfig::PULSE_SIMPLE
+    benchmark::benchmark)
+endif()
