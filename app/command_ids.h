@@ -4,6 +4,7 @@
 
 #include "print/print_ids.h"
 #include "roll/roll_commands.h"
+#include "sound/sound_commands.h"
 
 // Controls of the keypad and the displays.
 enum : int {
@@ -86,10 +87,7 @@ enum : int {
     cmTaxButtonB = 3602,
     cmTaxButtonC = 3603,
     cmDefineInjectTarget = 3784,
-    cmSayDigits = 3800,
-    cmSayResults = 3801,
-    cmSayOperators = 3802,
-    cmSayMacros = 3803,
+    // cmSayDigits .. cmSayMacros (3800..3803) are in sound/sound_commands.h.
 
     cmSelectDown = 5550,
     cmSelectUp = 5551,

@@ -6,6 +6,7 @@
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "roll/roll_commands.h"
+#include "sound/sound_commands.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ constexpr TPlannedRange PlannedRows[] = {
     {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
     {TIdSpace::Command, cmInject, cmInject, "desktop"},
     {TIdSpace::Command, cmDefineInjectTarget, cmDefineInjectTarget, "desktop"},
-    {TIdSpace::Command, cmSayDigits, cmSayMacros, "sound"},
     {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
     {TIdSpace::Control, idWindowsCalculator, idWindowsCalculator, "desktop"},
 };
@@ -161,6 +161,7 @@ void TMainWindow::RegisterCommands() {
     RegisterPrintCommands(map, RollPrinter);
 
     RegisterRollCommands(map, *this, FindState);
+    RegisterSoundCommands(map, Sound);
 
     // Whatever no subsystem has taken yet keeps a row that does nothing.
     for (const TPlannedRange& p : PlannedRows) {

@@ -17,14 +17,15 @@
 #include <array>
 #include <string_view>
 
-TMainWindow::TMainWindow(TPlatform& platform) : Platform(platform), Calc(*this) {
+TMainWindow::TMainWindow(TPlatform& platform)
+    : Platform(platform), Sound(*this, platform.WaveOut()), Calc(*this, Sound) {
     RegisterCommands();
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
-    // Voice clips: loaded here once sound mode exists.
     QuickView = false;
     MacroRunning = false;
     for (auto& m : Calc.State.Memory)
         m = 0;
+    Sound.LoadClips(ProgramDir);
     // The macro set is loaded here once macros exist.
     for (bool& used : Calc.State.TaxKeyUsed)
         used = false;
@@ -39,8 +40,9 @@ TMainWindow::TMainWindow(TPlatform& platform) : Platform(platform), Calc(*this) 
 }
 
 TMainWindow::~TMainWindow() {
-    // Clips and the wave device go first once sound mode exists; fonts and brushes are
-    // values; the roll goes with the calculator, the window with its pointer.
+    // Clips and the wave device go first; fonts and brushes are values; the roll goes with
+    // the calculator, the window with its pointer.
+    Sound.Release();
     Box.reset();
 }
 
@@ -51,7 +53,7 @@ void TMainWindow::Create() {
     // Set-up, in order.
     Win->SetTextLimit(idTitleBox, TitleBoxLimit);
     Win->SetTextLimit(idPasteField, PasteFieldLimit);
-    // Clip headers are prepared here once sound mode exists.
+    Sound.PrepareClipHeaders();
     CreateDisplayFont();
     Win->SetControlFont(idMainDisplay, DisplayFontSpec);
     Win->Invalidate(idMainDisplay);
@@ -68,10 +70,7 @@ void TMainWindow::Create() {
         CheckMenuItem(cmAlwaysOnTop, true);
     }
     if (AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
-    if (Say.Digits) CheckMenuItem(cmSayDigits, true);
-    if (Say.Results) CheckMenuItem(cmSayResults, true);
-    if (Say.Operators) CheckMenuItem(cmSayOperators, true);
-    if (Say.Macros) CheckMenuItem(cmSayMacros, true);
+    Sound.ShowToggleMarks();
     Calc.SetDisplayMode(StoredMode);
     // The macro menus are refilled here once macros exist.
     Calc.UpdateTaxButtons();
@@ -196,11 +195,10 @@ void TMainWindow::ToggleAlwaysOnTop() {
 }
 
 bool TMainWindow::CanClose() {
+    if (Sound.Waiting()) return false; // the close under way ends the run
     SaveSettings();
     Win->SetAlwaysOnTop(false);
-    // Queued speech is waited for here once sound mode exists, for a bounded time only: a
-    // signal or the end of the session runs these same steps, and must not hang on the sound
-    // device.
+    Sound.WaitUntilSpoken();
     return true;
 }
 
@@ -239,7 +237,7 @@ void TMainWindow::PasteNumber() {
     st.DisplayText = text;
     st.EntryState = esTyping;
     Calc.UpdateDisplays();
-    if (Say.Digits) SayNumber(text);
+    if (Say.Digits) Sound.SayNumber(text);
 }
 
 // ---- roll view
@@ -357,15 +355,12 @@ void TMainWindow::WarningBeep() {
     Platform.Beep(TBeep::Warning);
 }
 
-// Paints now but leaves queued keys queued: they are handled after this one, in order, and
-// none is lost or run inside another.
+// Paints now and lets speech go on, but leaves queued keys queued: they are handled after
+// this one, in order, and none is lost or run inside another.
 void TMainWindow::ProcessPendingEvents() {
     Platform.UpdateWindows();
+    Sound.DeliverNotices();
 }
-
-// Speech comes with sound mode; until then requests are dropped.
-void TMainWindow::SayClip(int) {}
-void TMainWindow::SayNumber(const std::string&) {}
 
 void TMainWindow::ShowAutoSubtotal(bool on) {
     CheckMenuItem(cmAutoSubtotal, on);
@@ -392,4 +387,19 @@ void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
 
 TRect TMainWindow::NotesDialogAnchor() {
     return Win->ControlScreenRect(idModeGroup);
+}
+
+// ---- what the voice asks of the window
+
+std::string TMainWindow::SoundString(TSoundString which) {
+    return LoadString(static_cast<int>(which));
+}
+
+bool TMainWindow::ShowSoundError(const std::string& text, bool retryCancel) {
+    return Platform.MessageBox(Win.get(), text, LoadString(strError), TMsgIcon::Exclamation,
+                               retryCancel ? TMsgButtons::RetryCancel : TMsgButtons::Ok) == daRetry;
+}
+
+void TMainWindow::WaitForEvents(std::uint32_t timeoutMs) {
+    Platform.WaitForMessages(timeoutMs);
 }

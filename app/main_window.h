@@ -11,6 +11,8 @@
 #include "roll/edit_host.h"
 #include "roll/find.h"
 #include "roll/tally_list_box.h"
+#include "sound/sound_host.h"
+#include "sound/voice.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@ inline bool AcceleratorsEnabled = true;
 
 class TMainWindow final : public TWindowEvents,
                           public TCalcHost,
+                          public TSoundHost,
                           public TKeyFilter,
                           public TRollEditHost,
                           public TPrintHost {
@@ -61,6 +64,7 @@ public:
 
     TWindow& Window() override { return *Win; }
     TCalculator& Calculator() override { return Calc; }
+    TVoice& Voice() { return Sound; }
     TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
@@ -96,9 +100,9 @@ public:
     void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
-    void SayClip(int clip) override;
-    void SayNumber(const std::string& text) override;
     void ShowAutoSubtotal(bool on) override;
+    void CheckMenuItem(int commandId, bool checked) override;
+    std::uint32_t TickCount() override { return Platform.TickCount(); }
     void ShowDisplayMode(TDisplayMode mode) override;
     void RepaintRollView() override;
     void ShowTaxKey(int key, const std::string& legend) override;
@@ -114,13 +118,18 @@ public:
     TPrinting& PrintService() override { return Platform.Printing(); }
     TFontDialog& FontDialog() override { return Platform.FontDialog(); }
 
+    // What the voice asks of the window.
+    std::string SoundString(TSoundString which) override;
+    bool ShowSoundError(const std::string& text, bool retryCancel) override;
+    void WaitForEvents(std::uint32_t timeoutMs) override;
+
 private:
-    void CheckMenuItem(int commandId, bool checked);
     void RegisterCommands();
 
     TPlatform& Platform;
     std::unique_ptr<TWindow> Win;
     std::unique_ptr<TTallyListBox> Box;
+    TVoice Sound; // before the calculator, which speaks through it
     TCalculator Calc;
     TCommandMap Commands;
     TColorSet ColorSet;

@@ -1,8 +1,9 @@
 // The calculator: keypad entry, the operation engine, memories and tax keys, working on
-// TCalcState and reaching the window only through TCalcHost.
+// TCalcState and reaching the window only through TCalcHost, the voice through TSpeech.
 #pragma once
 
 #include "core/numbers.h"
+#include "core/speech.h"
 #include "core/tally_roll.h"
 
 #include <cstdint>
@@ -31,28 +32,6 @@ inline bool MacroRunning = false;
 // Captions of the three tax keys; an empty legend hides its key.
 inline std::string TaxLegend[3];
 
-struct TSayOptions {
-    bool Digits = false;
-    bool Results = false;
-    bool Operators = false;
-    bool Macros = false;
-};
-inline TSayOptions Say;
-
-// Sound clip numbers the keys ask for.
-enum : int {
-    clipPoint = 10,
-    clipAdd = 11,
-    clipSubtract = 12,
-    clipMultiply = 13,
-    clipDivide = 14,
-    clipEquals = 15,
-    clipPercent = 16,
-    clipSign = 17,
-    clipTaxA = 18, // 18..20
-    clipSqrt = 21,
-};
-
 // What the calculator needs of the window that owns it.
 class TCalcHost : public TRollHost {
 public:
@@ -66,9 +45,6 @@ public:
     virtual void WarningBeep() = 0;
     // Handles every event waiting in the queue, then returns.
     virtual void ProcessPendingEvents() = 0;
-    // Sound requests; the sound side decides whether anything is heard.
-    virtual void SayClip(int clip) = 0;
-    virtual void SayNumber(const std::string& text) = 0;
     // The Auto Subtotal option's check mark.
     virtual void ShowAutoSubtotal(bool on) = 0;
     // The display mode's radio button.
@@ -80,7 +56,7 @@ public:
 
 class TCalculator {
 public:
-    explicit TCalculator(TCalcHost& host) : Host(host) {}
+    TCalculator(TCalcHost& host, TSpeech& speech) : Host(host), Speech(speech) {}
 
     TCalcState State;
 
@@ -122,6 +98,7 @@ public:
 
 private:
     TCalcHost& Host;
+    TSpeech& Speech;
 
     // The roll's last line; an empty roll first gets its marker.
     TTallyEntry& LastLine();

@@ -33,7 +33,7 @@ bool TCalculator::Operate(TTallyOp k) {
         const int x = (k - opTaxAAdd) / 2;
         State.Operand = TaxRate[x];
         State.TaxKeyUsed[x] = true;
-        Host.SayClip(clipTaxA + x);
+        Speech.SayClip(clipTaxA + x);
         k = opEquals;
     }
     const bool percent = k == opPercent;
@@ -71,43 +71,43 @@ void TCalculator::OperatorKey(TTallyOp k) {
 }
 
 void TCalculator::EqualsKey() {
-    Host.SayClip(clipEquals);
+    Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 
 void TCalculator::AddKey() {
     OperatorKey(opAdd);
-    Host.SayClip(clipAdd);
+    Speech.SayClip(clipAdd);
 }
 
 void TCalculator::SubtractKey() {
     OperatorKey(opSubtract);
-    Host.SayClip(clipSubtract);
+    Speech.SayClip(clipSubtract);
 }
 
 void TCalculator::MultiplyKey() {
     OperatorKey(opMultiply);
-    Host.SayClip(clipMultiply);
+    Speech.SayClip(clipMultiply);
 }
 
 void TCalculator::DivideKey() {
     OperatorKey(opDivide);
-    Host.SayClip(clipDivide);
+    Speech.SayClip(clipDivide);
 }
 
 void TCalculator::PercentKey() {
     if (State.EntryState != esTyping) return;
-    Host.SayClip(clipPercent);
+    Speech.SayClip(clipPercent);
     // A refused "%" keeps the number keyed; its "=" must not try a second time.
     if (!Operate(opPercent)) return;
     // A macro keys its own "=".
     if (MacroRunning) return;
-    Host.SayClip(clipEquals);
+    Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 
 void TCalculator::SqrtKey() {
-    Host.SayClip(clipSqrt);
+    Speech.SayClip(clipSqrt);
     // After an operator the root line comes from the automatic "="; on a full roll it would
     // be refused only after "Sqrt" had replaced the pending operator.
     if (!MacroRunning && State.EntryState == esOperated && !LastLine().IsMarker() &&
@@ -115,7 +115,7 @@ void TCalculator::SqrtKey() {
         return;
     if (!Operate(opSqrt)) return;
     if (MacroRunning) return;
-    Host.SayClip(clipEquals);
+    Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 

@@ -20,7 +20,7 @@ bool TCalculator::RefuseWhenFull() {
 }
 
 void TCalculator::SayResult() {
-    if (Say.Results) Host.SayNumber(State.DisplayText);
+    if (Say.Results) Speech.SayNumber(State.DisplayText);
 }
 
 void TCalculator::DigitKey(char c) {
@@ -52,14 +52,14 @@ void TCalculator::DigitKey(char c) {
 void TCalculator::DigitButton(int digit) {
     if (digit < 0 || digit > 9) return;
     DigitKey(static_cast<char>('0' + digit));
-    Host.SayClip(digit);
+    Speech.SayClip(digit);
 }
 
 void TCalculator::PointKey() {
     // Currency digits are cents; there is no point to key.
     if (DisplayMode == dmCurrency) return;
     DigitKey(DecimalSeparator);
-    Host.SayClip(clipPoint);
+    Speech.SayClip(clipPoint);
 }
 
 void TCalculator::ClearEntryKey() {
@@ -97,7 +97,7 @@ void TCalculator::SignKey() {
         State.DisplayText.erase(0, 1);
     else
         State.DisplayText.insert(0, 1, '-');
-    Host.SayClip(clipSign);
+    Speech.SayClip(clipSign);
     UpdateDisplays();
 }
 

@@ -47,7 +47,7 @@ void TCalculator::MemoryRecall() {
     // Recalling after "=" starts a new calculation, as a digit would.
     if (LastLine().Op == opEquals && !StartNewCalculation()) return;
     State.DisplayText = State.MemoryText;
-    Host.SayNumber(State.DisplayText);
+    Speech.SayNumber(State.DisplayText);
     State.EntryState = esTyping;
     UpdateDisplays();
 }

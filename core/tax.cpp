@@ -9,7 +9,7 @@ void TCalculator::TaxKey(int key) {
     const auto code = static_cast<TTallyOp>(opTaxAAdd + 2 * key + (pending == opSubtract ? 1 : 0));
     if (!Operate(code)) return;
     if (MacroRunning) return;
-    Host.SayClip(clipEquals);
+    Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 

@@ -17,6 +17,7 @@
 
 class TFontDialog;
 class TPrinting;
+class TWaveOut;
 
 class TPlatform : public TWindowSystem,
                   public TMessageBoxes,
@@ -31,4 +32,6 @@ public:
     // each one for the run.
     virtual TPrinting& Printing() = 0;
     virtual TFontDialog& FontDialog() = 0;
+    // The wave output the voice plays through; the platform keeps it.
+    virtual TWaveOut& WaveOut() = 0;
 };

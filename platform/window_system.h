@@ -5,6 +5,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 
+#include <cstdint>
 #include <memory>
 
 enum TDialogAnswer : int {
@@ -48,6 +49,8 @@ public:
     virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) = 0;
     // Dispatches every waiting event without the key filter, then returns.
     virtual void PumpMessages() = 0;
+    // Waits until an event arrives or timeoutMs have passed, then does what PumpMessages does.
+    virtual void WaitForMessages(std::uint32_t timeoutMs) = 0;
     // Paints whatever changed, now, without handling input: queued keys stay queued.
     virtual void UpdateWindows() = 0;
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;

@@ -3,6 +3,8 @@
 // scrolling. Run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/command_ids.h"
 #include "app/main_window.h"
+#include "app/tally_app.h"
+#include "platform/paths.h"
 #include "platform/qt/qt_platform.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -34,6 +36,7 @@ struct TWindowUnderTest {
 
     TWindowUnderTest() {
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
+        ProgramDir = RunningProgramDir(); // the voice clips lie beside the benchmark
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();

@@ -1,13 +1,16 @@
 #include "platform/qt/qt_platform.h"
 
+#include "platform/pulse/pulse_wave_out.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_end_requests.h"
 #include "platform/qt/qt_font_dialog.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_notice_queue.h"
 #include "platform/qt/qt_printing.h"
 #include "platform/qt/qt_window.h"
+#include "platform/wave_file_out.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,12 +20,16 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
 // The resources are compiled into a static library; this keeps them linked in.
 static void InitResources() {
@@ -209,6 +216,17 @@ void TQtPlatform::PumpMessages() {
     Keys->SetBypassed(wasBypassed);
 }
 
+void TQtPlatform::WaitForMessages(std::uint32_t timeoutMs) {
+    // The alarm is an event too: it ends the wait when nothing else does.
+    QTimer alarm;
+    alarm.setSingleShot(true);
+    alarm.start(static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX)));
+    const bool wasBypassed = Keys->IsBypassed();
+    Keys->SetBypassed(true);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Keys->SetBypassed(wasBypassed);
+}
+
 void TQtPlatform::UpdateWindows() {
     // Only the pending paints: input, timers and other queued work wait for the loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -255,6 +273,20 @@ void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest reque
         Help->OpenHelpOnHelp();
         break;
     }
+}
+
+TWaveOut& TQtPlatform::WaveOut() {
+    if (!Wave) {
+        Notices = std::make_unique<TQtNoticeQueue>();
+        const char* folder = std::getenv("TAPEWISE_WAVE_OUT");
+        const char* fast = std::getenv("TAPEWISE_WAVE_FAST");
+        if (folder && *folder)
+            Wave = std::make_unique<TWaveFileOut>(folder, fast && std::strcmp(fast, "1") == 0,
+                                                  *Notices);
+        else
+            Wave = std::make_unique<TPulseWaveOut>(*Notices);
+    }
+    return *Wave;
 }
 
 std::string TQtPlatform::ExecutablePath() {

@@ -14,6 +14,7 @@ class TQtEndRequests;
 class TQtFontDialog;
 class TQtHelpViewer;
 class TQtKeyRouter;
+class TQtNoticeQueue;
 class TQtPrinting;
 class TQtWindow;
 
@@ -33,6 +34,7 @@ public:
     std::uint32_t TickCount() override;
     void Sleep(int ms) override;
     void PumpMessages() override;
+    void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
@@ -41,6 +43,9 @@ public:
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
+    // Into the files of $TAPEWISE_WAVE_OUT when it names a folder (at once with
+    // TAPEWISE_WAVE_FAST=1), else to the desktop's sound server.
+    TWaveOut& WaveOut() override;
     std::string ExecutablePath() override;
     int Run() override;
 
@@ -62,6 +67,8 @@ private:
     std::unique_ptr<TQtHelpViewer> Help;
     std::unique_ptr<TQtPrinting> Printer;
     std::unique_ptr<TQtFontDialog> Fonts;
+    std::unique_ptr<TQtNoticeQueue> Notices; // outlives the wave output that posts to it
+    std::unique_ptr<TWaveOut> Wave;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
     TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is

@@ -20,7 +20,7 @@ namespace {
 
 // Just enough of a main window for the calculator: the displays, the tax buttons and the
 // roll list of the fake window.
-class TTestHost : public TCalcHost, public TWindowEvents {
+class TTestHost : public TCalcHost, public TSpeech, public TWindowEvents {
 public:
     explicit TTestHost(TFakePlatform& platform)
         : Platform(platform),
@@ -50,8 +50,11 @@ public:
     void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override { Platform.PumpMessages(); }
+    // Silent: these tests look at the dialogs, not at speech.
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    void BeginMacroRun() override {}
+    void EndMacroRun() override {}
     void ShowAutoSubtotal(bool on) override { Win->Menu()->Check(cmAutoSubtotal, on); }
     void ShowDisplayMode(TDisplayMode mode) override {
         for (int id = idModeFirst; id <= idModeLast; ++id)
@@ -70,7 +73,7 @@ class TaxDialogs : public ::testing::Test {
 protected:
     TFakePlatform Platform;
     TTestHost Host{Platform};
-    TCalculator Calc{Host};
+    TCalculator Calc{Host, Host};
     TFakeWindow& Main = *Platform.Main;
 
     void SetUp() override {

@@ -65,7 +65,7 @@ inline const std::string Marker = "start 0 none => 0 #0";
 class CalcTest : public ::testing::Test {
 protected:
     TFakeCalcHost Host;
-    TCalculator Calc{Host};
+    TCalculator Calc{Host, Host};
 
     CalcTest() {
         ResetCalculatorGlobals();

@@ -173,7 +173,7 @@ TEST_F(CalcTest, ClearOnAMarkerOnlyAddsAMarker) {
 TEST(CalcStart, FirstKeyOnAFreshCalculatorGivesTheRollItsMarker) {
     ResetCalculatorGlobals();
     TFakeCalcHost host;
-    TCalculator calc(host);
+    TCalculator calc(host, host);
     calc.DigitButton(5);
     calc.AddKey();
     ASSERT_EQ(calc.State.Roll->Count(), 2u);

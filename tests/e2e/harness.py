@@ -56,14 +56,14 @@ class Display:
 class App:
     """One run of the program with its own settings and data folders."""
 
-    def __init__(self, display, binary, windir=None, datadir=None, extra_env=None):
+    def __init__(self, display, binary, windir=None, datadir=None, env=None):
         self.display = display
         self.binary = binary
         self.owns_dirs = windir is None
         self.windir = windir or tempfile.mkdtemp(prefix="tw-win-")
         self.datadir = datadir or tempfile.mkdtemp(prefix="tw-data-")
         env = dict(display.env, TAPEWISE_WINDIR=self.windir, TAPEWISE_DATADIR=self.datadir,
-                   LANG="C.UTF-8", LC_ALL="C.UTF-8", **(extra_env or {}))
+                   LANG="C.UTF-8", LC_ALL="C.UTF-8") | (env or {})
         self.env = env
         self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)

@@ -36,7 +36,7 @@ def start(display, binary, pdf=None, cups_server=None, home=None):
         env["TAPEWISE_PRINT_PDF"] = pdf
     if home:
         env["HOME"] = home
-    return App(display, binary, extra_env=env)
+    return App(display, binary, env=env)
 
 
 def key_chunks(app, chunks, final_display, timeout=180):

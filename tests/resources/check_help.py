@@ -7,7 +7,8 @@ Without arguments it checks resources/Tapewise.HLP and resources/using_help.html
 must be UTF-8 and every link to "#name" in it must find an <a name="name"> in the same page
 (the viewer scrolls only to such anchors). The help file must also open with the anchor
 "index" (Help > Index), hold the anchor "context-99" (Help > Keyboard), and name, in the
-topic that anchor starts, every key of the accelerator table, each one as <kbd>name</kbd>.
+topic that anchor starts, every key of the accelerator table, each one as <kbd>name</kbd>. Its
+topic "sound" must name the four Sound Mode switches and the messages of sound mode.
 Prints one line per fault and exits 1 if there is any, else exits 0.
 """
 
@@ -34,6 +35,12 @@ ACCELERATOR_KEYS = (
 )
 ACCELERATOR_COUNT = 93
 
+SOUND_ANCHOR = "sound"
+# The items of Options > Sound Mode, and the messages sound mode shows.
+SOUND_TERMS = ["Say Digits", "Say Operators", "Say Results", "Say Macros",
+               "No sound will be available", "Waveform device failed to open code",
+               "Retry", "Cancel"]
+
 
 class HelpPage(HTMLParser):
     """Collects anchors, in-page links and the key names of the keyboard topic."""
@@ -45,6 +52,8 @@ class HelpPage(HTMLParser):
         self.keyboard_keys = set()
         self._topic = None  # None, "anchored" (before its heading) or "open"
         self._kbd_text = None
+        self.sound_text = ""
+        self._sound = None  # as _topic, for the sound topic
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -54,11 +63,17 @@ class HelpPage(HTMLParser):
                 self._topic = "open"
             elif self._topic == "open":
                 self._topic = "closed"
+            if self._sound == "anchored":
+                self._sound = "open"
+            elif self._sound == "open":
+                self._sound = "closed"
         if tag == "a":
             if attrs.get("name"):
                 self.anchors.append((attrs["name"], line))
                 if attrs["name"] == KEYBOARD_ANCHOR:
                     self._topic = "anchored"
+                if attrs["name"] == SOUND_ANCHOR:
+                    self._sound = "anchored"
             href = attrs.get("href") or ""
             if href.startswith("#"):
                 self.links.append((href[1:], line))
@@ -73,6 +88,8 @@ class HelpPage(HTMLParser):
     def handle_data(self, data):
         if self._kbd_text is not None:
             self._kbd_text += data
+        if self._sound == "open":
+            self.sound_text += data
 
 
 def read_page(path, faults):
@@ -114,6 +131,13 @@ def check_help_file(path, page, faults):
     for key in ACCELERATOR_KEYS:
         if key not in page.keyboard_keys:
             faults.append(f"{path}: keyboard topic does not name the key <kbd>{key}</kbd>")
+    if SOUND_ANCHOR not in names:
+        faults.append(f"{path}: no anchor \"{SOUND_ANCHOR}\" for the sound mode topic")
+        return
+    sound_text = " ".join(page.sound_text.split())
+    for term in SOUND_TERMS:
+        if term not in sound_text:
+            faults.append(f"{path}: sound mode topic does not name \"{term}\"")
 
 
 def main(argv):

@@ -1,6 +1,6 @@
-// A calculator host that records what the calculator asked of the window, in order, in the
-// same trace as the roll host. The roll host's calls are forwarded to TFakeRollHost, so both
-// TRollHost bases (one through TCalcHost) record in one place; pass the host as TCalcHost&.
+// A calculator host that records what the calculator asked of the window and of the voice, in
+// order, in the same trace as the roll host. The roll host's calls are forwarded to TFakeRollHost,
+// so both TRollHost bases (one through TCalcHost) record in one place; pass the host as TCalcHost&.
 #pragma once
 
 #include "core/calculator.h"
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-class TFakeCalcHost : public TCalcHost, public TFakeRollHost {
+class TFakeCalcHost : public TCalcHost, public TSpeech, public TFakeRollHost {
 public:
     // Trace lines added here: "display <main>|<memory>", "press <key>", "release <key>",
-    // "wait <ms>", "beep", "clip <n>", "say <text>", "mode <n>", "autosubtotal on|off",
-    // "repaint", "tax <key> <legend>" and "tax <key> hidden".
+    // "wait <ms>", "beep", "clip <n>", "say <text>", "macro begin", "macro end", "mode <n>",
+    // "autosubtotal on|off", "repaint", "tax <key> <legend>" and "tax <key> hidden".
     std::string MainText;
     std::string MemoryText;
     std::vector<int> Clips;
@@ -39,10 +39,13 @@ public:
     void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
-    void SayClip(int clip) override;
-    void SayNumber(const std::string& text) override;
     void ShowAutoSubtotal(bool on) override;
     void ShowDisplayMode(TDisplayMode mode) override;
     void RepaintRollView() override;
     void ShowTaxKey(int key, const std::string& legend) override;
+
+    void SayClip(int clip) override;
+    void SayNumber(const std::string& text) override;
+    void BeginMacroRun() override { Trace.push_back("macro begin"); }
+    void EndMacroRun() override { Trace.push_back("macro end"); }
 };

@@ -710,6 +710,14 @@ void TFakePlatform::RunPending() {
 void TFakePlatform::PumpMessages() {
     Trace.push_back("pump");
     RunPending();
+    Wave.DeliverNotices();
+}
+
+void TFakePlatform::WaitForMessages(std::uint32_t timeoutMs) {
+    Waits.push_back(timeoutMs);
+    if (PendingEvents.empty() && Wave.Arrived() == 0) Clock += timeoutMs;
+    RunPending();
+    Wave.DeliverNotices();
 }
 
 void TFakePlatform::UpdateWindows() {
@@ -750,6 +758,7 @@ void TFakePlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest req
 int TFakePlatform::Run() {
     Trace.push_back("run");
     RunPending();
+    Wave.DeliverNotices();
     if (RunBody) RunBody();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "tests/support/fake_printing.h"
+#include "tests/support/fake_wave_out.h"
 #include "tests/support/recording_canvas.h"
 
 #include <cstdint>
@@ -284,6 +285,12 @@ public:
     // Events handled by the next PumpMessages (or Run), as if they had been queued.
     std::deque<std::function<void()>> PendingEvents;
     void Post(std::function<void()> event) { PendingEvents.push_back(std::move(event)); }
+    // Every wave notice that has arrived is delivered by PumpMessages, WaitForMessages and Run.
+    TFakeWaveOut Wave;
+    // Calls of WaitForMessages, with their timeouts. A wait with nothing to handle lets the
+    // whole timeout pass on the clock.
+    std::vector<std::uint32_t> Waits;
+
     // What Run does after the queued events; none: Run returns at once.
     std::function<void()> RunBody;
 
@@ -306,6 +313,7 @@ public:
     }
     int SleptFor = 0;
     void PumpMessages() override;
+    void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
     void SetKeyFilter(TKeyFilter* filter) override { KeyFilter = filter; }
     bool ChooseColor(TWindow* owner, TColor& color) override;
@@ -314,6 +322,7 @@ public:
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
+    TWaveOut& WaveOut() override { return Wave; }
     std::string ExecutablePath() override { return ExecutableFile; }
     int Run() override;
 

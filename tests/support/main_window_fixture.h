@@ -1,13 +1,15 @@
-// A main window on the fake platform, with its settings in a temporary folder and every
-// process-wide option put back around each test.
+// A main window on the fake platform, with its settings in a temporary folder, voice clips
+// beside the program, and every process-wide option put back around each test.
 #pragma once
 
 #include "app/main_window.h"
+#include "app/tally_app.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_clips.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ inline void ResetWindowGlobals() {
     DisplayEntryCount = true;
     QuickView = false;
     AcceleratorsEnabled = true;
+    ProgramDir.clear();
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -33,6 +36,8 @@ protected:
         ResetWindowGlobals();
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        WriteTestClips(Folder.Path() / "program");
+        ProgramDir = (Folder.Path() / "program").string() + "/";
     }
     void TearDown() override {
         Main.reset();

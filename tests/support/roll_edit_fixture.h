@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
-class TRollEditTestHost : public TCalcHost, public TWindowEvents, public TRollEditHost {
+class TRollEditTestHost : public TCalcHost,
+                          public TSpeech,
+                          public TWindowEvents,
+                          public TRollEditHost {
 public:
     static constexpr int idMain = 500, idMemory = 501, idModeGroup = 111, idModeFirst = 300,
                          idRoll = 800;
 
     explicit TRollEditTestHost(TFakePlatform& platform)
         : Platform(platform), Win(platform.CreateMainWindow(Template(), nullptr, *this)),
-          Box(std::make_unique<TTallyListBox>(*Win->List(idRoll))), Calc(*this) {}
+          Box(std::make_unique<TTallyListBox>(*Win->List(idRoll))), Calc(*this, *this) {}
 
     static const TDialogTemplate& Template() {
         static const TDialogTemplate t = [] {
@@ -83,6 +86,8 @@ public:
     void ProcessPendingEvents() override {}
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    void BeginMacroRun() override {}
+    void EndMacroRun() override {}
     void ShowAutoSubtotal(bool) override {}
     void ShowDisplayMode(TDisplayMode mode) override {
         for (int i = 0; i < 5; ++i)

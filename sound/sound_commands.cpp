@@ -1,0 +1,12 @@
+#include "sound/sound_commands.h"
+
+#include "sound/voice.h"
+
+void RegisterSoundCommands(TCommandMap& map, TVoice& voice) {
+    TCommandRow row;
+    row.First = cmSayDigits;
+    row.Last = cmSayMacros;
+    row.Action = Acts([&voice](int id) { voice.ToggleCommand(id); });
+    row.Owner = "sound";
+    map.Add(std::move(row));
+}
