@@ -348,8 +348,11 @@ void TMainWindow::WaitMilliseconds(int ms) {
     // when the clock wraps around.
     const std::uint32_t start = Platform.TickCount();
     const auto wanted = static_cast<std::uint32_t>(ms);
-    for (std::uint32_t elapsed = 0; elapsed < wanted; elapsed = Platform.TickCount() - start)
+    // Speech goes on meanwhile: each step hands finished clips back to the voice.
+    for (std::uint32_t elapsed = 0; elapsed < wanted; elapsed = Platform.TickCount() - start) {
         Platform.Sleep(static_cast<int>(std::min<std::uint32_t>(wanted - elapsed, 10)));
+        Sound.DeliverNotices();
+    }
 }
 void TMainWindow::WarningBeep() {
     Platform.Beep(TBeep::Warning);

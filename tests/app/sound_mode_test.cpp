@@ -63,6 +63,17 @@ TEST_F(SoundModeTest, KeysSpeakInOrderAndDigitsLetSpeechGoOn) {
     EXPECT_THAT(Platform.MessageBoxes, IsEmpty());
 }
 
+// A keyboard key's 100 ms flash lets speech go on: the clip that finished meanwhile is handed
+// back, so the next key's clip starts at once instead of queuing behind it.
+TEST_F(SoundModeTest, SpeechGoesOnDuringAKeysFlash) {
+    WriteFileText(SettingsFile(), "[Options]\nSayDigits=1\nSayOperators=1\n");
+    Start();
+    Win().SendCommand(cmDigit0 + 1);
+    EXPECT_EQ(Platform.Wave.Arrived(), 0);
+    Win().SendCommand(cmAdd);
+    EXPECT_THAT(Platform.Wave.Played, ElementsAre("TW1", "TW11"));
+}
+
 TEST_F(SoundModeTest, APastedNumberIsSpokenWithSayDigitsAndSayResultsOn) {
     WriteFileText(SettingsFile(), "[Options]\nSayDigits=1\n");
     Start();
