@@ -8,6 +8,7 @@
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
 #include "core/ids.h"
+#include "desktop/calculator_handoff.h"
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -250,6 +251,10 @@ void TMainWindow::OnDrawItem(const TDrawItem& item) {
     if (item.ControlId == idRollList) DrawRollLine(item, Box->List.Count(), ColorSet);
 }
 
+void TMainWindow::OnLeftButtonDown(int screenX, int screenY) {
+    if (Inject.PickingTarget()) Inject.PickTargetAt(screenX, screenY);
+}
+
 void TMainWindow::OnListRightButton(int controlId, bool down) {
     if (controlId == idRollList) Box->RightButton(down);
 }
@@ -324,7 +329,7 @@ void TMainWindow::DispatchControl(int id, int notification) {
     case idInjectButton:
         return DispatchCommand(cmInject);
     case idWindowsCalculator:
-        return; // the hand-off is not built yet
+        return OpenWindowsCalculator(*this, Platform, Platform.Processes());
     default:
         return;
     }
@@ -362,6 +367,10 @@ void TMainWindow::DispatchCommand(int id) {
         return PasteNumber();
     case cmCopyResult:
         return CopyResult();
+    case cmInject:
+        return Inject.InjectResult();
+    case cmDefineInjectTarget:
+        return Inject.DefineInjectTarget();
     case cmTaxRateA:
     case cmTaxRateB:
     case cmTaxRateC:
@@ -426,6 +435,8 @@ bool TMainWindow::CommandBuilt(int id) {
     case cmCopyRoll:
     case cmPaste:
     case cmCopyResult:
+    case cmInject:
+    case cmDefineInjectTarget:
     case cmAllSubtotals:
     case cmEntryCount:
     case cmAutoSubtotal:
@@ -464,6 +475,11 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 void TMainWindow::ReportError(int stringNo) {
     Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                         TMsgButtons::Ok);
+}
+
+void TMainWindow::ShowMessage(int stringNo) {
+    Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError),
+                        TMsgIcon::Exclamation, TMsgButtons::Ok);
 }
 
 void TMainWindow::AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) {

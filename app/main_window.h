@@ -5,6 +5,8 @@
 #include "app/colors.h"
 #include "app/settings.h"
 #include "core/calculator.h"
+#include "desktop/desktop_host.h"
+#include "desktop/inject.h"
 #include "platform/platform.h"
 #include "roll/tally_list_box.h"
 
@@ -14,7 +16,10 @@
 // Off while the title box has the focus, so keys typed there are not calculator keys.
 inline bool AcceleratorsEnabled = true;
 
-class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
+class TMainWindow final : public TWindowEvents,
+                          public TCalcHost,
+                          public TKeyFilter,
+                          public TDesktopHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -52,6 +57,7 @@ public:
     void RebuildRollView();
 
     TWindow& Window() { return *Win; }
+    TInject& Injector() { return Inject; }
     TCalculator& Calculator() { return Calc; }
     TTallyListBox& ListBox() { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
@@ -64,6 +70,7 @@ public:
     int OnMeasureItem(int controlId, int index, std::uintptr_t itemData) override;
     void OnDrawItem(const TDrawItem& item) override;
     std::optional<TControlColors> OnControlColor(int controlId) override;
+    void OnLeftButtonDown(int screenX, int screenY) override;
     void OnListRightButton(int controlId, bool down) override;
     void OnFocusChange(int controlId, bool gained) override;
     bool OnCloseRequest() override { return CanClose(); }
@@ -92,6 +99,12 @@ public:
     void ShowControl(int controlId, bool visible) override;
     void SetControlText(int controlId, const std::string& text) override;
 
+    // What inject and the calculator hand-off ask of the window.
+    TWindow& MainWindow() override { return *Win; }
+    const TTallyRoll& Roll() override { return *Calc.State.Roll; }
+    int SelectedLine() override { return Box->List.Selected(); }
+    void ShowMessage(int stringNo) override;
+
 private:
     void SetSelectedMode(int controlId);
 
@@ -110,4 +123,5 @@ private:
     bool StoredOnTop = false;
     // The current tally file; none until tallies can be saved.
     std::string FileName;
+    TInject Inject{*this, Platform, Platform.DesktopWindows()};
 };

@@ -1,7 +1,9 @@
 // The services of the desktop the program runs on.
 #pragma once
 
+#include "platform/desktop_windows.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -54,8 +56,7 @@ public:
                                                       const TMenuTemplate* menu,
                                                       TWindowEvents& events) = 0;
     // Runs a dialog modally over owner; gives the code it ended with.
-    virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl,
-                          TDialogHandler& handler) = 0;
+    virtual int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) = 0;
     virtual int MessageBox(TWindow* owner, const std::string& text, const std::string& title,
                            TMsgIcon icon, TMsgButtons buttons) = 0;
     virtual void Beep(TBeep kind) = 0;
@@ -68,10 +69,14 @@ public:
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
     virtual bool ChooseColor(TWindow* owner, TColor& color) = 0;
     virtual bool PutClipboardText(const std::string& text) = 0;
+    // The primary selection, which X terminals paste with Shift+Insert.
+    virtual bool PutSelectionText(const std::string& text) = 0;
     virtual void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                           int context) = 0;
     // Full path of the running program.
     virtual std::string ExecutablePath() = 0;
+    virtual TDesktopWindows& DesktopWindows() = 0;
+    virtual TProcessStarter& Processes() = 0;
     // Runs the event loop until the main window has gone.
     virtual int Run() = 0;
 };

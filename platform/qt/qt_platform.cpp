@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_desktop_windows.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_window.h"
@@ -106,7 +107,8 @@ struct TDialogBinding {
 
 } // namespace
 
-TQtPlatform::TQtPlatform() : Keys(std::make_unique<TQtKeyRouter>()) {
+TQtPlatform::TQtPlatform()
+    : Keys(std::make_unique<TQtKeyRouter>()), Desktop(std::make_unique<TQtDesktopWindows>()) {
     InitResources();
     Clock.start();
 }
@@ -209,6 +211,17 @@ bool TQtPlatform::PutClipboardText(const std::string& text) {
     if (!clipboard) return false;
     clipboard->setText(ToQString(text), QClipboard::Clipboard);
     return true;
+}
+
+bool TQtPlatform::PutSelectionText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->supportsSelection()) return false;
+    clipboard->setText(ToQString(text), QClipboard::Selection);
+    return true;
+}
+
+TDesktopWindows& TQtPlatform::DesktopWindows() {
+    return *Desktop;
 }
 
 void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {

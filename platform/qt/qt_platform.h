@@ -10,6 +10,7 @@
 #include <memory>
 
 class QWidget;
+class TQtDesktopWindows;
 class TQtHelpViewer;
 class TQtKeyRouter;
 
@@ -32,9 +33,12 @@ public:
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
     bool PutClipboardText(const std::string& text) override;
+    bool PutSelectionText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
     std::string ExecutablePath() override;
+    TDesktopWindows& DesktopWindows() override;
+    TProcessStarter& Processes() override { return Starter; }
     int Run() override;
 
     // A help window outlives the calculator: after the main window has gone, runs on until
@@ -46,6 +50,8 @@ public:
 private:
     std::unique_ptr<TQtKeyRouter> Keys;
     std::unique_ptr<TQtHelpViewer> Help;
+    std::unique_ptr<TQtDesktopWindows> Desktop;
+    TPosixProcessStarter Starter;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
     bool MainWindowGone = false;

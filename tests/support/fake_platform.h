@@ -10,6 +10,8 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "tests/support/fake_desktop_windows.h"
+#include "tests/support/fake_process_starter.h"
 #include "tests/support/recording_canvas.h"
 
 #include <cstdint>
@@ -256,6 +258,11 @@ public:
 
     std::string Clipboard;
     bool ClipboardWorks = true;
+    std::string Selection; // the primary selection
+
+    // Other programs' windows and the programs that can be started; their lines go to Trace.
+    TFakeDesktopWindows Desktop{Trace};
+    TFakeProcessStarter Programs{Trace};
     TCursor Cursor = TCursor::Arrow;
     TKeyFilter* KeyFilter = nullptr;
     std::string ExecutableFile = "/x/tapewise";
@@ -288,9 +295,12 @@ public:
     void SetKeyFilter(TKeyFilter* filter) override { KeyFilter = filter; }
     bool ChooseColor(TWindow* owner, TColor& color) override;
     bool PutClipboardText(const std::string& text) override;
+    bool PutSelectionText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
     std::string ExecutablePath() override { return ExecutableFile; }
+    TDesktopWindows& DesktopWindows() override { return Desktop; }
+    TProcessStarter& Processes() override { return Programs; }
     int Run() override;
 
 private:
