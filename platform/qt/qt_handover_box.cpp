@@ -1,7 +1,8 @@
 // The launcher's failure box, built as a module of its own so that the launcher loads the
 // toolkit only when it has something to report.
+#include "platform/qt/qt_message_box.h"
+
 #include <QApplication>
-#include <QMessageBox>
 #include <QString>
 
 // Xlib last: its macros (None, Bool...) would clash with Qt's names.
@@ -23,8 +24,8 @@ extern "C" __attribute__((visibility("default"))) int TapewiseHandoverBox(const 
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QApplication::beep();
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(title), QString::fromUtf8(text),
-                    QMessageBox::Ok);
+    TQtMessageBox box(QMessageBox::Critical, QString::fromUtf8(title), QString::fromUtf8(text),
+                      QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 0;

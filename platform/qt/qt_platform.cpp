@@ -5,6 +5,7 @@
 #include "platform/qt/qt_desktop_windows.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
@@ -144,8 +145,8 @@ int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogH
 
 int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
                             TMsgIcon icon, TMsgButtons buttons) {
-    QMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
-                    WidgetOf(owner));
+    TQtMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
+                      WidgetOf(owner));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(FirstButton(buttons));
     return Answer(box.exec());

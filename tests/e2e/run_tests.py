@@ -9,7 +9,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Display  # noqa: E402
 
-MODULES = ["test_window"]
+MODULES = ["test_window", "test_desktop"]
 
 
 def main():
