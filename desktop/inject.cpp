@@ -8,6 +8,10 @@
 
 #include <set>
 
+TInject::~TInject() {
+    if (Picking) Windows.ReleasePointer();
+}
+
 void TInject::DefineInjectTarget() {
     Picking = true;
     // Without the grab only clicks on the calculator come, and they leave no target.

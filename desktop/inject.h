@@ -18,6 +18,11 @@ public:
 
     TInject(TDesktopHost& host, TPlatform& platform, TDesktopWindows& windows)
         : Host(host), Platform(platform), Windows(windows) {}
+    // A pick still waiting for its click gives the pointer back: the click must not come to a
+    // window that is gone.
+    ~TInject();
+    TInject(const TInject&) = delete;
+    TInject& operator=(const TInject&) = delete;
 
     bool PickingTarget() const { return Picking; }
     // The window chosen for this run; 0 for none.

@@ -327,8 +327,8 @@ bool TQtDesktopWindows::Activate(TDesktopWindow window, int timeoutMs) {
     } else {
         // No window manager to ask: raise it and give it the focus ourselves.
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        Check(xcb_configure_window_checked(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+        Check(xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME));
     }
     xcb_flush(c);
 

@@ -103,6 +103,12 @@ TEST_F(InjectTest, PickingGrabsThePointerForTheMainWindowUntilTheClick) {
     EXPECT_EQ(Main->Injector().InjectTarget(), wEditor);
 }
 
+TEST_F(InjectTest, AWindowClosedWhilePickingGivesThePointerBack) {
+    Win().SendCommand(cmDefineInjectTarget);
+    Main.reset();
+    EXPECT_EQ(Desktop().GrabbedFor, nullptr);
+}
+
 TEST_F(InjectTest, AGrabRefusedStillLetsAClickOnTheCalculatorEndPicking) {
     Desktop().GrabWorks = false;
     EXPECT_EQ(Pick(wOwnMain), 0u);
