@@ -2,6 +2,7 @@
 // numbers. Macros and menus refer to the numbers, so they never change.
 #pragma once
 
+#include "desktop/desktop_commands.h"
 #include "print/print_ids.h"
 #include "roll/roll_commands.h"
 #include "sound/sound_commands.h"
@@ -61,7 +62,6 @@ enum : int {
 
     cmCopyRoll = 2002,
     cmPaste = 2003,
-    cmInject = 2004,
     cmCopyResult = 2005,
 
     cmTaxRateA = 2707, // 2707..2709 for keys a, b, c
@@ -86,7 +86,6 @@ enum : int {
     cmTaxButtonA = 3601, // 3601..3603 for keys a, b, c
     cmTaxButtonB = 3602,
     cmTaxButtonC = 3603,
-    cmDefineInjectTarget = 3784,
     // cmSayDigits .. cmSayMacros (3800..3803) are in sound/sound_commands.h.
 
     cmSelectDown = 5550,
@@ -127,7 +126,6 @@ enum : int {
     idTitleBox = 783,
     idRollList = 800,
     idPasteField = 888,
-    idWindowsCalculator = 2222,
 };
 
 // Positions of the menu bar's popups, and of the macro submenus inside Macros.

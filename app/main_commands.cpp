@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
+#include "desktop/desktop_commands.h"
 #include "roll/roll_commands.h"
 #include "sound/sound_commands.h"
 
@@ -39,10 +40,7 @@ constexpr TPlannedRange PlannedRows[] = {
     {TIdSpace::Command, cmNew, cmOpen, "files"},
     {TIdSpace::Command, cmSave, cmSave, "files", prFileNamed},
     {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
-    {TIdSpace::Command, cmInject, cmInject, "desktop"},
-    {TIdSpace::Command, cmDefineInjectTarget, cmDefineInjectTarget, "desktop"},
     {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
-    {TIdSpace::Control, idWindowsCalculator, idWindowsCalculator, "desktop"},
 };
 
 } // namespace
@@ -162,6 +160,7 @@ void TMainWindow::RegisterCommands() {
 
     RegisterRollCommands(map, *this, FindState);
     RegisterSoundCommands(map, Sound);
+    RegisterDesktopCommands(map, Inject, *this, Platform);
 
     // Whatever no subsystem has taken yet keeps a row that does nothing.
     for (const TPlannedRange& p : PlannedRows) {

@@ -255,6 +255,10 @@ void TMainWindow::OnDrawItem(const TDrawItem& item) {
     if (item.ControlId == idRollList) DrawRollLine(item, Box->List.Count(), ColorSet);
 }
 
+void TMainWindow::OnLeftButtonDown(int screenX, int screenY) {
+    if (Inject.PickingTarget()) Inject.PickTargetAt(screenX, screenY);
+}
+
 void TMainWindow::OnListRightButton(int controlId, bool down) {
     if (controlId == idRollList) Box->RightButton(down);
 }
@@ -405,4 +409,9 @@ bool TMainWindow::ShowSoundError(const std::string& text, bool retryCancel) {
 
 void TMainWindow::WaitForEvents(std::uint32_t timeoutMs) {
     Platform.WaitForMessages(timeoutMs);
+}
+
+void TMainWindow::ShowMessage(int stringNo) {
+    Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError),
+                        TMsgIcon::Exclamation, TMsgButtons::Ok);
 }

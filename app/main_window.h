@@ -4,6 +4,8 @@
 
 #include "app/settings.h"
 #include "core/calculator.h"
+#include "desktop/desktop_host.h"
+#include "desktop/inject.h"
 #include "platform/command_map.h"
 #include "platform/platform.h"
 #include "print/tally_printer.h"
@@ -25,7 +27,8 @@ class TMainWindow final : public TWindowEvents,
                           public TSoundHost,
                           public TKeyFilter,
                           public TRollEditHost,
-                          public TPrintHost {
+                          public TPrintHost,
+                          public TDesktopHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -65,6 +68,7 @@ public:
     TWindow& Window() override { return *Win; }
     TCalculator& Calculator() override { return Calc; }
     TVoice& Voice() { return Sound; }
+    TInject& Injector() { return Inject; }
     TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
@@ -77,6 +81,7 @@ public:
     int OnMeasureItem(int controlId, int index, std::uintptr_t itemData) override;
     void OnDrawItem(const TDrawItem& item) override;
     std::optional<TControlColors> OnControlColor(int controlId) override;
+    void OnLeftButtonDown(int screenX, int screenY) override;
     void OnListRightButton(int controlId, bool down) override;
     void OnFocusChange(int controlId, bool gained) override;
     bool OnCloseRequest() override { return CanClose(); }
@@ -123,6 +128,12 @@ public:
     bool ShowSoundError(const std::string& text, bool retryCancel) override;
     void WaitForEvents(std::uint32_t timeoutMs) override;
 
+    // What inject and the calculator hand-off ask of the window.
+    TWindow& MainWindow() override { return *Win; }
+    const TTallyRoll& Roll() override { return *Calc.State.Roll; }
+    int SelectedLine() override { return Box->List.Selected(); }
+    void ShowMessage(int stringNo) override;
+
 private:
     void RegisterCommands();
 
@@ -144,4 +155,5 @@ private:
     // The current tally file; none until tallies can be saved.
     std::string FileName;
     TFindState FindState;
+    TInject Inject{*this, Platform, Platform.DesktopWindows()};
 };

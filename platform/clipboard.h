@@ -9,4 +9,6 @@ public:
     virtual ~TClipboard() = default;
     // False when the clipboard could not be had.
     virtual bool PutClipboardText(const std::string& text) = 0;
+    // The primary selection, which X terminals paste with Shift+Insert.
+    virtual bool PutSelectionText(const std::string& text) = 0;
 };

@@ -6,9 +6,11 @@
 #include "platform/clock.h"
 #include "platform/color_dialog.h"
 #include "platform/cursors.h"
+#include "platform/desktop_windows.h"
 #include "platform/help_viewer.h"
 #include "platform/keys.h"
 #include "platform/message_boxes.h"
+#include "platform/process.h"
 #include "platform/program_info.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -34,4 +36,7 @@ public:
     virtual TFontDialog& FontDialog() = 0;
     // The wave output the voice plays through; the platform keeps it.
     virtual TWaveOut& WaveOut() = 0;
+    // Windows of other programs on the desktop, and starting programs.
+    virtual TDesktopWindows& DesktopWindows() = 0;
+    virtual TProcessStarter& Processes() = 0;
 };

@@ -3,10 +3,12 @@
 #include "platform/pulse/pulse_wave_out.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_desktop_windows.h"
 #include "platform/qt/qt_end_requests.h"
 #include "platform/qt/qt_font_dialog.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_notice_queue.h"
 #include "platform/qt/qt_printing.h"
 #include "platform/qt/qt_window.h"
@@ -120,7 +122,7 @@ struct TDialogBinding {
 
 TQtPlatform::TQtPlatform()
     : Keys(std::make_unique<TQtKeyRouter>()), Printer(std::make_unique<TQtPrinting>()),
-      Fonts(std::make_unique<TQtFontDialog>()) {
+      Fonts(std::make_unique<TQtFontDialog>()), Desktop(std::make_unique<TQtDesktopWindows>()) {
     InitResources();
     Clock.start();
     EndRequests = std::make_unique<TQtEndRequests>([this] { EndProgram(); },
@@ -167,8 +169,8 @@ int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogH
 
 int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
                             TMsgIcon icon, TMsgButtons buttons) {
-    QMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
-                    WidgetOf(owner));
+    TQtMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
+                      WidgetOf(owner));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(FirstButton(buttons));
     return Answer(box.exec());
@@ -257,6 +259,17 @@ bool TQtPlatform::PutClipboardText(const std::string& text) {
     if (!clipboard) return false;
     clipboard->setText(ToQString(text), QClipboard::Clipboard);
     return true;
+}
+
+bool TQtPlatform::PutSelectionText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->supportsSelection()) return false;
+    clipboard->setText(ToQString(text), QClipboard::Selection);
+    return true;
+}
+
+TDesktopWindows& TQtPlatform::DesktopWindows() {
+    return *Desktop;
 }
 
 void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QWidget;
+class TQtDesktopWindows;
 class TQtEndRequests;
 class TQtFontDialog;
 class TQtHelpViewer;
@@ -41,12 +42,15 @@ public:
     TPrinting& Printing() override;
     TFontDialog& FontDialog() override;
     bool PutClipboardText(const std::string& text) override;
+    bool PutSelectionText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
     // Into the files of $TAPEWISE_WAVE_OUT when it names a folder (at once with
     // TAPEWISE_WAVE_FAST=1), else to the desktop's sound server.
     TWaveOut& WaveOut() override;
     std::string ExecutablePath() override;
+    TDesktopWindows& DesktopWindows() override;
+    TProcessStarter& Processes() override { return Starter; }
     int Run() override;
 
     // A help window outlives the calculator: after the main window has gone, runs on until
@@ -69,6 +73,8 @@ private:
     std::unique_ptr<TQtFontDialog> Fonts;
     std::unique_ptr<TQtNoticeQueue> Notices; // outlives the wave output that posts to it
     std::unique_ptr<TWaveOut> Wave;
+    std::unique_ptr<TQtDesktopWindows> Desktop;
+    TPosixProcessStarter Starter;
     QElapsedTimer Clock;
     QPointer<QWidget> MainWindow;
     TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is

@@ -64,6 +64,8 @@ public:
     bool IsClosed() const { return Closed; }
 
     QWidget& TopLevel() const { return *Top; }
+    // Where the window reports its events.
+    TWindowEvents& EventSink() const { return Events; }
     // The template's area: the parent of the controls.
     QWidget& Client() const { return *ClientWidget; }
     TQtControls& Controls() const { return *ControlSet; }

@@ -741,6 +741,12 @@ bool TFakePlatform::PutClipboardText(const std::string& text) {
     return true;
 }
 
+bool TFakePlatform::PutSelectionText(const std::string& text) {
+    Trace.push_back("selection " + text);
+    Selection = text;
+    return true;
+}
+
 void TFakePlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {
     switch (request) {
     case THelpRequest::Index:

@@ -10,7 +10,9 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "tests/support/fake_desktop_windows.h"
 #include "tests/support/fake_printing.h"
+#include "tests/support/fake_process_starter.h"
 #include "tests/support/fake_wave_out.h"
 #include "tests/support/recording_canvas.h"
 
@@ -273,6 +275,11 @@ public:
 
     std::string Clipboard;
     bool ClipboardWorks = true;
+    std::string Selection; // the primary selection
+
+    // Other programs' windows and the programs that can be started; their lines go to Trace.
+    TFakeDesktopWindows Desktop{Trace};
+    TFakeProcessStarter Programs{Trace};
     TCursor Cursor = TCursor::Arrow;
     TKeyFilter* KeyFilter = nullptr;
     std::string ExecutableFile = "/x/tapewise";
@@ -320,10 +327,13 @@ public:
     TPrinting& Printing() override { return Printer; }
     TFontDialog& FontDialog() override { return Fonts; }
     bool PutClipboardText(const std::string& text) override;
+    bool PutSelectionText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
     TWaveOut& WaveOut() override { return Wave; }
     std::string ExecutablePath() override { return ExecutableFile; }
+    TDesktopWindows& DesktopWindows() override { return Desktop; }
+    TProcessStarter& Processes() override { return Programs; }
     int Run() override;
 
 private:

@@ -1,0 +1,63 @@
+// handover: starts Tapewise from the folder named in Handover.ini beside it. It loads no
+// toolkit to do so; only a failure to report brings in the message box.
+#include "launcher/handover.h"
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#ifndef TAPEWISE_PROGRAM_FOLDER
+#define TAPEWISE_PROGRAM_FOLDER "/usr/local/lib/tapewise/"
+#endif
+
+namespace {
+
+// The message box lives in a module of its own, found beside the launcher once installed.
+constexpr const char* BoxModule = "handover-box.so";
+constexpr const char* BoxFunction = "TapewiseHandoverBox";
+using TBoxFunction = int (*)(const char* title, const char* text);
+
+// The box is shown on X11, as Tapewise's windows are.
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// 0 when the box was shown and closed.
+int ShowBox(const std::string& message) {
+    void* module = ::dlopen(BoxModule, RTLD_NOW | RTLD_LOCAL);
+    if (!module) return 1;
+    auto show = reinterpret_cast<TBoxFunction>(::dlsym(module, BoxFunction));
+    // The toolkit stays loaded until exit: unloading it under its own exit handlers crashes.
+    return show ? show("Error", message.c_str()) : 1;
+}
+
+class TSystemHost final : public THandoverHost {
+public:
+    std::string OwnPath() override {
+        char buffer[PATH_MAX];
+        ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    TProcessStarter& Processes() override { return Starter; }
+    void ReportFailure(const std::string& message) override {
+        if (HasDisplay() && ShowBox(message) == 0) return;
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+
+private:
+    TPosixProcessStarter Starter;
+};
+
+} // namespace
+
+int main() {
+    TSystemHost host;
+    return RunHandover(host, TAPEWISE_PROGRAM_FOLDER);
+}
