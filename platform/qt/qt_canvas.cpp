@@ -7,8 +7,9 @@
 #include <QPixmapCache>
 #include <QStringList>
 
-TQtCanvas::TQtCanvas(QPainter& painter, TColor textColor, TColor backColor)
-    : Painter(painter), TextColor(ToQColor(textColor)), BackColor(ToQColor(backColor)) {}
+TQtCanvas::TQtCanvas(QPainter& painter, TColor textColor, TColor backColor, TTextFitter* fitter)
+    : Painter(painter), TextColor(ToQColor(textColor)), BackColor(ToQColor(backColor)),
+      Fitter(fitter ? *fitter : OwnFitter) {}
 
 void TQtCanvas::FillRect(const TRect& rect, TColor color) {
     Painter.fillRect(ToQRect(rect), ToQColor(color));
@@ -33,15 +34,17 @@ void TQtCanvas::DrawText(const TRect& rect, std::string_view text, unsigned form
     else
         lines << all.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    const QFontMetrics metrics(Painter.font());
-    const int lineHeight = metrics.height();
+    const QFont full = Painter.font();
+    const TTextLines shown(lines, full, (format & tfShrinkToFit) ? &Fitter : nullptr, box.width());
+    const int lineHeight = shown.Height();
     Painter.save();
     Painter.setClipRect(box, Qt::IntersectClip);
     Painter.setPen(TextColor);
-    int top = box.top();
-    for (const QString& line : lines) {
+    // A smaller size stands on the baseline of the full one.
+    int top = box.top() + QFontMetrics(full).ascent() - shown.Ascent();
+    for (int i = 0; i < shown.Count(); ++i) {
         if (top >= box.bottom() + 1) break;
-        const int width = metrics.horizontalAdvance(line);
+        const int width = qRound(shown.Advance(i));
         int left = box.left();
         if (format & tfRight)
             left = box.left() + box.width() - width;
@@ -50,7 +53,7 @@ void TQtCanvas::DrawText(const TRect& rect, std::string_view text, unsigned form
         // The background goes only behind the text itself, as an opaque text cell.
         const QRect cell(left, top, width, lineHeight);
         Painter.fillRect(cell, BackColor);
-        Painter.drawText(QPoint(left, top + metrics.ascent()), line);
+        shown.Draw(Painter, i, cell, Qt::AlignLeft);
         top += lineHeight;
     }
     Painter.restore();
