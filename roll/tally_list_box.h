@@ -34,6 +34,10 @@ inline const TTallyEntry* EntryOf(std::uintptr_t itemData) {
                                             : reinterpret_cast<const TTallyEntry*>(itemData);
 }
 
+// Space kept between a line's count and its value.
+inline int CountGap() {
+    return RollCharWidth / 2;
+}
 // Whether a line shows its running result on a second text line.
 bool ShowsResultLine(const TTallyEntry& entry, bool isLast);
 // Height of list line `index` of a list holding `lineCount` lines.
