@@ -8,13 +8,15 @@
 #include <QFont>
 #include <QPixmap>
 
+#include <memory>
+
 class QPainter;
 
 class TQtCanvas : public TCanvas {
 public:
     // Draws with the painter's current font; text starts in textColor on backColor. Sizes
-    // for texts that must shrink come from fitter, which may outlive the canvas to remember
-    // them (a fitter of the canvas's own otherwise).
+    // for texts that must shrink and extents come from fitter, which may outlive the canvas
+    // to remember them (a fitter of the canvas's own otherwise).
     TQtCanvas(QPainter& painter, TColor textColor, TColor backColor, TTextFitter* fitter = nullptr);
     TQtCanvas(const TQtCanvas&) = delete;
     TQtCanvas& operator=(const TQtCanvas&) = delete;
@@ -33,6 +35,8 @@ private:
     QPainter& Painter;
     QColor TextColor;
     QColor BackColor;
-    TTextFitter OwnFitter;
-    TTextFitter& Fitter;
+    TTextFitter& Fitter();
+
+    TTextFitter* GivenFitter;
+    std::unique_ptr<TTextFitter> OwnFitter; // made when first needed
 };

@@ -50,9 +50,10 @@ void TQtDisplay::paintEvent(QPaintEvent*) {
     QStringList lines = QString(Content).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     if (!(Style & csMultiLine)) lines = QStringList{lines.join(QLatin1Char(' '))};
     const QFont full = font();
-    const TTextLines shown(lines, full, &Fitter, box.width());
+    const TTextLines shown(lines, full, Fitter, box.width());
     painter.setPen(text);
-    int top = box.top() + QFontMetrics(full).ascent() - shown.Ascent();
+    int top = box.top();
+    if (!(shown.Font() == full)) top += QFontMetrics(full).ascent() - shown.Ascent();
     const Qt::Alignment align = (Style & csRight)    ? Qt::AlignRight
                                 : (Style & csCenter) ? Qt::AlignHCenter
                                                      : Qt::AlignLeft;

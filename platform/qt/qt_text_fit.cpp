@@ -11,7 +11,8 @@
 
 namespace {
 
-// A window has a handful of widths and texts of a handful of widths: enough for all of them.
+// A window has a handful of widths and texts of a handful of widths, and a list shows a few
+// hundred counts at most: enough for all of them.
 constexpr std::size_t MaxCachedSizes = 512;
 constexpr qreal Unbounded = 1e6;
 // Kerning moves a line of plain characters by far less than this share of its width.
@@ -70,6 +71,16 @@ void TTextFitter::Remember(const QFont& font) {
     Metrics = std::make_unique<QFontMetricsF>(font);
     Ascii.fill(TGlyph{});
     Sizes.clear();
+    Advances.clear();
+}
+
+int TTextFitter::Advance(const QFont& font, const QString& text) {
+    constexpr qsizetype shortText = 16;
+    if (text.size() > shortText) return QFontMetrics(font).horizontalAdvance(text);
+    Remember(font);
+    if (auto known = Advances.constFind(text); known != Advances.cend()) return *known;
+    if (static_cast<std::size_t>(Advances.size()) >= MaxCachedSizes) Advances.clear();
+    return *Advances.insert(text, QFontMetrics(font).horizontalAdvance(text));
 }
 
 const TTextFitter::TGlyph& TTextFitter::Glyph(QChar ch) {
@@ -88,6 +99,12 @@ qreal TTextFitter::Estimate(const QString& line) {
     for (const QChar ch : line)
         sum += Glyph(ch).Advance;
     return sum;
+}
+
+bool TTextFitter::SurelyFits(const QFont& font, const QString& line, qreal width) {
+    if (line.isEmpty()) return true;
+    Remember(font);
+    return IsPlain(line) && Estimate(line) <= SureShare * width;
 }
 
 QFont TTextFitter::Fit(const QFont& font, const QString& line, qreal width) {
@@ -139,14 +156,13 @@ QFont TTextFitter::Search(const QFont& font, const QString& line, qreal width) {
     return AtPixelSize(font, size);
 }
 
-TTextLines::TTextLines(const QStringList& lines, const QFont& font, TTextFitter* fitter,
+TTextLines::TTextLines(const QStringList& lines, const QFont& font, TTextFitter& fitter,
                        qreal width)
     : Shown(font) {
     Lines.reserve(static_cast<std::size_t>(lines.size()));
     for (const QString& text : lines) {
         TLine& line = Lines.emplace_back(TLine{text, nullptr});
-        if (!fitter) continue;
-        const QFont fitted = fitter->Fit(font, text, width, line.Layout);
+        const QFont fitted = fitter.Fit(font, text, width, line.Layout);
         if (!(fitted == font) && (Shown == font || fitted.pixelSize() < Shown.pixelSize()))
             Shown = fitted;
     }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -27,9 +28,15 @@ public:
     QFont Fit(const QFont& font, const QString& line, qreal width,
               std::unique_ptr<QTextLayout>& layout);
     QFont Fit(const QFont& font, const QString& line, qreal width);
+    // Whether a line fits width in font beyond doubt without laying it out: its characters'
+    // own advances leave room to spare.
+    bool SurelyFits(const QFont& font, const QString& line, qreal width);
     // What a line takes across in a font: its advance, widened by any ink of its outer glyphs
     // that reaches past it.
     static qreal Width(const QFont& font, const QString& line);
+    // The advance of a text in whole pixels, as QFontMetrics gives it; remembered for short
+    // texts, such as the few counts a list measures on every line it draws.
+    int Advance(const QFont& font, const QString& text);
 
 private:
     // Of one character at the full size: its advance and how far its ink reaches past it on
@@ -48,13 +55,14 @@ private:
     std::array<TGlyph, 128> Ascii;          // the characters of numbers, measured once
     TGlyph Other;
     std::unordered_map<long long, QFont> Sizes; // available and estimated width -> font
+    QHash<QString, int> Advances;
 };
 
-// Lines of text, all at one size: the font's own or, given a fitter, the largest size at
-// which the widest fits width.
+// Lines of text, all at one size: the font's own or the largest smaller size at which the
+// widest fits width.
 class TTextLines {
 public:
-    TTextLines(const QStringList& lines, const QFont& font, TTextFitter* fitter, qreal width);
+    TTextLines(const QStringList& lines, const QFont& font, TTextFitter& fitter, qreal width);
 
     const QFont& Font() const { return Shown; }
     int Count() const { return static_cast<int>(Lines.size()); }
