@@ -11,6 +11,9 @@ enum TTextFormat : unsigned {
     tfRight = 1u << 0,
     tfCenter = 1u << 1,
     tfMultiLine = 1u << 2, // break at "\n"; otherwise one line
+    // Too wide for the rectangle: drawn whole at the largest smaller size that fits, on the
+    // baseline of the full size.
+    tfShrinkToFit = 1u << 3,
 };
 
 class TCanvas {

@@ -87,14 +87,19 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
         return;
     }
 
-    c.DrawText(text, FormatNumber(e->Value, e->PrevOp, true), tfRight);
+    // The value shares its line with the count: it keeps to the room right of the count and
+    // a gap, and is drawn smaller rather than cut or run into it.
+    const std::string count = "(" + std::to_string(e->Count) + ")";
+    TRect value = text;
+    if (DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap();
+    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true), tfRight | tfShrinkToFit);
     if (e->Percent) c.DrawText(right, "%", tfLeft);
     if (e->TaxA) c.DrawText(right, "a", tfLeft);
     if (e->TaxB) c.DrawText(right, "b", tfLeft);
     if (e->TaxC) c.DrawText(right, "c", tfLeft);
 
     c.SetTextColor(colors.CountColor);
-    if (DisplayEntryCount) c.DrawText(text, "(" + std::to_string(e->Count) + ")", tfLeft);
+    if (DisplayEntryCount) c.DrawText(text, count, tfLeft);
     if (e->Checked) c.DrawText(right, "c", tfRight);
 
     bool isLast = item.Index == lineCount - 1;
@@ -103,7 +108,7 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     text.Top += lh;
     right.Top += lh;
     pin.Top += lh;
-    c.DrawText(text, FormatNumber(e->Result, opStart, false), tfRight);
+    c.DrawText(text, FormatNumber(e->Result, opStart, false), tfRight | tfShrinkToFit);
     bool total = e->Op == opTotal || e->Op == opEquals || isLast;
     c.DrawText(right, total ? "t" : "s", tfRight);
     if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);

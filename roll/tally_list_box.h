@@ -34,6 +34,10 @@ inline const TTallyEntry* EntryOf(std::uintptr_t itemData) {
                                             : reinterpret_cast<const TTallyEntry*>(itemData);
 }
 
+// Space kept between a line's count and its value.
+inline int CountGap() {
+    return RollCharWidth / 2;
+}
 // Height of list line `index` of a list holding `lineCount` lines.
 int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount);
 // Draws one line of the roll onto the request's canvas.

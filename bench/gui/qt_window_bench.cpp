@@ -55,27 +55,35 @@ struct TRollLikeEvents : TWindowEvents {
 };
 
 // A key the filter takes: the button shows pressed and the display its new text, painted.
+// Long texts are the widest the display shows: 15 characters, too wide for the full size.
 struct TPressingFilter : TKeyFilter {
     TQtPlatform* Platform = nullptr;
     TWindow* Window = nullptr;
+    bool Long = false;
     int Count = 0;
     bool Wants(const TKeyStroke&) override { return true; }
     bool OnKey(const TKeyStroke&) override {
         Window->SetPressed(107, true);
-        Window->SetText(500, std::to_string(++Count));
+        ++Count;
+        Window->SetText(500, Long ? "-" + std::to_string(10000000000000LL + Count)
+                                  : std::to_string(Count));
         Platform->UpdateWindows();
         return true;
     }
 };
 
+// Arg 0: numbers that fit the display at its full size; arg 1: 15-character numbers.
 void BM_KeyToPixels(benchmark::State& state) {
     TQtPlatform platform;
     TRollLikeEvents events;
     auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
+    // The main window's display font: characters as tall as the display's box.
+    window->SetControlFont(500, {"Arial", -window->FormattingRect(500).Height(), 0, false});
     ShowAndWait(static_cast<TQtWindow&>(*window).TopLevel());
     TPressingFilter filter;
     filter.Platform = &platform;
     filter.Window = window.get();
+    filter.Long = state.range(0) != 0;
     platform.SetKeyFilter(&filter);
     QWidget* target = &static_cast<TQtWindow&>(*window).Client();
     for (auto _ : state) {
@@ -88,7 +96,7 @@ void BM_KeyToPixels(benchmark::State& state) {
     }
     platform.SetKeyFilter(nullptr);
 }
-BENCHMARK(BM_KeyToPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToPixels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepOfAFullRoll(benchmark::State& state) {
     TQtPlatform platform;

@@ -7,8 +7,18 @@
 #include <QPixmapCache>
 #include <QStringList>
 
-TQtCanvas::TQtCanvas(QPainter& painter, TColor textColor, TColor backColor)
-    : Painter(painter), TextColor(ToQColor(textColor)), BackColor(ToQColor(backColor)) {}
+#include <algorithm>
+#include <optional>
+
+TQtCanvas::TQtCanvas(QPainter& painter, TColor textColor, TColor backColor, TTextFitter* fitter)
+    : Painter(painter), TextColor(ToQColor(textColor)), BackColor(ToQColor(backColor)),
+      GivenFitter(fitter) {}
+
+TTextFitter& TQtCanvas::Fitter() {
+    if (GivenFitter) return *GivenFitter;
+    if (!OwnFitter) OwnFitter = std::make_unique<TTextFitter>();
+    return *OwnFitter;
+}
 
 void TQtCanvas::FillRect(const TRect& rect, TColor color) {
     Painter.fillRect(ToQRect(rect), ToQColor(color));
@@ -33,15 +43,26 @@ void TQtCanvas::DrawText(const TRect& rect, std::string_view text, unsigned form
     else
         lines << all.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    const QFontMetrics metrics(Painter.font());
+    // Text that may shrink is laid out to fit, unless it fits beyond doubt; any other is drawn
+    // as it is.
+    const QFont full = Painter.font();
+    std::optional<TTextLines> fitted;
+    if ((format & tfShrinkToFit) &&
+        !std::all_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return Fitter().SurelyFits(full, line, box.width());
+        }))
+        fitted.emplace(lines, full, Fitter(), box.width());
+    const QFontMetrics metrics(fitted ? fitted->Font() : full);
     const int lineHeight = metrics.height();
     Painter.save();
     Painter.setClipRect(box, Qt::IntersectClip);
     Painter.setPen(TextColor);
+    // A smaller size stands on the baseline of the full one.
     int top = box.top();
-    for (const QString& line : lines) {
+    if (fitted && !(fitted->Font() == full)) top += QFontMetrics(full).ascent() - metrics.ascent();
+    for (int i = 0; i < lines.size(); ++i) {
         if (top >= box.bottom() + 1) break;
-        const int width = metrics.horizontalAdvance(line);
+        const int width = fitted ? qRound(fitted->Advance(i)) : metrics.horizontalAdvance(lines[i]);
         int left = box.left();
         if (format & tfRight)
             left = box.left() + box.width() - width;
@@ -50,15 +71,18 @@ void TQtCanvas::DrawText(const TRect& rect, std::string_view text, unsigned form
         // The background goes only behind the text itself, as an opaque text cell.
         const QRect cell(left, top, width, lineHeight);
         Painter.fillRect(cell, BackColor);
-        Painter.drawText(QPoint(left, top + metrics.ascent()), line);
+        if (fitted)
+            fitted->Draw(Painter, i, cell, Qt::AlignLeft);
+        else
+            Painter.drawText(QPoint(left, top + metrics.ascent()), lines[i]);
         top += lineHeight;
     }
     Painter.restore();
 }
 
 TSize TQtCanvas::TextExtent(std::string_view text) {
-    const QFontMetrics metrics(Painter.font());
-    return TSize{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+    const QFont font = Painter.font();
+    return TSize{Fitter().Advance(font, ToQString(text)), QFontMetrics(font).height()};
 }
 
 void TQtCanvas::DrawBitmap(const std::string& name, int x, int y) {

@@ -2,17 +2,24 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/qt/qt_text_fit.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
 
+#include <memory>
+
 class QPainter;
 
 class TQtCanvas : public TCanvas {
 public:
-    // Draws with the painter's current font; text starts in textColor on backColor.
-    TQtCanvas(QPainter& painter, TColor textColor, TColor backColor);
+    // Draws with the painter's current font; text starts in textColor on backColor. Sizes
+    // for texts that must shrink and extents come from fitter, which may outlive the canvas
+    // to remember them (a fitter of the canvas's own otherwise).
+    TQtCanvas(QPainter& painter, TColor textColor, TColor backColor, TTextFitter* fitter = nullptr);
+    TQtCanvas(const TQtCanvas&) = delete;
+    TQtCanvas& operator=(const TQtCanvas&) = delete;
 
     void FillRect(const TRect& rect, TColor color) override;
     void SetTextColor(TColor color) override;
@@ -28,4 +35,8 @@ private:
     QPainter& Painter;
     QColor TextColor;
     QColor BackColor;
+    TTextFitter& Fitter();
+
+    TTextFitter* GivenFitter;
+    std::unique_ptr<TTextFitter> OwnFitter; // made when first needed
 };

@@ -21,11 +21,14 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 namespace {
 
 constexpr int DefaultTextLimit = 32767;
+// Kept free on each side of a caption, so its ink never touches the edge of its area.
+constexpr int CaptionGap = 1;
 
 // Static texts show "&" as a mnemonic mark; they have no key of their own, so drop it.
 QString WithoutMnemonic(const QString& text) {
@@ -93,9 +96,11 @@ TQtControls::TQtControls(QWidget& parent, const TDialogTemplate& tmpl, TWindowEv
         Controls.push_back(
             TControl{control.Id, control.Kind, control.Style, widget, widget->font(), group});
     }
-    // Group boxes only frame the others and must not take their clicks.
-    for (const TControl& control : Controls)
+    for (const TControl& control : Controls) {
+        // Group boxes only frame the others and must not take their clicks.
         if (control.Kind == TControlKind::GroupBox) control.Widget->lower();
+        FitCaption(control);
+    }
     for (int g = 0; g < static_cast<int>(Groups.size()); ++g)
         UpdateRovingTabStop(g);
 }
@@ -232,9 +237,10 @@ void TQtControls::SetText(int id, const std::string& text) {
         line->setText(value);
     else if (auto* multi = qobject_cast<TQtMultiLineEdit*>(widget))
         multi->SetText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(value);
-    else if (auto* box = qobject_cast<QGroupBox*>(widget))
+        FitCaption(*control);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget))
         box->setTitle(WithoutMnemonic(value));
     else if (control->Kind == TControlKind::Icon)
         ShowIcon(*static_cast<QLabel*>(widget), text);
@@ -352,6 +358,22 @@ int TQtControls::DefaultButton() const {
     for (const TControl& control : Controls)
         if (control.Kind == TControlKind::DefaultButton) return control.Id;
     return 0;
+}
+
+void TQtControls::FitCaption(const TControl& control) {
+    if (control.Kind != TControlKind::PushButton && control.Kind != TControlKind::DefaultButton)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(control.Widget.data());
+    if (!button) return;
+    // The style draws the caption centred in the button's contents area, clipped to it.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect area =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFont font = CaptionFitter.Fit(control.DefaultFont, WithoutMnemonic(button->text()),
+                                         area.width() - 2 * CaptionGap);
+    if (!(button->font() == font)) button->setFont(font);
 }
 
 void TQtControls::UpdateRovingTabStop(int group) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_text_fit.h"
 #include "platform/window.h"
 
 #include <QFont>
@@ -59,6 +60,8 @@ public:
 private:
     QWidget* Create(const TControlTemplate& control, int group);
     QWidget* CreateEdit(const TControlTemplate& control);
+    // A push button's caption too wide for it is shown whole at a smaller size.
+    void FitCaption(const TControl& control);
     void UpdateRovingTabStop(int group);
     void MoveInGroup(QAbstractButton& from, int step);
     // Offers a character typed into an edit field to the owner; true when it took it.
@@ -71,4 +74,5 @@ private:
     std::vector<QButtonGroup*> Groups; // by group number, null where a group has no radio
     std::vector<bool> TabGroups;       // groups whose radio buttons are reached with Tab
     bool SelectedOnFirstFocus = false;
+    TTextFitter CaptionFitter;
 };

@@ -44,26 +44,22 @@ void TQtDisplay::paintEvent(QPaintEvent*) {
     }
 
     const QRect box = FormattingRect();
-    int align = Qt::AlignTop | Qt::TextSingleLine;
-    if (Style & csRight)
-        align |= Qt::AlignRight;
-    else if (Style & csCenter)
-        align |= Qt::AlignHCenter;
-    else
-        align |= Qt::AlignLeft;
-
-    painter.setFont(font());
-    painter.setPen(text);
     // Top-aligned like an edit field: a font as tall as the box fills it; its descent may
-    // reach into the bottom margin but not beyond the field.
-    const QFontMetrics metrics(font());
+    // reach into the bottom margin but not beyond the field. A smaller size keeps the full
+    // size's baseline, so that figures do not jump up as a number grows.
     QStringList lines = QString(Content).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     if (!(Style & csMultiLine)) lines = QStringList{lines.join(QLatin1Char(' '))};
+    const QFont full = font();
+    const TTextLines shown(lines, full, Fitter, box.width());
+    painter.setPen(text);
     int top = box.top();
-    for (const QString& line : lines) {
-        const QRect lineBox(box.left(), top, box.width(), metrics.height());
-        painter.drawText(lineBox, align, line);
-        top += metrics.height();
+    if (!(shown.Font() == full)) top += QFontMetrics(full).ascent() - shown.Ascent();
+    const Qt::Alignment align = (Style & csRight)    ? Qt::AlignRight
+                                : (Style & csCenter) ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
+    for (int i = 0; i < shown.Count(); ++i) {
+        shown.Draw(painter, i, QRectF(box.left(), top, box.width(), shown.Height()), align);
+        top += shown.Height();
         if (top > box.bottom()) break;
     }
 }

@@ -1,7 +1,9 @@
 // A read-only display field (the main and memory displays): text in the colours its owner
-// answers, never greyed, laid out inside fixed margins.
+// answers, never greyed, laid out inside fixed margins. A text too wide for its font is shown
+// whole at the largest smaller size that fits, on the baseline of the full size.
 #pragma once
 
+#include "platform/qt/qt_text_fit.h"
 #include "platform/window.h"
 
 #include <QWidget>
@@ -26,4 +28,5 @@ private:
     std::uint32_t Style;
     TWindowEvents& Events;
     QString Content;
+    TTextFitter Fitter;
 };

@@ -196,7 +196,7 @@ void TQtList::paintEvent(QPaintEvent* event) {
         // Each line starts from the control's colours and cannot draw outside itself.
         painter.save();
         painter.setClipRect(ToQRect(item.Rect), Qt::IntersectClip);
-        TQtCanvas canvas(painter, colors.Text, colors.Background);
+        TQtCanvas canvas(painter, colors.Text, colors.Background, &Fitter);
         item.Canvas = &canvas;
         Events.OnDrawItem(item);
         painter.restore();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/list_lines.h"
+#include "platform/qt/qt_text_fit.h"
 #include "platform/window.h"
 
 #include <QAbstractScrollArea>
@@ -68,4 +69,5 @@ private:
     int SelectedIndex = -1;
     int Offset = 0;
     bool Redraw = true;
+    TTextFitter Fitter; // kept across paints, for texts drawn to fit
 };

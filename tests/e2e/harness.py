@@ -57,6 +57,7 @@ class App:
     """One run of the program with its own settings and data folders."""
 
     def __init__(self, display, binary, windir=None, datadir=None, env=None):
+        """env: more environment for the program (QT_SCALE_FACTOR, QT_FONT_DPI...)."""
         self.display = display
         self.binary = binary
         self.owns_dirs = windir is None
@@ -154,6 +155,12 @@ class App:
     def screenshot(self, path):
         self.x("import", "-window", self.window, path)
 
+    def picture(self):
+        """The window as it is on screen: a Picture."""
+        path = os.path.join(self.windir, "picture.png")
+        self.screenshot(path)
+        return Picture.read(path)
+
     def close(self, timeout=10, process_ends=True):
         """File > Exit; then the main window goes and, unless a help window is still open,
         the process ends."""
@@ -196,3 +203,31 @@ class App:
         if self.owns_dirs:
             shutil.rmtree(self.windir, ignore_errors=True)
             shutil.rmtree(self.datadir, ignore_errors=True)
+
+
+class Picture:
+    """The pixels of a picture file, read through ImageMagick as a binary PPM."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @classmethod
+    def read(cls, path):
+        raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                             check=True).stdout
+        # "P6", width, height, maximum, each followed by one blank, then the pixels.
+        fields, at = [], 0
+        while len(fields) < 4:
+            while raw[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not raw[end:end + 1].isspace():
+                end += 1
+            fields.append(raw[at:end])
+            at = end
+        width, height = int(fields[1]), int(fields[2])
+        return cls(width, height, raw[at + 1:at + 1 + 3 * width * height])
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return self.data[i], self.data[i + 1], self.data[i + 2]

@@ -184,6 +184,64 @@ def test_screenshot_of_a_tape(display, binary):
     with_app(display, binary, body)
 
 
+def display_glyphs(picture):
+    """The glyphs the main display shows in a picture of the window, and whether its figures
+    keep clear of the display's edges. The display is the first band of rows in which its
+    black ground (with its red figures) runs across at least 40 % of the window; a glyph is a
+    run of columns that hold red ink, separated from the next by a column without."""
+    def ground(p):
+        return p[1] < 40 and p[2] < 40
+
+    def ink(p):
+        return p[0] >= 128 and p[1] < 96 and p[2] < 96
+
+    band = None  # top, bottom, left, right
+    for y in range(picture.height):
+        best, start, run = (0, -1), 0, 0
+        for x in range(picture.width):
+            if not ground(picture.pixel(x, y)):
+                run = 0
+                continue
+            if run == 0:
+                start = x
+            run += 1
+            if run > best[1] - best[0] + 1:
+                best = (start, x)
+        if best[1] - best[0] + 1 >= 0.4 * picture.width:
+            if band is None:
+                band = [y, y, best[0], best[1]]
+            band[1] = y
+            band[2], band[3] = min(band[2], best[0]), max(band[3], best[1])
+        elif band:
+            break
+    if band is None:
+        raise AssertionError("no display found in the picture")
+    top, bottom, left, right = band
+    columns = [any(ink(picture.pixel(x, y)) for y in range(top, bottom + 1))
+               for x in range(left, right + 1)]
+    glyphs = sum(1 for i, c in enumerate(columns) if c and (i == 0 or not columns[i - 1]))
+    inked = [i for i, c in enumerate(columns) if c]
+    clear = bool(inked) and inked[0] > 0 and inked[-1] < len(columns) - 1
+    return glyphs, clear
+
+
+def test_display_shows_every_glyph_of_long_results(display, binary):
+    # The figures fill the display's height until the text is too wide; then they shrink.
+    for scale in ({}, {"QT_FONT_DPI": "120"}, {"QT_SCALE_FACTOR": "2"}):
+        def body(app):
+            for typed, equals, shown in (("1/3", True, "0.3333333333333"),
+                                         ("0-99999999999999", True, "-99999999999999"),
+                                         ("8", False, "8")):
+                app.keys("Escape")
+                app.type(typed)
+                if equals:
+                    app.keys("Return")
+                expect(app.display_text(), shown, f"{typed} at {scale}")
+                glyphs, clear = display_glyphs(app.picture())
+                expect((glyphs, clear), (len(shown), True), f"glyphs shown for {shown} at {scale}")
+        with_app(display, binary, body, env=scale)
+
+
 def differing_pixels(a, b, display, crop=None):
     """Pixels that differ between two pictures, within crop ("WxH+X+Y") when given."""
     if crop:

@@ -50,15 +50,17 @@ protected:
         for (const auto& call : drawn.Calls) {
             if (call.Kind != TRecordingCanvas::TCall::ckText) continue;
             std::string area = "?";
+            const int textLeft = r.Left + Cw + 18, textRight = r.Right - 2 * Cw;
             if (call.Rect.Left == r.Left && call.Rect.Right == r.Left + Cw) area = "left";
-            if (call.Rect.Left == r.Left + Cw + 18 && call.Rect.Right == r.Right - 2 * Cw)
-                area = "text";
+            if (call.Rect.Left == textLeft && call.Rect.Right == textRight) area = "text";
+            // The room right of the count (its place is checked on its own below).
+            if (call.Rect.Left > textLeft && call.Rect.Right == textRight) area = "value";
             if (call.Rect.Left == r.Right - 2 * Cw && call.Rect.Right == r.Right - Cw / 2)
                 area = "right";
             EXPECT_EQ(call.Rect.Bottom, r.Bottom) << call.Describe();
             EXPECT_EQ(call.BackColor, Paper) << call.Describe();
-            out.push_back(
-                {call.Text, area, call.Format, (call.Rect.Top - r.Top) / Lh, call.TextColor});
+            out.push_back({call.Text, area, call.Format & ~tfShrinkToFit,
+                           (call.Rect.Top - r.Top) / Lh, call.TextColor});
         }
         return out;
     }
@@ -98,7 +100,7 @@ TEST_F(RollViewTest, TheLastLineShowsItsResultAndShrinksWhenTheNextComes) {
     Keys("12+");
     EXPECT_EQ(Height(1), 2 * Lh);
     EXPECT_THAT(Texts(1), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
-                                      TText{"12", "text", tfRight, 0, Blue},
+                                      TText{"12", "value", tfRight, 0, Blue},
                                       TText{"(1)", "text", tfLeft, 0, Grey},
                                       TText{"12", "text", tfRight, 1, Black},
                                       TText{"t", "right", tfRight, 1, Black}));
@@ -106,10 +108,10 @@ TEST_F(RollViewTest, TheLastLineShowsItsResultAndShrinksWhenTheNextComes) {
     EXPECT_EQ(Height(1), Lh);
     EXPECT_EQ(Height(2), 2 * Lh);
     EXPECT_EQ(Roll().Selected(), 2);
-    EXPECT_THAT(Texts(1), ElementsAre(TText{"12", "text", tfRight, 0, Blue},
+    EXPECT_THAT(Texts(1), ElementsAre(TText{"12", "value", tfRight, 0, Blue},
                                       TText{"(1)", "text", tfLeft, 0, Grey}));
     EXPECT_THAT(Texts(2), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
-                                      TText{"+ 5", "text", tfRight, 0, Blue},
+                                      TText{"+ 5", "value", tfRight, 0, Blue},
                                       TText{"(2)", "text", tfLeft, 0, Grey},
                                       TText{"17", "text", tfRight, 1, Black},
                                       TText{"t", "right", tfRight, 1, Black}));
@@ -154,13 +156,54 @@ TEST_F(RollViewTest, CountsChecksAndTaxMarks) {
     auto texts = Texts(tax);
     EXPECT_THAT(
         texts,
-        ElementsAre(TText{">", "left", tfLeft, 0, Blue}, TText{"+ 20", "text", tfRight, 0, Blue},
+        ElementsAre(TText{">", "left", tfLeft, 0, Blue}, TText{"+ 20", "value", tfRight, 0, Blue},
                     TText{"c", "right", tfLeft, 0, Blue}, TText{"(2)", "text", tfLeft, 0, Grey},
                     TText{"c", "right", tfRight, 0, Grey}, TText{"120", "text", tfRight, 1, Black},
                     TText{"t", "right", tfRight, 1, Black}));
     Win().SendCommand(cmEntryCount);
     for (const auto& t : Texts(tax))
         EXPECT_NE(t.Text, "(2)");
+}
+
+// A long value keeps clear of its count: it is given the room right of "(n)" and a gap, and
+// is marked to shrink wherever it is wider than its room, as is a long result.
+TEST_F(RollViewTest, ALongValueNeverRunsIntoItsCount) {
+    struct TCase {
+        const char* Keys;
+        int TaxButton; // pressed after the keys, 0 for none
+        std::string Value, Count, Result;
+    };
+    for (const TCase& c : {TCase{"7-", 702, "- 0.6363636363636", "(2)", "6.3636363636363"},
+                           TCase{"99999999999999+", 0, "99999999999999", "(1)", "99999999999999"},
+                           TCase{"1+2+3+4+5+6+7+8+9+12345678901234+", 0, "+ 12345678901234", "(10)",
+                                 "12345678901279"},
+                           TCase{"12+", 0, "12", "(1)", "12"}}) {
+        Keys("C");
+        Keys(c.Keys);
+        if (c.TaxButton) Win().Click(c.TaxButton);
+        const int line = Roll().Count() - 1;
+        auto drawn = Win().DrawLine(800, line);
+        const TRecordingCanvas::TCall* value = nullptr;
+        const TRecordingCanvas::TCall* count = nullptr;
+        const TRecordingCanvas::TCall* result = nullptr;
+        for (const auto& call : drawn.Calls) {
+            if (call.Kind != TRecordingCanvas::TCall::ckText) continue;
+            const bool first = call.Rect.Top == drawn.Rect.Top;
+            if (first && call.Text == c.Value) value = &call;
+            if (first && call.Text == c.Count) count = &call;
+            if (!first && call.Text == c.Result) result = &call;
+        }
+        ASSERT_TRUE(value && count && result)
+            << c.Keys << ": " << testing::PrintToString(drawn.Log);
+        const int countEnd = count->Rect.Left + Cw * CodePointCount(c.Count);
+        EXPECT_GE(value->Rect.Left, countEnd + 1) << c.Keys << ": " << value->Describe();
+        EXPECT_EQ(value->Rect.Right, drawn.Rect.Right - 2 * Cw) << c.Keys;
+        for (const auto* text : {value, result}) {
+            const bool tooWide = Cw * CodePointCount(text->Text) > text->Rect.Width();
+            EXPECT_TRUE(!tooWide || (text->Format & tfShrinkToFit))
+                << c.Keys << ": " << text->Describe();
+        }
+    }
 }
 
 TEST_F(RollViewTest, PercentLineShowsItsMark) {
@@ -171,7 +214,7 @@ TEST_F(RollViewTest, PercentLineShowsItsMark) {
 TEST_F(RollViewTest, SquareRootLineShowsSqrtAndItsRoot) {
     Keys("16r");
     EXPECT_THAT(Texts(2), ElementsAre(TText{">", "left", tfLeft, 0, Blue},
-                                      TText{"Sqrt", "text", tfRight, 0, Blue},
+                                      TText{"Sqrt", "value", tfRight, 0, Blue},
                                       TText{"(2)", "text", tfLeft, 0, Grey},
                                       TText{"4", "text", tfRight, 1, Black},
                                       TText{"t", "right", tfRight, 1, Black}));

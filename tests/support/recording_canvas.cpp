@@ -26,6 +26,7 @@ namespace {
 std::string FormatText(unsigned format) {
     std::string s = (format & tfRight) ? "right" : (format & tfCenter) ? "center" : "left";
     if (format & tfMultiLine) s += "|multiline";
+    if (format & tfShrinkToFit) s += "|fit";
     return s;
 }
 
