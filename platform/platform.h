@@ -6,11 +6,13 @@
 #include "platform/clock.h"
 #include "platform/color_dialog.h"
 #include "platform/cursors.h"
+#include "platform/file_dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/keys.h"
 #include "platform/message_boxes.h"
 #include "platform/program_info.h"
 #include "platform/resources.h"
+#include "platform/timer.h"
 #include "platform/types.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
@@ -22,4 +24,6 @@ class TPlatform : public TWindowSystem,
                   public TColorDialog,
                   public TClipboard,
                   public THelpViewer,
-                  public TProgramInfo {};
+                  public TProgramInfo,
+                  public TFileDialogs,
+                  public TTimers {};

@@ -3,8 +3,10 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_end_requests.h"
+#include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
@@ -243,6 +245,22 @@ void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest reque
         Help->OpenHelpOnHelp();
         break;
     }
+}
+
+std::optional<std::string> TQtPlatform::OpenFile(TWindow* owner,
+                                                 const TFileDialogRequest& request) {
+    if (!FileChooser) FileChooser = std::make_unique<TQtFileDialogs>();
+    return FileChooser->OpenFile(owner, request);
+}
+
+std::optional<std::string> TQtPlatform::SaveFile(TWindow* owner,
+                                                 const TFileDialogRequest& request) {
+    if (!FileChooser) FileChooser = std::make_unique<TQtFileDialogs>();
+    return FileChooser->SaveFile(owner, request);
+}
+
+std::unique_ptr<TTimer> TQtPlatform::CreateTimer() {
+    return std::make_unique<TQtTimer>();
 }
 
 std::string TQtPlatform::ExecutablePath() {

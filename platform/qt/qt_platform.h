@@ -11,6 +11,7 @@
 
 class QWidget;
 class TQtEndRequests;
+class TQtFileDialogs;
 class TQtHelpViewer;
 class TQtKeyRouter;
 class TQtWindow;
@@ -37,6 +38,9 @@ public:
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
+    std::optional<std::string> OpenFile(TWindow* owner, const TFileDialogRequest& request) override;
+    std::optional<std::string> SaveFile(TWindow* owner, const TFileDialogRequest& request) override;
+    std::unique_ptr<TTimer> CreateTimer() override;
     std::string ExecutablePath() override;
     int Run() override;
 
@@ -59,6 +63,7 @@ private:
     QPointer<QWidget> MainWindow;
     TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is
     std::unique_ptr<TQtEndRequests> EndRequests;
+    std::unique_ptr<TQtFileDialogs> FileChooser;
     bool MainWindowGone = false;
     bool Ending = false;
     bool Running = false;

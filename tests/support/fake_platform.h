@@ -10,6 +10,8 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "tests/support/fake_file_dialogs.h"
+#include "tests/support/fake_timer.h"
 #include "tests/support/recording_canvas.h"
 
 #include <cstdint>
@@ -250,6 +252,11 @@ public:
     // The lines starting with prefix.
     std::vector<std::string> TraceOf(const std::string& prefix) const;
 
+    // The file dialogs, whose lines go to the trace, and the timers, which fire only when a
+    // test says so.
+    TFakeFileDialogs FileChooser{Trace};
+    TFakeTimers Timers;
+
     TFakeWindow* Main = nullptr; // the main window while it exists
 
     std::deque<TDialogScript> DialogScripts;
@@ -307,6 +314,15 @@ public:
     bool PutClipboardText(const std::string& text) override;
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
+    std::optional<std::string> OpenFile(TWindow* owner,
+                                        const TFileDialogRequest& request) override {
+        return FileChooser.OpenFile(owner, request);
+    }
+    std::optional<std::string> SaveFile(TWindow* owner,
+                                        const TFileDialogRequest& request) override {
+        return FileChooser.SaveFile(owner, request);
+    }
+    std::unique_ptr<TTimer> CreateTimer() override { return Timers.Create(); }
     std::string ExecutablePath() override { return ExecutableFile; }
     int Run() override;
 
