@@ -2,6 +2,7 @@
 // numbers. Macros and menus refer to the numbers, so they never change.
 #pragma once
 
+#include "files/file_ids.h"
 #include "roll/roll_commands.h"
 
 // Controls of the keypad and the displays.
@@ -50,10 +51,7 @@ enum : int {
     cmMemoryAdd = 602,
     cmClear = 2100,
 
-    cmNew = 1001,
-    cmOpen = 1002,
-    cmSave = 1003,
-    cmSaveAs = 1004,
+    // 1001..1004 are the tally files' (files/file_ids.h)
     cmPrint = 1005,
     cmPrinterFont = 1006,
     cmPrinterSetup = 1007,

@@ -27,17 +27,12 @@ TCommandRow Control(int first, int last, std::function<bool(int)> action) {
 }
 
 // Ids whose work belongs to a subsystem not built yet: they have a row, and it does nothing.
-enum TPlannedRule : unsigned char { prAlways, prFileNamed };
 struct TPlannedRange {
     TIdSpace Space;
     int First, Last;
     const char* Owner;
-    TPlannedRule Rule = prAlways;
 };
 constexpr TPlannedRange PlannedRows[] = {
-    {TIdSpace::Command, cmNew, cmOpen, "files"},
-    {TIdSpace::Command, cmSave, cmSave, "files", prFileNamed},
-    {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
     {TIdSpace::Command, cmPrint, cmPrinterSetup, "print"},
     {TIdSpace::Command, cmInject, cmInject, "desktop"},
     {TIdSpace::Command, cmDefineInjectTarget, cmDefineInjectTarget, "desktop"},
@@ -161,6 +156,7 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
 
     RegisterRollCommands(map, *this, FindState);
+    RegisterFileCommands(map, TallyFiles);
 
     // Whatever no subsystem has taken yet keeps a row that does nothing.
     for (const TPlannedRange& p : PlannedRows) {
@@ -169,7 +165,6 @@ void TMainWindow::RegisterCommands() {
         row.First = p.First;
         row.Last = p.Last;
         row.Owner = p.Owner;
-        if (p.Rule == prFileNamed) row.MenuEnabled = [this] { return !FileName.empty(); };
         map.Add(std::move(row));
     }
 }

@@ -34,7 +34,6 @@ TMainWindow::TMainWindow(TPlatform& platform) : Platform(platform), Calc(*this) 
     PrinterFont = LoadPrinterFont(profile);
     // The printer font object is made from PrinterFont here once printing exists.
     Calc.State.Roll = std::make_unique<TTallyRoll>();
-    FileName.clear();
     LoadSettings(profile);
 }
 
@@ -79,6 +78,10 @@ void TMainWindow::Create() {
 
 void TMainWindow::Show() {
     Win->Show();
+}
+
+void TMainWindow::AfterShow(const std::string& fileToOpen) {
+    TallyFiles.StartUp(fileToOpen);
 }
 
 // ---- settings
@@ -198,6 +201,7 @@ void TMainWindow::ToggleAlwaysOnTop() {
 bool TMainWindow::CanClose() {
     SaveSettings();
     Win->SetAlwaysOnTop(false);
+    TallyFiles.Close(); // the tape is kept among the recent ones; the live tape goes
     // Queued speech is waited for here once sound mode exists, for a bounded time only: a
     // signal or the end of the session runs these same steps, and must not hang on the sound
     // device.
@@ -262,7 +266,9 @@ void TMainWindow::OnListRightButton(int controlId, bool down) {
 }
 
 void TMainWindow::OnFocusChange(int controlId, bool gained) {
-    if (controlId == idTitleBox) AcceleratorsEnabled = !gained;
+    if (controlId != idTitleBox) return;
+    AcceleratorsEnabled = !gained;
+    if (!gained) TallyFiles.TapeMayHaveChanged(); // the title may have been typed in
 }
 
 // ---- command map
@@ -273,13 +279,16 @@ void TMainWindow::OnControl(int controlId, int notification) {
 
 void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
-    if (row && row->Built() && row->Notification == notification) row->Action(id);
+    if (!row || !row->Built() || row->Notification != notification) return;
+    row->Action(id);
+    TallyFiles.TapeMayHaveChanged();
 }
 
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
     if (!row || !row->Built()) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
+    TallyFiles.TapeMayHaveChanged();
 }
 
 // ---- keys
@@ -306,6 +315,24 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 void TMainWindow::ReportError(int stringNo) {
     Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                         TMsgButtons::Ok);
+}
+
+// ---- what the tally files ask of the window
+
+std::string TMainWindow::TitleText() {
+    return Win->Text(idTitleBox);
+}
+
+void TMainWindow::SetTitleText(const std::string& text) {
+    Win->SetText(idTitleBox, text);
+}
+
+void TMainWindow::ShowCaption(const std::string& caption) {
+    Win->SetCaption(caption);
+}
+
+void TMainWindow::ScrollRollToEnd() {
+    Box->List.SetTopIndex(Box->List.Count() - 1);
 }
 
 void TMainWindow::AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) {

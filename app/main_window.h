@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "core/calculator.h"
+#include "files/tally_files.h"
 #include "platform/command_map.h"
 #include "platform/platform.h"
 #include "roll/colors.h"
@@ -20,7 +21,8 @@ inline bool AcceleratorsEnabled = true;
 class TMainWindow final : public TWindowEvents,
                           public TCalcHost,
                           public TKeyFilter,
-                          public TRollEditHost {
+                          public TRollEditHost,
+                          public TFileHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -31,6 +33,9 @@ public:
     // Makes the window from its template and sets it up.
     void Create();
     void Show();
+    // Once the window is shown: the tape of a run that did not close, the file named on the
+    // command line (empty for none).
+    void AfterShow(const std::string& fileToOpen);
 
     // Look the id up in the command map and run its row; ids without a row do nothing.
     void DispatchCommand(int commandId);
@@ -55,10 +60,11 @@ public:
     void CopyRoll();
     void PasteNumber();
 
-    void RebuildRollView();
+    void RebuildRollView() override;
 
     TWindow& Window() override { return *Win; }
     TCalculator& Calculator() override { return Calc; }
+    TTallyFiles& Files() { return TallyFiles; }
     TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
@@ -104,6 +110,13 @@ public:
     TPlatform& Services() override { return Platform; }
     TRect NotesDialogAnchor() override;
 
+    // What the tally files ask of the window (Services, Window and RebuildRollView above
+    // serve them too).
+    std::string TitleText() override;
+    void SetTitleText(const std::string& text) override;
+    void ShowCaption(const std::string& caption) override;
+    void ScrollRollToEnd() override;
+
 private:
     void CheckMenuItem(int commandId, bool checked);
     void RegisterCommands();
@@ -122,7 +135,7 @@ private:
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
-    // The current tally file; none until tallies can be saved.
-    std::string FileName;
     TFindState FindState;
+    // Goes first, so that its writing is done before anything else goes.
+    TTallyFiles TallyFiles{*this};
 };

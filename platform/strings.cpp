@@ -50,6 +50,8 @@ constexpr std::pair<int, const char*> Table[] = {
          "menu."},
     {44, "Cannot take the square root of a negative value, calculation terminated"},
     {46, "The tally roll is full; start a new tally"},
+    {48, "Tapewise did not close normally last time. Restore its tally roll of %d lines?"},
+    {49, "Tapewise"},
 };
 
 } // namespace

@@ -122,11 +122,12 @@ TEST(StringTable, TextsFitTheBufferAndUnknownNumbersAreEmpty) {
         EXPECT_TRUE(ValidUtf8(s)) << n;
         if (!s.empty()) ++present;
     }
-    EXPECT_EQ(present, 43); // 1..44 without 18 and 19, and 46
+    EXPECT_EQ(present, 45); // 1..44 without 18 and 19, 46, 48 and 49
     for (int n : {0, 18, 19, 45, 47})
         EXPECT_EQ(LoadString(n), "") << n;
     EXPECT_EQ(LoadString(strError), "Error");
     EXPECT_EQ(LoadString(46), "The tally roll is full; start a new tally");
+    EXPECT_EQ(LoadString(49), "Tapewise");
 }
 
 void CollectIds(const std::vector<TMenuItem>& items, std::vector<int>& ids) {
