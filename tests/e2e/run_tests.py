@@ -9,7 +9,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Display  # noqa: E402
 
-MODULES = ["test_window", "test_end", "test_paste", "test_run_script", "test_editing"]
+MODULES = ["test_window", "test_end", "test_paste", "test_run_script", "test_editing", "test_files"]
 
 
 def main():
