@@ -40,7 +40,7 @@ TExtendedBytes EncodeExtended(long double x) {
         return Pack(negative, 0, static_cast<std::uint64_t>(units));
     }
     // Scaling by 2^64 is exact and gives an integer of 64 bits with its top bit set.
-    const long double units = std::ldexp(fraction, 64);
+    const long double units = fraction * 18446744073709551616.0L;
     return Pack(negative, static_cast<unsigned>(biased), static_cast<std::uint64_t>(units));
 }
 

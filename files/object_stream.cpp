@@ -26,13 +26,15 @@ void TObjectWriter::WriteByte(std::uint8_t value) {
 }
 
 void TObjectWriter::WriteUInt16(std::uint16_t value) {
-    WriteByte(static_cast<std::uint8_t>(value & 0xFF));
-    WriteByte(static_cast<std::uint8_t>(value >> 8));
+    if (Error) return;
+    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    Out.append(bytes, 2);
 }
 
 void TObjectWriter::WriteExtendedBytes(const TExtendedBytes& bytes) {
+    if (Error) return;
     for (std::uint8_t b : bytes)
-        WriteByte(b);
+        Out += static_cast<char>(b);
 }
 
 void TObjectWriter::WriteString(std::string_view text) {

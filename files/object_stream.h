@@ -54,6 +54,8 @@ public:
     // its own type number. A count above MaxCollectionItems, or above the limit, fails.
     void WriteCollectionHeader(std::size_t count, std::size_t limit);
 
+    // Makes room for about this many bytes at once, for a writer that knows its size.
+    void Reserve(std::size_t bytes) { Out.reserve(bytes); }
     void Fail() { Error = true; }
     bool Failed() const { return Error; }
     // What has been written; only whole when Failed() is false.

@@ -77,6 +77,8 @@ TTallyRead Refused(TTallyRead read, int message) {
 std::optional<std::string> TallyFileBytes(std::string_view title, const TTallyRoll& roll,
                                           std::span<const long double, 10> memory) {
     TObjectWriter out;
+    // A record is 37 bytes and its note; notes are short and few.
+    out.Reserve(200 + roll.Count() * 48);
     out.WriteString(TallyMagic);
     out.WriteString(CutToCharacters(title, TitleLength));
     out.WriteCollectionHeader(roll.Count(), roll.Limit());
