@@ -29,7 +29,8 @@ def file_dialog(app, title, path):
     app.keys("Return")
 
 
-def error_box(app, text_hint):
+def error_box(app):
+    """Closes the error box with Enter and gives the keyboard back to the main window."""
     box = app.wait_window("^Error$")
     app.activate(box)
     app.keys("Return")
@@ -94,7 +95,7 @@ def test_a_text_file_named_twc_leaves_the_tape(display, binary):
         app.keys("alt+f")
         app.keys("o")
         file_dialog(app, "Load Tapewise", path)
-        error_box(app, "Not a valid Tapewise file")
+        error_box(app)  # "Not a valid Tapewise file"
         expect(copied_tape(app), tape, "the tape after the refused file")
         expect(app.has_window("^Tapewise$"), True, "the caption names no file")
     finally:
