@@ -33,38 +33,39 @@ void WriteEntry(TObjectWriter& out, const TTallyEntry& e) {
 // One entry record after its type number; nothing (and the stream failed) when it cannot be
 // read or holds what no line may hold.
 std::unique_ptr<TTallyEntry> ReadEntryBody(TObjectReader& in, TTallyFileDetail* detail) {
-    auto e = std::make_unique<TTallyEntry>();
+    TTallyEntry line;
     const int version = in.ReadInt16();
     const TExtendedBytes value = in.ReadExtendedBytes();
     const std::uint8_t op = in.ReadByte();
     const std::uint8_t prevOp = in.ReadByte();
     const TExtendedBytes result = in.ReadExtendedBytes();
-    e->Count = in.ReadInt16();
-    e->Checked = in.ReadFlag();
-    e->Subtotal = in.ReadFlag();
+    line.Count = in.ReadInt16();
+    line.Checked = in.ReadFlag();
+    line.Subtotal = in.ReadFlag();
     if (version >= 1) {
-        e->Percent = in.ReadFlag();
-        e->TaxA = in.ReadFlag();
+        line.Percent = in.ReadFlag();
+        line.TaxA = in.ReadFlag();
     }
     if (version >= 2) {
-        e->TaxB = in.ReadFlag();
-        e->TaxC = in.ReadFlag();
-        e->Note = in.ReadString();
+        line.TaxB = in.ReadFlag();
+        line.TaxC = in.ReadFlag();
+        line.Note = in.ReadString();
     }
-    if (version >= 3) e->NoteOnResult = in.ReadFlag();
+    if (version >= 3) line.NoteOnResult = in.ReadFlag();
     if (in.Failed()) return nullptr;
 
-    e->Value = DecodeExtended(value);
-    e->Result = DecodeExtended(result);
-    if (op > MaxOperator || prevOp > MaxOperator || !std::isfinite(e->Value) ||
-        !std::isfinite(e->Result)) {
+    line.Value = DecodeExtended(value);
+    line.Result = DecodeExtended(result);
+    if (op > MaxOperator || prevOp > MaxOperator || !std::isfinite(line.Value) ||
+        !std::isfinite(line.Result)) {
         in.Fail();
         return nullptr;
     }
-    e->Op = static_cast<TTallyOp>(op);
-    e->PrevOp = static_cast<TTallyOp>(prevOp);
+    line.Op = static_cast<TTallyOp>(op);
+    line.PrevOp = static_cast<TTallyOp>(prevOp);
     if (detail) detail->LineValues.push_back({value, result});
-    return e;
+    // Made only of a record read completely.
+    return std::make_unique<TTallyEntry>(std::move(line));
 }
 
 TTallyRead Refused(TTallyRead read, int message) {
