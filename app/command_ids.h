@@ -3,6 +3,7 @@
 #pragma once
 
 #include "desktop/desktop_commands.h"
+#include "files/file_ids.h"
 #include "print/print_ids.h"
 #include "roll/roll_commands.h"
 #include "sound/sound_commands.h"
@@ -53,11 +54,7 @@ enum : int {
     cmMemoryAdd = 602,
     cmClear = 2100,
 
-    cmNew = 1001,
-    cmOpen = 1002,
-    cmSave = 1003,
-    cmSaveAs = 1004,
-    // 1005..1007 are printing's (print/print_ids.h)
+    // 1001..1004 are the tally files' (files/file_ids.h), 1005..1007 printing's (print/print_ids.h)
     cmExit = 1008,
 
     cmCopyRoll = 2002,

@@ -6,6 +6,7 @@
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "desktop/desktop_commands.h"
+#include "files/tally_files.h"
 #include "roll/roll_commands.h"
 #include "sound/sound_commands.h"
 
@@ -29,17 +30,12 @@ TCommandRow Control(int first, int last, std::function<bool(int)> action) {
 }
 
 // Ids whose work belongs to a subsystem not built yet: they have a row, and it does nothing.
-enum TPlannedRule : unsigned char { prAlways, prFileNamed };
 struct TPlannedRange {
     TIdSpace Space;
     int First, Last;
     const char* Owner;
-    TPlannedRule Rule = prAlways;
 };
 constexpr TPlannedRange PlannedRows[] = {
-    {TIdSpace::Command, cmNew, cmOpen, "files"},
-    {TIdSpace::Command, cmSave, cmSave, "files", prFileNamed},
-    {TIdSpace::Command, cmSaveAs, cmSaveAs, "files"},
     {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
 };
 
@@ -161,6 +157,7 @@ void TMainWindow::RegisterCommands() {
     RegisterRollCommands(map, *this, FindState);
     RegisterSoundCommands(map, Sound);
     RegisterDesktopCommands(map, Inject, *this, Platform);
+    RegisterFileCommands(map, TallyFiles);
 
     // Whatever no subsystem has taken yet keeps a row that does nothing.
     for (const TPlannedRange& p : PlannedRows) {
@@ -169,7 +166,6 @@ void TMainWindow::RegisterCommands() {
         row.First = p.First;
         row.Last = p.Last;
         row.Owner = p.Owner;
-        if (p.Rule == prFileNamed) row.MenuEnabled = [this] { return !FileName.empty(); };
         map.Add(std::move(row));
     }
 }

@@ -35,7 +35,6 @@ TMainWindow::TMainWindow(TPlatform& platform)
     RollPrinter.PrinterFont = LoadPrinterFont(profile);
     RollPrinter.CreatePrinterFont();
     Calc.State.Roll = std::make_unique<TTallyRoll>();
-    FileName.clear();
     LoadSettings(profile);
 }
 
@@ -78,6 +77,10 @@ void TMainWindow::Create() {
 
 void TMainWindow::Show() {
     Win->Show();
+}
+
+void TMainWindow::AfterShow(const std::string& fileToOpen) {
+    TallyFiles.StartUp(fileToOpen);
 }
 
 // ---- settings
@@ -198,6 +201,7 @@ bool TMainWindow::CanClose() {
     if (Sound.Waiting()) return false; // the close under way ends the run
     SaveSettings();
     Win->SetAlwaysOnTop(false);
+    TallyFiles.Close(); // the tape is kept among the recent ones; the live tape goes
     Sound.WaitUntilSpoken();
     return true;
 }
@@ -264,7 +268,9 @@ void TMainWindow::OnListRightButton(int controlId, bool down) {
 }
 
 void TMainWindow::OnFocusChange(int controlId, bool gained) {
-    if (controlId == idTitleBox) AcceleratorsEnabled = !gained;
+    if (controlId != idTitleBox) return;
+    AcceleratorsEnabled = !gained;
+    if (!gained) TallyFiles.TapeMayHaveChanged(); // the title may have been typed in
 }
 
 // ---- command map
@@ -275,13 +281,16 @@ void TMainWindow::OnControl(int controlId, int notification) {
 
 void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
-    if (row && row->Built() && row->Notification == notification) row->Action(id);
+    if (!row || !row->Built() || row->Notification != notification) return;
+    row->Action(id);
+    TallyFiles.TapeMayHaveChanged();
 }
 
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
     if (!row || !row->Built()) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
+    TallyFiles.TapeMayHaveChanged();
 }
 
 // ---- keys
@@ -316,6 +325,24 @@ std::string TMainWindow::CalculationTitle() {
 
 std::string TMainWindow::LoadText(int stringNo) {
     return LoadString(stringNo);
+}
+
+// ---- what the tally files ask of the window
+
+std::string TMainWindow::TitleText() {
+    return Win->Text(idTitleBox);
+}
+
+void TMainWindow::SetTitleText(const std::string& text) {
+    Win->SetText(idTitleBox, text);
+}
+
+void TMainWindow::ShowCaption(const std::string& caption) {
+    Win->SetCaption(caption);
+}
+
+void TMainWindow::ScrollRollToEnd() {
+    Box->List.SetTopIndex(Box->List.Count() - 1);
 }
 
 void TMainWindow::AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) {

@@ -6,6 +6,7 @@
 #include "core/calculator.h"
 #include "desktop/desktop_host.h"
 #include "desktop/inject.h"
+#include "files/tally_files.h"
 #include "platform/command_map.h"
 #include "platform/platform.h"
 #include "print/tally_printer.h"
@@ -28,7 +29,8 @@ class TMainWindow final : public TWindowEvents,
                           public TKeyFilter,
                           public TRollEditHost,
                           public TPrintHost,
-                          public TDesktopHost {
+                          public TDesktopHost,
+                          public TFileHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -39,6 +41,9 @@ public:
     // Makes the window from its template and sets it up.
     void Create();
     void Show();
+    // Once the window is shown: the tape of a run that did not close, the file named on the
+    // command line (empty for none).
+    void AfterShow(const std::string& fileToOpen);
 
     // Look the id up in the command map and run its row; ids without a row do nothing.
     void DispatchCommand(int commandId);
@@ -63,12 +68,13 @@ public:
     void CopyRoll();
     void PasteNumber();
 
-    void RebuildRollView();
+    void RebuildRollView() override;
 
     TWindow& Window() override { return *Win; }
     TCalculator& Calculator() override { return Calc; }
     TVoice& Voice() { return Sound; }
     TInject& Injector() { return Inject; }
+    TTallyFiles& Files() { return TallyFiles; }
     TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
@@ -134,6 +140,13 @@ public:
     int SelectedLine() override { return Box->List.Selected(); }
     void ShowMessage(int stringNo) override;
 
+    // What the tally files ask of the window (Services, Window and RebuildRollView above
+    // serve them too).
+    std::string TitleText() override;
+    void SetTitleText(const std::string& text) override;
+    void ShowCaption(const std::string& caption) override;
+    void ScrollRollToEnd() override;
+
 private:
     void RegisterCommands();
 
@@ -152,8 +165,8 @@ private:
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
-    // The current tally file; none until tallies can be saved.
-    std::string FileName;
     TFindState FindState;
     TInject Inject{*this, Platform, Platform.DesktopWindows()};
+    // Goes first, so that its writing is done before anything else goes.
+    TTallyFiles TallyFiles{*this};
 };

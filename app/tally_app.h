@@ -9,5 +9,6 @@ class TPlatform;
 inline std::string ProgramDir;
 inline std::string HelpFile;
 
-// Runs Tapewise on a platform until its main window has closed; gives the exit code.
-int RunTapewise(TPlatform& platform);
+// Runs Tapewise on a platform until its main window has closed; gives the exit code. A tally
+// file named (as the file system's bytes) is opened once the window is shown.
+int RunTapewise(TPlatform& platform, const std::string& fileToOpen = {});

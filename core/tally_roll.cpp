@@ -1,5 +1,6 @@
 #include "core/tally_roll.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -57,15 +58,21 @@ std::ptrdiff_t TTallyRoll::IndexOf(const TTallyEntry* entry) const {
     return -1;
 }
 
+void TTallyRoll::GrowLimit() {
+    if (Entries.size() > Capacity) Capacity = std::min(Capacity + LimitDelta, MaxLines);
+}
+
 bool TTallyRoll::Append(std::unique_ptr<TTallyEntry> entry) {
     if (!entry || Full()) return false;
     Entries.push_back(std::move(entry));
+    GrowLimit();
     return true;
 }
 
 bool TTallyRoll::Insert(std::size_t index, std::unique_ptr<TTallyEntry> entry) {
     if (!entry || Full() || index > Entries.size()) return false;
     Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    GrowLimit();
     return true;
 }
 

@@ -57,10 +57,21 @@ class TTallyRoll {
 public:
     // Lines beyond this are refused (the file format counts lines in 16 bits).
     static constexpr std::size_t MaxLines = 16380;
+    // A new roll's Limit, and the step it grows by.
+    static constexpr std::size_t InitialLimit = 256;
+    static constexpr std::size_t LimitDelta = 256;
 
-    TTallyRoll() { Entries.reserve(256); }
+    // limit is the capacity tally files record; a roll read from a file keeps the one it was
+    // written with (held to MaxLines). Only the number is kept: no room is made for it.
+    explicit TTallyRoll(std::size_t limit = InitialLimit)
+        : Capacity(limit < MaxLines ? limit : MaxLines) {
+        Entries.reserve(InitialLimit);
+    }
 
     std::size_t Count() const { return Entries.size(); }
+    // The capacity as tally files record it: never below Count, grown by LimitDelta whenever a
+    // line would not fit, never above MaxLines, and never shrunk.
+    std::size_t Limit() const { return Capacity; }
     bool Empty() const { return Entries.empty(); }
     bool Full() const { return Entries.size() >= MaxLines; }
     TTallyEntry& operator[](std::size_t i) { return *Entries[i]; }
@@ -80,8 +91,11 @@ public:
     void ClearAllSubtotals();
 
 private:
+    void GrowLimit();
+
     // Entries sit behind pointers so that the view can keep referring to them.
     std::vector<std::unique_ptr<TTallyEntry>> Entries;
+    std::size_t Capacity;
 };
 
 // Makes the line keyed after a line whose result was prevResult, from a seed holding what

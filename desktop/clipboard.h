@@ -1,19 +1,11 @@
 // The roll and the display as clipboard text.
 #pragma once
 
-#include "core/tally_roll.h"
+#include "core/tape_text.h"
 
-#include <cstddef>
 #include <string>
 
 class TClipboard;
-
-// One space in front for each character the text falls short of width; never cuts.
-std::string PadLeft(std::string text, std::size_t width);
-
-// The roll laid out as the paper tape, CR LF lines: counts in 6 columns, values in 15 and
-// results right-aligned on the 21st. Grows as needed, so a long roll is never cut.
-std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allSubTotals);
 
 // Replaces the clipboard's contents; an empty text leaves it alone and gives false.
 bool PutClipboardText(TClipboard& clipboard, const std::string& text);

@@ -67,7 +67,7 @@ std::string StandInHome() {
 }
 
 // $HOME, else the password entry's home folder; either must be absolute to count.
-std::string HomeDir() {
+std::string FindHomeDir() {
     std::string home = Env("HOME");
     if (IsAbsolute(home)) return home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
@@ -84,7 +84,7 @@ std::string UserDir(const char* overrideName, const char* xdgName, const char* h
     if (!dir.empty()) return WithoutTrailingSlashes(dir);
     std::string base = Env(xdgName);
     if (base.empty() || base.front() != '/')
-        base = WithoutTrailingSlashes(HomeDir()) + homeRelative;
+        base = WithoutTrailingSlashes(FindHomeDir()) + homeRelative;
     return WithoutTrailingSlashes(base) + "/tapewise";
 }
 
@@ -96,6 +96,10 @@ bool IsSeparatorChar(unsigned char c) {
 }
 
 } // namespace
+
+std::string HomeDir() {
+    return FindHomeDir();
+}
 
 std::string WindowsDir() {
     return UserDir("TAPEWISE_WINDIR", "XDG_CONFIG_HOME", "/.config");

@@ -10,8 +10,12 @@
 // made at once, and a line on standard error says so, once.
 std::string WindowsDir();
 
-// The per-user folder of the macro file: $TAPEWISE_DATADIR, else $XDG_DATA_HOME/tapewise,
-// else ~/.local/share/tapewise. Not made here.
+// The user's home folder: $HOME, else the password entry's (either only when absolute), else
+// the stand-in folder described above.
+std::string HomeDir();
+
+// The per-user folder of the macro file and of the kept tapes: $TAPEWISE_DATADIR, else
+// $XDG_DATA_HOME/tapewise, else ~/.local/share/tapewise. Not made here.
 std::string DataDir();
 
 // WindowsDir() + "/TAPEWISE.INI".

@@ -7,12 +7,14 @@
 #include "platform/color_dialog.h"
 #include "platform/cursors.h"
 #include "platform/desktop_windows.h"
+#include "platform/file_dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/keys.h"
 #include "platform/message_boxes.h"
 #include "platform/process.h"
 #include "platform/program_info.h"
 #include "platform/resources.h"
+#include "platform/timer.h"
 #include "platform/types.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
@@ -28,7 +30,9 @@ class TPlatform : public TWindowSystem,
                   public TColorDialog,
                   public TClipboard,
                   public THelpViewer,
-                  public TProgramInfo {
+                  public TProgramInfo,
+                  public TFileDialogs,
+                  public TTimers {
 public:
     // The printing service (platform/printing.h) and the font dialog (platform/font_dialog.h),
     // each one for the run.

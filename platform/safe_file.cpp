@@ -220,9 +220,11 @@ TFileBytes ReadFileBytes(const std::string& path) {
         if (errno == ENOENT) result.Status = rsMissing;
         return result;
     }
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) > MaxFileBytes)
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+    if (static_cast<std::size_t>(info.st_size) > MaxFileBytes) {
+        result.TooLarge = true;
         return result;
+    }
 
     // The size is only a hint: the file may grow or shrink while it is read.
     std::string bytes;
@@ -233,7 +235,10 @@ TFileBytes ReadFileBytes(const std::string& path) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return result;
         if (got == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(got) > MaxFileBytes) return result;
+        if (bytes.size() + static_cast<std::size_t>(got) > MaxFileBytes) {
+            result.TooLarge = true;
+            return result;
+        }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     result.Status = rsRead;

@@ -15,6 +15,8 @@ enum TReadStatus {
 struct TFileBytes {
     TReadStatus Status = rsMissing;
     std::string Bytes;
+    // Unreadable because it holds more than MaxFileBytes.
+    bool TooLarge = false;
 };
 
 // Files above this size are not read.

@@ -51,6 +51,8 @@ constexpr std::pair<int, const char*> Table[] = {
     {44, "Cannot take the square root of a negative value, calculation terminated"},
     {46, "The tally roll is full; start a new tally"},
     {47, "The printer font is too large for the page"},
+    {48, "Tapewise did not close normally last time. Restore its tally roll of %d lines?"},
+    {49, "Tapewise"},
 };
 
 } // namespace

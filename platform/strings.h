@@ -51,4 +51,6 @@ enum : int {
     strImport = 41,
     strExport = 42,
     strNoInjectTarget = 43,
+    strRestoreRunningTape = 48, // "%d" takes the number of lines
+    strProgramName = 49,
 };

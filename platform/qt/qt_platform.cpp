@@ -5,12 +5,14 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop_windows.h"
 #include "platform/qt/qt_end_requests.h"
+#include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_font_dialog.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_notice_queue.h"
 #include "platform/qt/qt_printing.h"
+#include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_window.h"
 #include "platform/wave_file_out.h"
 
@@ -300,6 +302,22 @@ TWaveOut& TQtPlatform::WaveOut() {
             Wave = std::make_unique<TPulseWaveOut>(*Notices);
     }
     return *Wave;
+}
+
+std::optional<std::string> TQtPlatform::OpenFile(TWindow* owner,
+                                                 const TFileDialogRequest& request) {
+    if (!FileChooser) FileChooser = std::make_unique<TQtFileDialogs>();
+    return FileChooser->OpenFile(owner, request);
+}
+
+std::optional<std::string> TQtPlatform::SaveFile(TWindow* owner,
+                                                 const TFileDialogRequest& request) {
+    if (!FileChooser) FileChooser = std::make_unique<TQtFileDialogs>();
+    return FileChooser->SaveFile(owner, request);
+}
+
+std::unique_ptr<TTimer> TQtPlatform::CreateTimer() {
+    return std::make_unique<TQtTimer>();
 }
 
 std::string TQtPlatform::ExecutablePath() {

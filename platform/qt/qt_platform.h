@@ -13,6 +13,7 @@ class QWidget;
 class TQtDesktopWindows;
 class TQtEndRequests;
 class TQtFontDialog;
+class TQtFileDialogs;
 class TQtHelpViewer;
 class TQtKeyRouter;
 class TQtNoticeQueue;
@@ -48,6 +49,9 @@ public:
     // Into the files of $TAPEWISE_WAVE_OUT when it names a folder (at once with
     // TAPEWISE_WAVE_FAST=1), else to the desktop's sound server.
     TWaveOut& WaveOut() override;
+    std::optional<std::string> OpenFile(TWindow* owner, const TFileDialogRequest& request) override;
+    std::optional<std::string> SaveFile(TWindow* owner, const TFileDialogRequest& request) override;
+    std::unique_ptr<TTimer> CreateTimer() override;
     std::string ExecutablePath() override;
     TDesktopWindows& DesktopWindows() override;
     TProcessStarter& Processes() override { return Starter; }
@@ -79,6 +83,7 @@ private:
     QPointer<QWidget> MainWindow;
     TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is
     std::unique_ptr<TQtEndRequests> EndRequests;
+    std::unique_ptr<TQtFileDialogs> FileChooser;
     bool MainWindowGone = false;
     bool Ending = false;
     bool Running = false;

@@ -122,12 +122,13 @@ TEST(StringTable, TextsFitTheBufferAndUnknownNumbersAreEmpty) {
         EXPECT_TRUE(ValidUtf8(s)) << n;
         if (!s.empty()) ++present;
     }
-    EXPECT_EQ(present, 44); // 1..44 without 18 and 19, 46 and 47
-    for (int n : {0, 18, 19, 45, 48})
+    EXPECT_EQ(present, 46); // 1..49 without 18, 19 and 45
+    for (int n : {0, 18, 19, 45, 50})
         EXPECT_EQ(LoadString(n), "") << n;
     EXPECT_EQ(LoadString(strError), "Error");
     EXPECT_EQ(LoadString(46), "The tally roll is full; start a new tally");
     EXPECT_EQ(LoadString(47), "The printer font is too large for the page");
+    EXPECT_EQ(LoadString(49), "Tapewise");
 }
 
 void CollectIds(const std::vector<TMenuItem>& items, std::vector<int>& ids) {

@@ -355,6 +355,35 @@ TEST(TallyRollListTest, AFullRollRefusesMoreLinesAndStaysAsItWas) {
     EXPECT_TRUE(roll.Append(std::make_unique<TTallyEntry>()));
 }
 
+// The capacity the tally file records: 256, one step of 256 whenever a line would not fit, at
+// most 16380, never shrinking; a roll made with another limit (read from a file) keeps it.
+TEST(TallyRollListTest, LimitGrowsByStepsUpToTheLargestRoll) {
+    TTallyRoll roll;
+    struct TCase {
+        std::size_t Lines, Limit;
+    };
+    std::size_t lines = 0;
+    for (TCase c :
+         {TCase{0, 256}, TCase{256, 256}, TCase{257, 512}, TCase{512, 512}, TCase{513, 768},
+          TCase{16128, 16128}, TCase{16129, 16380}, TCase{16380, 16380}}) {
+        for (; lines < c.Lines; ++lines)
+            ASSERT_TRUE(roll.Append(std::make_unique<TTallyEntry>()));
+        EXPECT_EQ(roll.Limit(), c.Limit) << c.Lines << " lines";
+    }
+    while (roll.Count() > 1)
+        roll.Remove(0);
+    EXPECT_EQ(roll.Limit(), 16380u);
+
+    TTallyRoll read(300);
+    EXPECT_EQ(read.Limit(), 300u);
+    for (int i = 0; i < 300; ++i)
+        read.Append(std::make_unique<TTallyEntry>());
+    EXPECT_EQ(read.Limit(), 300u);
+    read.Insert(0, std::make_unique<TTallyEntry>());
+    EXPECT_EQ(read.Limit(), 556u);
+    EXPECT_EQ(TTallyRoll(20000).Limit(), TTallyRoll::MaxLines);
+}
+
 TEST_F(TallyRollTest, StartCalculationTotalsTheLastLineAndAppendsAMarker) {
     KeyAll({{5, opAdd}});
     StartCalculation(Host, *Roll);

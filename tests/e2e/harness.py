@@ -56,7 +56,8 @@ class Display:
 class App:
     """One run of the program with its own settings and data folders."""
 
-    def __init__(self, display, binary, windir=None, datadir=None, env=None):
+    def __init__(self, display, binary, windir=None, datadir=None, env=None, args=(),
+                 caption="^Tapewise$"):
         """env: more environment for the program (QT_SCALE_FACTOR, QT_FONT_DPI...)."""
         self.display = display
         self.binary = binary
@@ -66,9 +67,9 @@ class App:
         env = dict(display.env, TAPEWISE_WINDIR=self.windir, TAPEWISE_DATADIR=self.datadir,
                    LANG="C.UTF-8", LC_ALL="C.UTF-8") | (env or {})
         self.env = env
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
-        self.window = self.wait_window("^Tapewise$")
+        self.window = self.wait_window(caption)
         self.activate()
 
     def x(self, *args, check=True):

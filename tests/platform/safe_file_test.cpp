@@ -144,9 +144,11 @@ TEST_F(SafeFileTest, ReadsNoFileLargerThanTheBound) {
         if (size <= MaxFileBytes) {
             EXPECT_EQ(file.Status, rsRead);
             EXPECT_EQ(file.Bytes.size(), size);
+            EXPECT_FALSE(file.TooLarge);
         } else {
             EXPECT_EQ(file.Status, rsUnreadable);
             EXPECT_TRUE(file.Bytes.empty());
+            EXPECT_TRUE(file.TooLarge);
         }
     }
 }

@@ -11,8 +11,10 @@
 
 #include "platform/platform.h"
 #include "tests/support/fake_desktop_windows.h"
+#include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_printing.h"
 #include "tests/support/fake_process_starter.h"
+#include "tests/support/fake_timer.h"
 #include "tests/support/fake_wave_out.h"
 #include "tests/support/recording_canvas.h"
 
@@ -257,6 +259,10 @@ public:
     // The printer and the font dialog; their lines go to the trace.
     TFakePrinting Printer{Trace};
     TFakeFontDialog Fonts{Trace};
+    // The file dialogs, whose lines go to the trace, and the timers, which fire only when a
+    // test says so.
+    TFakeFileDialogs FileChooser{Trace};
+    TFakeTimers Timers;
 
     TFakeWindow* Main = nullptr; // the main window while it exists
 
@@ -331,6 +337,15 @@ public:
     void ShowHelp(TWindow* owner, const std::string& file, THelpRequest request,
                   int context) override;
     TWaveOut& WaveOut() override { return Wave; }
+    std::optional<std::string> OpenFile(TWindow* owner,
+                                        const TFileDialogRequest& request) override {
+        return FileChooser.OpenFile(owner, request);
+    }
+    std::optional<std::string> SaveFile(TWindow* owner,
+                                        const TFileDialogRequest& request) override {
+        return FileChooser.SaveFile(owner, request);
+    }
+    std::unique_ptr<TTimer> CreateTimer() override { return Timers.Create(); }
     std::string ExecutablePath() override { return ExecutableFile; }
     TDesktopWindows& DesktopWindows() override { return Desktop; }
     TProcessStarter& Processes() override { return Programs; }

@@ -1,0 +1,121 @@
+// Tally files on the real Qt window (offscreen unless QT_QPA_PLATFORM says otherwise): Open of
+// the largest roll with the view rebuilt and repainted, and a key's way to the screen while
+// the live tape's writer is busy on the disk, against the same with the writer idle.
+#include "app/command_ids.h"
+#include "app/main_window.h"
+#include "files/background_writer.h"
+#include "files/tally_file.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/safe_file.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The largest roll, with a note of 100 characters on every tenth line, as a file.
+std::string FullRollFile() {
+    TTallyRoll roll;
+    auto marker = std::make_unique<TTallyEntry>();
+    marker->PrevOp = opStart;
+    roll.Append(std::move(marker));
+    long double result = 0;
+    while (!roll.Full()) {
+        auto e = std::make_unique<TTallyEntry>();
+        e->Value = static_cast<long double>(roll.Count() % 9973) / 100;
+        e->PrevOp = roll.Count() == 1 ? opStart : opAdd;
+        e->Op = opAdd;
+        result += e->Value;
+        e->Result = result;
+        e->Count = static_cast<std::int16_t>(roll.Count());
+        if (roll.Count() % 10 == 0) e->Note = std::string(100, 'n');
+        roll.Append(std::move(e));
+    }
+    const long double memory[10] = {};
+    return *TallyFileBytes("Full roll", roll, memory);
+}
+
+struct TFilesWindow {
+    TTempFolder Folder;
+    TScopedEnv Env;
+    TQtPlatform Platform;
+    std::unique_ptr<TMainWindow> Main;
+    std::string Path = Folder / "full.twc";
+
+    TFilesWindow() {
+        Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
+        Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        WriteFileText(Path, FullRollFile());
+        Main = std::make_unique<TMainWindow>(Platform);
+        Main->Create();
+        Main->Show();
+        Platform.UpdateWindows();
+        QCoreApplication::processEvents();
+    }
+    ~TFilesWindow() { Main->Files().WaitForWrites(); }
+};
+
+// File > Open of a full roll: reading, the tape it replaces turned into the bytes it is kept
+// as, the view rebuilt and scrolled to the end, and the window repainted.
+void BM_OpenAFullRoll(benchmark::State& state) {
+    TFilesWindow w;
+    for (auto _ : state) {
+        if (!w.Main->Files().LoadTally(w.Path)) state.SkipWithError("not opened");
+        w.Platform.UpdateWindows();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        w.Main->Files().WaitForWrites(); // the kept tape goes to disk off the timing
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(w.Main->Calculator().State.Roll->Count());
+}
+BENCHMARK(BM_OpenAFullRoll)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A keypad digit on a full roll, to the repainted display: range(0) 1 with a writer saving the
+// full roll through the safe writer (fsync included) over and over meanwhile, as the live
+// tape's writer does, 0 without.
+void BM_KeyToPixelsWhileTheLiveTapeIsWritten(benchmark::State& state) {
+    TFilesWindow w;
+    w.Main->Files().LoadTally(w.Path);
+    w.Platform.UpdateWindows();
+    const std::string bytes = ReadFileText(w.Path);
+    const std::string live = w.Folder / "running.twc";
+    std::atomic<long> writes = 0;
+    std::atomic<bool> busy = state.range(0) == 1;
+    TBackgroundWriter writer;
+    std::function<void()> write = [&] {
+        WriteFileSafely(live, bytes);
+        ++writes;
+        if (busy) writer.Post(write);
+    };
+    if (busy) writer.Post(write);
+
+    int keyed = 0;
+    for (auto _ : state) {
+        w.Main->DispatchControl(idDigit0 + 1 + keyed % 9, nfClicked);
+        w.Platform.UpdateWindows();
+        if (++keyed % 10 == 0) {
+            state.PauseTiming();
+            w.Main->DispatchControl(idClearEntry, nfClicked);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    busy = false;
+    writer.Wait();
+    state.counters["background_saves"] = static_cast<double>(writes);
+    state.SetLabel(state.range(0) ? "writer busy" : "writer idle");
+}
+BENCHMARK(BM_KeyToPixelsWhileTheLiveTapeIsWritten)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
+
+} // namespace

@@ -1,0 +1,24 @@
+// What the program's files hold, laid out for the command line (tapewise-file): the tape as
+// the clipboard has it, a spreadsheet's rows, or every field exactly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum TDumpFormat { dfShow, dfCsv, dfJson };
+
+struct TDump {
+    // 0 when the file was read completely, else the number of the message that says why not;
+    // its text is in Error. Out then holds what could still be read.
+    int Message = 0;
+    std::string Out;
+    std::string Error;
+};
+
+// Reads the file at path, whatever kind of the program's files it is, and lays it out.
+TDump DumpFile(const std::string& path, TDumpFormat format);
+
+// The command line "show FILE", "csv FILE" or "json FILE": writes what standard output and
+// standard error get, and gives the exit status: 0 for a file read completely, the message's
+// number otherwise, 2 for a command line it does not take.
+int RunFileTool(const std::vector<std::string>& args, std::string& out, std::string& err);

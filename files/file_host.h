@@ -1,0 +1,30 @@
+// What the tally files need from the main window that owns them.
+#pragma once
+
+#include <string>
+
+class TCalculator;
+class TPlatform;
+class TWindow;
+
+class TFileHost {
+public:
+    virtual ~TFileHost() = default;
+
+    // The roll, the memories and the displays of the tally.
+    virtual TCalculator& Calculator() = 0;
+    // Message boxes, the cursor, the file dialogs and timers.
+    virtual TPlatform& Services() = 0;
+    // The owner of the file dialogs and of the message boxes about a file read.
+    virtual TWindow& Window() = 0;
+
+    // The title box above the roll.
+    virtual std::string TitleText() = 0;
+    virtual void SetTitleText(const std::string& text) = 0;
+    virtual void ShowCaption(const std::string& caption) = 0;
+
+    // The roll view: filled anew from the roll, keeping the selected index; scrolled so that
+    // its last line is the top line, as far as it goes.
+    virtual void RebuildRollView() = 0;
+    virtual void ScrollRollToEnd() = 0;
+};

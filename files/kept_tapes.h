@@ -1,0 +1,60 @@
+// The tapes kept without asking, in the folder recent/ of the data folder: the tape a New or
+// an Open replaces and the one open at Exit, as dated tally files ("2026-12-22_14-03-59.twc",
+// "..._2.twc" for a second one in the same second), of which the newest KeptTapeCount stay;
+// and, while the program runs, its live tape in running.twc (running-2.twc, ... for further
+// copies running at the same time), which a normal close removes.
+#pragma once
+
+#include "platform/file_lock.h"
+
+#include <cstddef>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr std::size_t KeptTapeCount = 20;
+
+// DataDir() + "/recent".
+std::string KeptTapesFolder();
+
+// The name of a tape kept at a local time; n > 1 for the n-th kept in the same second.
+std::string KeptTapeName(const std::tm& local, int n = 1);
+
+// Writes a tape into folder under a new name of the time given and removes the oldest kept
+// tapes beyond KeptTapeCount. The path written, or nothing when it could not be.
+std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
+                                    std::time_t when);
+// Moves a file into folder as a kept tape of the time given, the same way.
+std::optional<std::string> MoveIntoKeptTapes(const std::string& folder, const std::string& path,
+                                             std::time_t when);
+// Removes the oldest kept tapes beyond count. Only names KeptTapeName makes are looked at.
+void PruneKeptTapes(const std::string& folder, std::size_t count = KeptTapeCount);
+// The kept tapes, oldest first.
+std::vector<std::string> KeptTapes(const std::string& folder);
+
+// This copy's running tape: the first slot no other running copy holds, held until the
+// object goes.
+class TRunningTape {
+public:
+    // Nothing when the folder cannot be made or every slot is taken.
+    static std::optional<TRunningTape> Claim(const std::string& folder);
+
+    const std::string& Path() const { return FilePath; }
+    // The running tapes of copies that have ended without closing, other than this slot's,
+    // each looked at while its slot is held so that no copy starting meanwhile takes it.
+    // They are moved among the kept tapes.
+    void KeepOrphans(std::time_t when) const;
+
+private:
+    TRunningTape(std::string folder, int slot, TFileLock lock);
+
+    std::string Folder;
+    int Slot;
+    std::string FilePath;
+    TFileLock Lock;
+};
+
+// The running tape of slot n (1 for the first copy of the program).
+std::string RunningTapePath(const std::string& folder, int slot);

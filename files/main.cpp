@@ -1,0 +1,15 @@
+// tapewise-file: the program's files on the command line, without a display.
+#include "files/file_dump.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string out, err;
+    const int status = RunFileTool(args, out, err);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+    return status;
+}

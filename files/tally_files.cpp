@@ -1,0 +1,299 @@
+#include "files/tally_files.h"
+
+#include "core/calculator.h"
+#include "files/file_ids.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/profile.h"
+#include "platform/safe_file.h"
+#include "platform/strings.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The one entry of the file dialogs' filter; its pattern lists names in either case.
+constexpr const char* TallyFilter = "Tapewises (*.TWC)";
+constexpr const char* TallySuffix = "twc";
+
+// Jobs of the writer that only the newest of a run of needs doing.
+constexpr int RunningTapeJob = 1;
+
+std::size_t KeyedLines(const TTallyRoll& roll) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < roll.Count(); ++i)
+        lines += !roll[i].IsMarker();
+    return lines;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+std::string FolderOf(const std::string& fileName) {
+    return fs::path(fileName).parent_path().string();
+}
+
+} // namespace
+
+bool HasKeyedLines(const TTallyRoll& roll) {
+    return KeyedLines(roll) > 0;
+}
+
+TTallyFiles::TTallyFiles(TFileHost& host) : Host(host) {}
+
+TTallyFiles::~TTallyFiles() {
+    if (RunningTimer) RunningTimer->Stop();
+}
+
+// ---- the commands
+
+void TTallyFiles::New() {
+    TCalculator& calc = Host.Calculator();
+    TCalcState& st = calc.State;
+    KeepReplacedTape();
+    TPlatform& platform = Host.Services();
+    platform.SetCursor(TCursor::Busy);
+    // The old lines stay alive until the view no longer shows them.
+    std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::make_unique<TTallyRoll>());
+    calc.ClearKey();
+    for (long double& m : st.Memory)
+        m = 0;
+    st.MemoryText = "0";
+    calc.UpdateDisplays();
+    Host.RebuildRollView();
+    old.reset();
+    SetFileName("");
+    Host.SetTitleText("");
+    platform.SetCursor(TCursor::Arrow);
+    TapeMayHaveChanged();
+}
+
+void TTallyFiles::Open() {
+    std::optional<std::string> chosen =
+        Host.Services().OpenFile(&Host.Window(), DialogRequest(strLoadTallyTitle));
+    if (!chosen) return;
+    NoteFolderOf(*chosen);
+    LoadTally(*chosen);
+}
+
+void TTallyFiles::Save() {
+    if (CurrentName.empty())
+        SaveAs();
+    else
+        SaveTally(CurrentName);
+}
+
+void TTallyFiles::SaveAs() {
+    std::optional<std::string> chosen =
+        Host.Services().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
+    if (!chosen) return;
+    NoteFolderOf(*chosen);
+    SetFileName(*chosen);
+    SaveTally(*chosen);
+}
+
+bool TTallyFiles::LoadTally(const std::string& fileName) {
+    TPlatform& platform = Host.Services();
+    platform.SetCursor(TCursor::Busy);
+    TTallyRead read = ReadTallyFile(fileName);
+    platform.SetCursor(TCursor::Arrow);
+    if (read.Message != 0) {
+        platform.MessageBox(&Host.Window(), LoadString(read.Message), LoadString(strError),
+                            TMsgIcon::Stop, TMsgButtons::Ok);
+        return false;
+    }
+    KeepReplacedTape();
+    ReplaceTally(std::move(read.Tally));
+    SetFileName(fileName);
+    TapeMayHaveChanged();
+    return true;
+}
+
+void TTallyFiles::SaveTally(const std::string& fileName) {
+    TPlatform& platform = Host.Services();
+    platform.SetCursor(TCursor::Busy);
+    const TCalcState& st = Host.Calculator().State;
+    const bool saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
+    platform.SetCursor(TCursor::Arrow);
+    if (saved) return;
+    platform.MessageBox(nullptr, LoadString(strCouldNotSaveFile), LoadString(strError),
+                        TMsgIcon::Stop, TMsgButtons::Ok);
+    SetFileName("");
+}
+
+// ---- state
+
+void TTallyFiles::SetFileName(std::string name) {
+    CurrentName = std::move(name);
+    std::string caption = LoadString(strProgramName);
+    if (!CurrentName.empty()) caption += " - " + CurrentName;
+    Host.ShowCaption(caption);
+}
+
+void TTallyFiles::ReplaceTally(TTally tally) {
+    TCalculator& calc = Host.Calculator();
+    TCalcState& st = calc.State;
+    // The old lines stay alive until the view no longer shows them.
+    std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::move(tally.Roll));
+    std::copy(std::begin(tally.Memory), std::end(tally.Memory), std::begin(st.Memory));
+    st.MemoryText = FormatNumber(st.Memory[st.MemoryIndex], opStart, false);
+    Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
+    Host.RebuildRollView();
+    old.reset();
+    Host.ScrollRollToEnd();
+    // As after "=": the next digit starts a number of its own.
+    st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false);
+    st.EntryState = esOperated;
+    calc.UpdateDisplays();
+}
+
+std::optional<std::string> TTallyFiles::TallyBytes() {
+    const TCalcState& st = Host.Calculator().State;
+    return TallyFileBytes(Host.TitleText(), *st.Roll, st.Memory);
+}
+
+void TTallyFiles::KeepReplacedTape() {
+    if (Closed || !HasKeyedLines(*Host.Calculator().State.Roll)) return;
+    std::optional<std::string> bytes = TallyBytes();
+    if (!bytes) return;
+    if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
+    Writer.Post([folder = KeptFolder, bytes = std::move(*bytes), when = std::time(nullptr)] {
+        KeepTape(folder, bytes, when);
+    });
+}
+
+// ---- file dialogs
+
+TFileDialogRequest TTallyFiles::DialogRequest(int titleString) const {
+    TFileDialogRequest request;
+    request.Title = LoadString(titleString);
+    request.Filter = TallyFilter;
+    request.DefaultSuffix = TallySuffix;
+    // The current file's folder, else the one last used in this run, else home.
+    const std::string current = CurrentName.empty() ? std::string() : FolderOf(CurrentName);
+    if (IsFolder(current))
+        request.Folder = current;
+    else if (IsFolder(LastFolder))
+        request.Folder = LastFolder;
+    else
+        request.Folder = HomeDir();
+    return request;
+}
+
+void TTallyFiles::NoteFolderOf(const std::string& fileName) {
+    LastFolder = FolderOf(fileName);
+}
+
+// ---- the tape kept while the program runs
+
+void TTallyFiles::StartUp(const std::string& fileToOpen) {
+    if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
+    Running = TRunningTape::Claim(KeptFolder);
+    if (Running) {
+        Running->KeepOrphans(std::time(nullptr));
+        OfferRestore();
+        RunningTimer = Host.Services().CreateTimer();
+    }
+    if (!fileToOpen.empty()) {
+        // The caption shows the full path, whatever folder the program was started in.
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fileToOpen, error);
+        LoadTally(error ? fileToOpen : absolute.string());
+    }
+    TapeMayHaveChanged();
+}
+
+void TTallyFiles::OfferRestore() {
+    const std::string path = Running->Path();
+    if (::access(path.c_str(), F_OK) != 0) return;
+    // The last run in this slot did not close.
+    TTallyRead read = ReadTallyFile(path);
+    const std::size_t lines = read.Message == 0 ? KeyedLines(*read.Tally.Roll) : 0;
+    if (read.Message == 0 && lines == 0) {
+        ::unlink(path.c_str());
+        return;
+    }
+    bool restore = false;
+    if (read.Message == 0) {
+        std::string question = LoadString(strRestoreRunningTape);
+        if (const std::size_t at = question.find("%d"); at != std::string::npos)
+            question.replace(at, 2, std::to_string(lines));
+        restore = Host.Services().MessageBox(&Host.Window(), question, LoadString(strProgramName),
+                                             TMsgIcon::Question, TMsgButtons::YesNo) == daYes;
+    }
+    if (!restore) {
+        // Kept among the recent tapes, where File > Open finds it; so is one that cannot be
+        // read, for whoever wants to look at it.
+        MoveIntoKeptTapes(KeptFolder, path, std::time(nullptr));
+        return;
+    }
+    KeepReplacedTape();
+    ReplaceTally(std::move(read.Tally));
+    SetFileName("");
+    // The file holds this tape already; it is written again when the tape changes.
+    if (std::optional<std::string> bytes = TallyBytes()) RunningBytes = std::move(*bytes);
+}
+
+void TTallyFiles::TapeMayHaveChanged() {
+    if (!RunningTimer || Closed || RunningTimer->Running()) return;
+    RunningTimer->Start(RunningTapeDelay, [this] { WriteRunningTape(); });
+}
+
+void TTallyFiles::WriteRunningTape() {
+    if (!Running || Closed) return;
+    const std::string path = Running->Path();
+    if (!HasKeyedLines(*Host.Calculator().State.Roll)) {
+        // Nothing to lose: no running tape, so that a crash now asks nothing.
+        if (RunningBytes.empty()) return;
+        RunningBytes.clear();
+        Writer.PostLatest(RunningTapeJob, [path] { ::unlink(path.c_str()); });
+        return;
+    }
+    std::optional<std::string> bytes = TallyBytes();
+    if (!bytes || *bytes == RunningBytes) return;
+    RunningBytes = *bytes;
+    Writer.PostLatest(RunningTapeJob,
+                      [path, bytes = std::move(*bytes)] { WriteFileSafely(path, bytes); });
+}
+
+void TTallyFiles::Close() {
+    if (Closed) return;
+    KeepReplacedTape();
+    Closed = true;
+    if (RunningTimer) RunningTimer->Stop();
+    if (Running) {
+        // After the tape is kept, never before.
+        Writer.PostLatest(RunningTapeJob, [path = Running->Path()] { ::unlink(path.c_str()); });
+    }
+    Writer.Wait();
+    Running.reset();
+}
+
+// ---- commands
+
+void RegisterFileCommands(TCommandMap& map, TTallyFiles& files) {
+    auto row = [](int id, std::function<bool(int)> action) {
+        TCommandRow r;
+        r.Space = TIdSpace::Command;
+        r.First = id;
+        r.Last = id;
+        r.Action = std::move(action);
+        r.Owner = "files";
+        return r;
+    };
+    map.Add(row(cmNew, Acts([&files] { files.New(); })));
+    map.Add(row(cmOpen, Acts([&files] { files.Open(); })));
+    TCommandRow save = row(cmSave, Acts([&files] { files.Save(); }));
+    save.MenuEnabled = [&files] { return !files.FileName().empty(); };
+    map.Add(std::move(save));
+    map.Add(row(cmSaveAs, Acts([&files] { files.SaveAs(); })));
+}

@@ -1,0 +1,91 @@
+// The tally as a document: New, Open, Save and Save as, the current file name and the caption
+// that shows it, and the tapes kept without asking (kept_tapes.h): the one a New or an Open
+// replaces, the one open at Exit, and the live tape while the program runs.
+#pragma once
+
+#include "files/background_writer.h"
+#include "files/file_host.h"
+#include "files/kept_tapes.h"
+#include "files/tally_file.h"
+#include "platform/command_map.h"
+#include "platform/file_dialogs.h"
+#include "platform/timer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// How long after a change the live tape is written, at the most once in that time.
+constexpr int RunningTapeDelay = 1000;
+
+// Whether a roll holds anything but marker lines.
+bool HasKeyedLines(const TTallyRoll& roll);
+
+class TTallyFiles {
+public:
+    explicit TTallyFiles(TFileHost& host);
+    // Finishes the writing asked for; the running tape stays, as after a crash, unless Close
+    // has run.
+    ~TTallyFiles();
+    TTallyFiles(const TTallyFiles&) = delete;
+    TTallyFiles& operator=(const TTallyFiles&) = delete;
+
+    // The commands. Save acts as Save as while no file name is current.
+    void New();
+    void Open();
+    void Save();
+    void SaveAs();
+
+    // Reads the file into a new roll, title and memories, and only when it was read completely
+    // puts them in place of the current ones and makes fileName current; otherwise shows the
+    // message that says why and changes nothing. The calculator is left as after "=".
+    bool LoadTally(const std::string& fileName);
+    // Saves the tally under fileName. On failure, after the message, no file name is current.
+    void SaveTally(const std::string& fileName);
+
+    // The full path of the tally file last opened or saved; empty for none.
+    const std::string& FileName() const { return CurrentName; }
+
+    // Once the main window is shown: the question whether to restore the tape of a run that
+    // did not close, then the file named on the command line (empty for none), and from then
+    // on the live tape is kept.
+    void StartUp(const std::string& fileToOpen);
+    // The tape may have changed: the live tape is written within RunningTapeDelay.
+    void TapeMayHaveChanged();
+    // A normal close: the tape is kept among the recent ones and the live tape removed. Only
+    // the first call does anything.
+    void Close();
+    // Returns once every file asked for so far has been written.
+    void WaitForWrites() { Writer.Wait(); }
+    // The live tape of this copy of the program; empty before StartUp.
+    std::string RunningTapeFile() const { return Running ? Running->Path() : std::string(); }
+
+private:
+    void SetFileName(std::string name);
+    // Puts a tally in place of the current one: roll, memories, title, view and displays.
+    void ReplaceTally(TTally tally);
+    // The tape about to be replaced, kept among the recent ones when it holds any line.
+    void KeepReplacedTape();
+    std::optional<std::string> TallyBytes();
+    TFileDialogRequest DialogRequest(int titleString) const;
+    void NoteFolderOf(const std::string& fileName);
+    void OfferRestore();
+    void WriteRunningTape();
+
+    TFileHost& Host;
+    std::string CurrentName;
+    // The folder of the last file chosen in a dialog in this run.
+    std::string LastFolder;
+
+    std::string KeptFolder;
+    std::optional<TRunningTape> Running;
+    std::unique_ptr<TTimer> RunningTimer;
+    // What the live tape holds now, as far as this run has written it.
+    std::string RunningBytes;
+    bool Closed = false;
+    // Last, so that it finishes its jobs before anything they refer to goes.
+    TBackgroundWriter Writer;
+};
+
+// The rows of New, Open, Save (greyed while no file name is current) and Save as.
+void RegisterFileCommands(TCommandMap& map, TTallyFiles& files);

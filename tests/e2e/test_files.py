@@ -1,0 +1,166 @@
+"""Tally files on the real window: Save as and Open through the real file dialog, New, the
+caption, a file that is no tally, a run killed and started again, a tally named on the
+command line, and tapewise-file on what was saved."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+from harness import App
+from test_window import expect
+
+
+def caption_of(path):
+    return "^" + re.escape("Tapewise - " + path) + "$"
+
+
+def copied_tape(app):
+    return app.copied_by("alt+e", "c")
+
+
+def file_dialog(app, title, path):
+    """Chooses path in the open or save dialog by typing it into the name field."""
+    dialog = app.wait_window(f"^{title}$")
+    app.activate(dialog)
+    app.x("xdotool", "type", "--delay", "20", path)
+    app.keys("Return")
+
+
+def error_box(app):
+    """Closes the error box with Enter and gives the keyboard back to the main window."""
+    box = app.wait_window("^Error$")
+    app.activate(box)
+    app.keys("Return")
+    app.activate()
+
+
+def key_tape(app):
+    app.type("12+30")
+    app.keys("Return")
+    app.type("7")
+    app.keys("KP_Multiply")
+    app.type("3")
+    app.keys("Return")
+
+
+def test_save_as_new_and_open_bring_the_tape_back(display, binary):
+    folder = tempfile.mkdtemp(prefix="tw-files-")
+    path = os.path.join(folder, "march.twc")
+    app = App(display, binary)
+    try:
+        key_tape(app)
+        tape = copied_tape(app)
+        app.keys("alt+f")
+        app.keys("a")
+        file_dialog(app, "Save Tapewise", path)
+        app.window = app.wait_window(caption_of(path))
+        app.activate()
+        expect(os.path.exists(path), True, "the file was written")
+
+        app.keys("alt+f")
+        app.keys("n")
+        app.wait_window("^Tapewise$")
+        expect(copied_tape(app), "\r\n\r\n", "the tape after New")
+
+        app.keys("alt+f")
+        app.keys("o")
+        file_dialog(app, "Load Tapewise", path)
+        app.wait_window(caption_of(path))
+        app.activate()
+        expect(copied_tape(app), tape, "the tape opened again")
+        expect(app.display_text(), "21", "the display shows the last result")
+
+        # The command-line tool reads what the program wrote.
+        tool = os.path.join(os.path.dirname(os.path.abspath(binary)), "tapewise-file")
+        shown = subprocess.run([tool, "show", path], capture_output=True, text=True, check=True)
+        expect(shown.stdout, tape.replace("\r\n", "\n"), "tapewise-file show")
+        app.close()
+    finally:
+        app.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_a_text_file_named_twc_leaves_the_tape(display, binary):
+    folder = tempfile.mkdtemp(prefix="tw-files-")
+    path = os.path.join(folder, "x.twc")
+    with open(path, "w") as f:
+        f.write("12 + 30 = 42\n")
+    app = App(display, binary)
+    try:
+        key_tape(app)
+        tape = copied_tape(app)
+        app.keys("alt+f")
+        app.keys("o")
+        file_dialog(app, "Load Tapewise", path)
+        error_box(app)  # "Not a valid Tapewise file"
+        expect(copied_tape(app), tape, "the tape after the refused file")
+        expect(app.has_window("^Tapewise$"), True, "the caption names no file")
+    finally:
+        app.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_a_killed_run_offers_its_tape_back(display, binary):
+    first = App(display, binary)
+    windir, datadir = first.windir, first.datadir
+    try:
+        key_tape(first)
+        tape = copied_tape(first)
+        time.sleep(1.6)  # the live tape is written a second after the last change
+        first.proc.kill()  # kill -9: no close steps at all
+        first.proc.wait()
+        expect(os.path.exists(os.path.join(datadir, "recent", "running.twc")), True,
+               "the live tape")
+
+        again = App(display, binary, windir=windir, datadir=datadir)
+        # The question box has the same title as the window; the smaller one is the box.
+        deadline = time.time() + 10
+        while True:
+            ids = again.x("xdotool", "search", "--onlyvisible", "--name", "^Tapewise$").stdout.split()
+            if len(ids) >= 2 or time.time() > deadline:
+                break
+            time.sleep(0.05)
+        expect(len(ids), 2, "the main window and the question")
+        sizes = {}
+        for i in ids:
+            again.window = i
+            sizes[i] = again.geometry()[2] * again.geometry()[3]
+        box = min(ids, key=lambda i: sizes[i])
+        again.window = max(ids, key=lambda i: sizes[i])
+        again.activate(box)
+        again.keys("Return")  # Yes, the first button
+        again.activate()
+        expect(copied_tape(again), tape, "the tape offered back")
+        again.close()
+        # Closed normally: nothing to offer at the next start, the tape kept in recent/.
+        recent = sorted(os.listdir(os.path.join(datadir, "recent")))
+        expect("running.twc" in recent, False, "the live tape after a normal close")
+        expect(any(re.fullmatch(r"\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.twc", n)
+                   for n in recent), True, "a kept tape in " + str(recent))
+        again.cleanup()
+    finally:
+        first.cleanup()
+        shutil.rmtree(windir, ignore_errors=True)
+        shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_a_tally_named_on_the_command_line_is_opened(display, binary):
+    folder = tempfile.mkdtemp(prefix="tw-files-")
+    path = os.path.join(folder, "named.twc")
+    # A tally of one line, 77, as the program writes it.
+    record = (b"\xe9\x03\x03\x00" + b"\x00" * 7 + b"\x9a\x05\x40" + b"\x01\x07" +
+              b"\x00" * 7 + b"\x9a\x05\x40" + b"\x01\x00" + b"\x00" * 6 + b"\x00\x00\x00")
+    marker = b"\xe9\x03\x03\x00" + b"\x00" * 10 + b"\x00\x07" + b"\x00" * 10 + b"\x00" * 11
+    with open(path, "wb") as f:
+        f.write(b"\x0d\x00RQD482916TPWS\x00\x00\x32\x00\x02\x00\x00\x01\x00\x01" + marker +
+                record + b"\x00" * 100)
+    app = App(display, binary, args=[path], caption=caption_of(path))
+    try:
+        expect(app.display_text(), "77", "the display of the named tally")
+        app.close()
+    finally:
+        app.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)

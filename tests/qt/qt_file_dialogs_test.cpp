@@ -1,0 +1,180 @@
+// The file dialogs on Qt's own dialog: what they list, where they start, the name they give,
+// a save into a folder that is not there; and the timer of the event loop.
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_timer.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs body once a modal widget of type W is up, in the dialog's own loop.
+template <typename W> void WhenShown(std::function<void(W&)> body) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, body] {
+        if (auto* widget = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            body(*widget);
+        }
+    });
+    poll->start();
+}
+
+// The names the dialog lists in its folder, once its model has read the folder.
+QStringList Listed(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view) return {"no list view"};
+    QElapsedTimer clock;
+    clock.start();
+    QStringList names;
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names << view->model()->index(row, 0, root).data().toString();
+    } while (names.size() < 3 && clock.elapsed() < 5000);
+    names.sort();
+    return names;
+}
+
+QLineEdit& NameField(QFileDialog& dialog) {
+    return *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// As the dialog's button would (QFileDialog's own accept is not public).
+void Accept(QFileDialog& dialog) {
+    static_cast<QDialog&>(dialog).accept();
+}
+
+class QtFileDialogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        for (const char* name : {"a.twc", "B.TWC", "c.txt"}) {
+            QFile file(Dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QDir(Dir.path()).mkdir("sub"));
+        Request.Title = "Load Tapewise";
+        Request.Filter = "Tapewises (*.TWC)";
+        Request.DefaultSuffix = "twc";
+        Request.Folder = QFile::encodeName(Dir.path()).toStdString();
+    }
+
+    QTemporaryDir Dir;
+    TFileDialogRequest Request;
+    TQtFileDialogs Dialogs;
+};
+
+} // namespace
+
+TEST_F(QtFileDialogsTest, OpenListsTallyFilesInEitherCaseFromTheFolderAsked) {
+    QStringList listed;
+    QString title, field, folder, filter;
+    bool native = true;
+    const QString cwd = QDir::currentPath();
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        listed = Listed(dialog);
+        title = dialog.windowTitle();
+        field = NameField(dialog).text();
+        folder = dialog.directory().absolutePath();
+        filter = dialog.selectedNameFilter();
+        native = !dialog.testOption(QFileDialog::DontUseNativeDialog);
+        NameField(dialog).setText("B.TWC");
+        Accept(dialog);
+    });
+    const std::optional<std::string> chosen = Dialogs.OpenFile(nullptr, Request);
+    EXPECT_EQ(listed, (QStringList{"B.TWC", "a.twc", "sub"}));
+    EXPECT_EQ(title, "Load Tapewise");
+    EXPECT_EQ(field, "") << "a pattern in the name field would act as a filter";
+    EXPECT_EQ(folder, QDir(Dir.path()).absolutePath());
+    EXPECT_EQ(filter, "Tapewises (*.TWC)");
+    EXPECT_FALSE(native);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QFile::encodeName(Dir.filePath("B.TWC")).toStdString());
+    EXPECT_EQ(QDir::currentPath(), cwd) << "the working folder stays";
+}
+
+TEST_F(QtFileDialogsTest, CancelGivesNothing) {
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(Dialogs.OpenFile(nullptr, Request));
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(Dialogs.SaveFile(nullptr, Request));
+}
+
+TEST_F(QtFileDialogsTest, SaveAddsTheSuffixAndTakesNoNameInAMissingFolder) {
+    QString warning;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        NameField(dialog).setText("nowhere/x");
+        // The dialog refuses the name with a box of its own, and stays.
+        WhenShown<QMessageBox>([&, d = &dialog](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+            QTimer::singleShot(0, [d] {
+                NameField(*d).setText("march");
+                Accept(*d);
+            });
+        });
+        Accept(dialog);
+    });
+    const std::optional<std::string> chosen = Dialogs.SaveFile(nullptr, Request);
+    EXPECT_TRUE(warning.contains("nowhere")) << warning.toStdString();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QFile::encodeName(Dir.filePath("march.twc")).toStdString());
+    EXPECT_FALSE(QFile::exists(Dir.filePath("march.twc"))) << "choosing writes nothing";
+}
+
+TEST_F(QtFileDialogsTest, SaveAsksBeforeAnExistingFileIsChosen) {
+    bool asked = false;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        NameField(dialog).setText("a.twc");
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            asked = true;
+            box.button(QMessageBox::Yes)->click();
+        });
+        Accept(dialog);
+    });
+    const std::optional<std::string> chosen = Dialogs.SaveFile(nullptr, Request);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QFile::encodeName(Dir.filePath("a.twc")).toStdString());
+}
+
+TEST(QtTimer, FiresOnceFromTheLoopUnlessStopped) {
+    TQtTimer timer;
+    int fired = 0;
+    timer.Start(10, [&] { ++fired; });
+    EXPECT_TRUE(timer.Running());
+    EXPECT_EQ(fired, 0) << "never from Start itself";
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer.Running());
+
+    timer.Start(10, [&] { ++fired; });
+    timer.Stop();
+    clock.restart();
+    while (clock.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(fired, 1);
+}
