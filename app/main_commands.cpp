@@ -1,13 +1,16 @@
 // The main window's part of the command map: the keypad, display modes, memories, tax keys,
 // the options and colours, help, and rows held for the subsystems still to come. The other
 // subsystems add their own rows beside these.
+#include "app/app_options.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
+#include "core/options.h"
 #include "desktop/desktop_commands.h"
 #include "files/tally_files.h"
 #include "roll/roll_commands.h"
+#include "roll/roll_options.h"
 #include "sound/sound_commands.h"
 
 namespace {
@@ -94,8 +97,8 @@ void TMainWindow::RegisterCommands() {
     };
     map.Add(Command(cmDigit0, cmDigit0 + 9, click, flSameId));
     map.Add(Command(
-        cmPoint, cmPoint, [click](int id) { return DisplayMode != dmCurrency && click(id); },
-        flSameId));
+        cmPoint, cmPoint,
+        [click](int id) { return CoreOptions.DisplayMode != dmCurrency && click(id); }, flSameId));
     map.Add(Command(cmClearEntry, cmClearEntry, click, flSameId));
     map.Add(Command(cmBackspace, cmBackspace, click));
     map.Add(Command(cmEquals, cmSign, click, flSameId));
@@ -117,11 +120,11 @@ void TMainWindow::RegisterCommands() {
                         EditTaxButtonName(Platform, Win.get(), Calc, id - cmTaxButtonA);
                     })));
     map.Add(Command(cmAllSubtotals, cmAllSubtotals, Acts([this] {
-                        AllSubTotals = !AllSubTotals;
+                        RollOptions.AllSubTotals = !RollOptions.AllSubTotals;
                         RebuildRollView();
                     })));
     map.Add(Command(cmEntryCount, cmEntryCount, Acts([this] {
-                        DisplayEntryCount = !DisplayEntryCount;
+                        RollOptions.DisplayEntryCount = !RollOptions.DisplayEntryCount;
                         RebuildRollView();
                     })));
     struct TColorCommand {
@@ -143,13 +146,15 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmSelectFirst, cmSelectFirst, Acts([this] { Box->SelectFirst(); })));
     map.Add(Command(cmSelectLast, cmSelectLast, Acts([this] { Box->SelectLast(); })));
     map.Add(Command(cmHelpIndex, cmHelpIndex, Acts([this] {
-                        Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::Index, 0);
+                        Platform.ShowHelp(Win.get(), AppOptions.HelpFile, THelpRequest::Index, 0);
                     })));
     map.Add(Command(cmHelpKeyboard, cmHelpKeyboard, Acts([this] {
-                        Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::Context, 99);
+                        Platform.ShowHelp(Win.get(), AppOptions.HelpFile, THelpRequest::Context,
+                                          99);
                     })));
     map.Add(Command(cmHelpUsing, cmHelpUsing, Acts([this] {
-                        Platform.ShowHelp(Win.get(), HelpFile, THelpRequest::HelpOnHelp, 0);
+                        Platform.ShowHelp(Win.get(), AppOptions.HelpFile, THelpRequest::HelpOnHelp,
+                                          0);
                     })));
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
     RegisterPrintCommands(map, RollPrinter);

@@ -1,4 +1,7 @@
 #include "app/main_window.h"
+#include "app/app_options.h"
+#include "core/options.h"
+#include "roll/roll_options.h"
 
 #include "app/accelerators.h"
 #include "app/command_ids.h"
@@ -21,11 +24,11 @@ TMainWindow::TMainWindow(TPlatform& platform)
     : Platform(platform), Sound(*this, platform.WaveOut()), Calc(*this, Sound) {
     RegisterCommands();
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
-    QuickView = false;
-    MacroRunning = false;
+    RollOptions.QuickView = false;
+    CoreOptions.MacroRunning = false;
     for (auto& m : Calc.State.Memory)
         m = 0;
-    Sound.LoadClips(ProgramDir);
+    Sound.LoadClips(AppOptions.ProgramDir);
     // The macro set is loaded here once macros exist.
     for (bool& used : Calc.State.TaxKeyUsed)
         used = false;
@@ -62,13 +65,13 @@ void TMainWindow::Create() {
     Win->SetChecked(idMemoryFirst, true);
     Win->SetText(idTitleBox, "");
     TSize x = Win->MeasureText(idRollList, "X");
-    RollLineHeight = x.Height;
-    RollCharWidth = x.Width;
+    RollOptions.RollLineHeight = x.Height;
+    RollOptions.RollCharWidth = x.Width;
     if (StoredOnTop) {
         Win->SetAlwaysOnTop(true);
         CheckMenuItem(cmAlwaysOnTop, true);
     }
-    if (AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
+    if (CoreOptions.AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
     Sound.ShowToggleMarks();
     Calc.SetDisplayMode(StoredMode);
     // The macro menus are refilled here once macros exist.
@@ -99,17 +102,17 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     ColorSet.CountColor = s.ColorCount;
     CreateColorBrushes();
     StoredMode = static_cast<TDisplayMode>(s.Mode);
-    DisplayEntryCount = s.OptionCount;
-    AllSubTotals = s.SubTotals;
+    RollOptions.DisplayEntryCount = s.OptionCount;
+    RollOptions.AllSubTotals = s.SubTotals;
     StoredOnTop = s.OnTop;
-    AutoSubtotal = s.AutoSub;
-    Say = {s.SayDigits, s.SayResults, s.SayOperators, s.SayMacros};
-    TaxRate[0] = s.Tax;
-    TaxRate[1] = s.Tax2;
-    TaxRate[2] = s.Tax3;
-    TaxLegend[0] = s.TaxALegend;
-    TaxLegend[1] = s.TaxBLegend;
-    TaxLegend[2] = s.TaxCLegend;
+    CoreOptions.AutoSubtotal = s.AutoSub;
+    CoreOptions.Say = {s.SayDigits, s.SayResults, s.SayOperators, s.SayMacros};
+    CoreOptions.TaxRate[0] = s.Tax;
+    CoreOptions.TaxRate[1] = s.Tax2;
+    CoreOptions.TaxRate[2] = s.Tax3;
+    CoreOptions.TaxLegend[0] = s.TaxALegend;
+    CoreOptions.TaxLegend[1] = s.TaxBLegend;
+    CoreOptions.TaxLegend[2] = s.TaxCLegend;
 }
 
 void TMainWindow::SaveSettings() {
@@ -120,23 +123,24 @@ void TMainWindow::SaveSettings() {
     s.Entries = ColorSet.EntriesColor;
     s.ColorCount = ColorSet.CountColor;
     s.OnTop = Win->IsAlwaysOnTop();
-    s.AutoSub = AutoSubtotal;
-    s.OptionCount = DisplayEntryCount;
-    s.SubTotals = AllSubTotals;
-    s.SayDigits = Say.Digits;
-    s.SayResults = Say.Results;
-    s.SayOperators = Say.Operators;
-    s.SayMacros = Say.Macros;
-    s.Mode = DisplayMode;
-    s.Tax = TaxRate[0];
-    s.Tax2 = TaxRate[1];
-    s.Tax3 = TaxRate[2];
+    s.AutoSub = CoreOptions.AutoSubtotal;
+    s.OptionCount = RollOptions.DisplayEntryCount;
+    s.SubTotals = RollOptions.AllSubTotals;
+    s.SayDigits = CoreOptions.Say.Digits;
+    s.SayResults = CoreOptions.Say.Results;
+    s.SayOperators = CoreOptions.Say.Operators;
+    s.SayMacros = CoreOptions.Say.Macros;
+    s.Mode = CoreOptions.DisplayMode;
+    s.Tax = CoreOptions.TaxRate[0];
+    s.Tax2 = CoreOptions.TaxRate[1];
+    s.Tax3 = CoreOptions.TaxRate[2];
     // The legends are what the buttons show; a hidden button keeps its last caption.
     for (int i = 0; i < 3; ++i)
-        TaxLegend[i] = std::string(CutToCharacters(Win->Text(idTaxA + i), LegendLength));
-    s.TaxALegend = TaxLegend[0];
-    s.TaxBLegend = TaxLegend[1];
-    s.TaxCLegend = TaxLegend[2];
+        CoreOptions.TaxLegend[i] =
+            std::string(CutToCharacters(Win->Text(idTaxA + i), LegendLength));
+    s.TaxALegend = CoreOptions.TaxLegend[0];
+    s.TaxBLegend = CoreOptions.TaxLegend[1];
+    s.TaxCLegend = CoreOptions.TaxLegend[2];
     TProfileFile profile(SettingsPath());
     WriteSettings(profile, s, RollPrinter.PrinterFont);
     profile.Save(); // a settings file that cannot be written is not worth a message at exit
@@ -223,7 +227,8 @@ void TMainWindow::CopyResult() {
 
 void TMainWindow::CopyRoll() {
     Platform.SetCursor(TCursor::Busy);
-    PutClipboardText(Platform, RollAsText(*Calc.State.Roll, DisplayEntryCount, AllSubTotals));
+    PutClipboardText(Platform, RollAsText(*Calc.State.Roll, RollOptions.DisplayEntryCount,
+                                          RollOptions.AllSubTotals));
     Platform.SetCursor(TCursor::Arrow);
 }
 
@@ -241,7 +246,7 @@ void TMainWindow::PasteNumber() {
     st.DisplayText = text;
     st.EntryState = esTyping;
     Calc.UpdateDisplays();
-    if (Say.Digits) Sound.SayNumber(text);
+    if (CoreOptions.Say.Digits) Sound.SayNumber(text);
 }
 
 // ---- roll view
@@ -269,7 +274,7 @@ void TMainWindow::OnListRightButton(int controlId, bool down) {
 
 void TMainWindow::OnFocusChange(int controlId, bool gained) {
     if (controlId != idTitleBox) return;
-    AcceleratorsEnabled = !gained;
+    AppOptions.AcceleratorsEnabled = !gained;
     if (!gained) TallyFiles.TapeMayHaveChanged(); // the title may have been typed in
 }
 
@@ -296,11 +301,11 @@ void TMainWindow::DispatchCommand(int id) {
 // ---- keys
 
 bool TMainWindow::Wants(const TKeyStroke& key) {
-    return AcceleratorsEnabled && MatchAccelerator(key) != 0;
+    return AppOptions.AcceleratorsEnabled && MatchAccelerator(key) != 0;
 }
 
 bool TMainWindow::OnKey(const TKeyStroke& key) {
-    if (!AcceleratorsEnabled) return false;
+    if (!AppOptions.AcceleratorsEnabled) return false;
     int command = MatchAccelerator(key);
     if (command == 0) return false;
     // A key for a menu item acts as the item would: greyed, it does nothing.

@@ -20,9 +20,6 @@
 #include <memory>
 #include <string>
 
-// Off while the title box has the focus, so keys typed there are not calculator keys.
-inline bool AcceleratorsEnabled = true;
-
 class TMainWindow final : public TWindowEvents,
                           public TCalcHost,
                           public TSoundHost,

@@ -1,4 +1,6 @@
 #include "app/tally_app.h"
+#include "app/app_options.h"
+#include "core/options.h"
 
 #include "app/main_window.h"
 #include "core/numbers.h"
@@ -8,10 +10,10 @@
 int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     // The stream types of tally and macro files are one table (files/object_stream.h), there
     // before any file is read.
-    ProgramDir = RunningProgramDir();
-    WriteProgramDirectory(ProgramDir);
-    HelpFile = ProgramDir + "Tapewise" + ".HLP";
-    DecimalSeparator = SystemDecimalSeparator();
+    AppOptions.ProgramDir = RunningProgramDir();
+    WriteProgramDirectory(AppOptions.ProgramDir);
+    AppOptions.HelpFile = AppOptions.ProgramDir + "Tapewise" + ".HLP";
+    CoreOptions.DecimalSeparator = SystemDecimalSeparator();
 
     TMainWindow main(platform);
     main.Create();

@@ -5,10 +5,6 @@
 
 class TPlatform;
 
-// The folder of the running program, ending in "/"; the help file lies beside the program.
-inline std::string ProgramDir;
-inline std::string HelpFile;
-
 // Runs Tapewise on a platform until its main window has closed; gives the exit code. A tally
 // file named (as the file system's bytes) is opened once the window is shown.
 int RunTapewise(TPlatform& platform, const std::string& fileToOpen = {});

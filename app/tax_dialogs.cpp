@@ -1,4 +1,5 @@
 #include "app/tax_dialogs.h"
+#include "core/options.h"
 
 #include "app/settings.h"
 #include "app/templates.h"
@@ -25,7 +26,7 @@ public:
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadString(strTaxRateCaption) + KeyLetter(Key) + "\"");
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
-        dialog.SetText(idTaxEdit, RateText(TaxRate[Key]));
+        dialog.SetText(idTaxEdit, RateText(CoreOptions.TaxRate[Key]));
     }
 
     void OnControl(int controlId, int notification) override {
@@ -59,7 +60,7 @@ public:
         dialog.SetCaption(LoadString(strTaxButtonCaption) + KeyLetter(Key) +
                           LoadString(strTaxButtonCaptionEnd));
         dialog.SetTextLimit(idTaxEdit, TaxLegendLimit);
-        dialog.SetText(idTaxEdit, TaxLegend[Key]);
+        dialog.SetText(idTaxEdit, CoreOptions.TaxLegend[Key]);
     }
 
     void OnControl(int controlId, int notification) override {
@@ -76,7 +77,8 @@ private:
 void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;
     TTaxRateDialog dialog(platform, key);
-    if (platform.RunDialog(owner, TaxRateTemplate(), dialog) == daOk) TaxRate[key] = dialog.NewRate;
+    if (platform.RunDialog(owner, TaxRateTemplate(), dialog) == daOk)
+        CoreOptions.TaxRate[key] = dialog.NewRate;
     calculator.RecalculateAndShow();
 }
 
@@ -84,6 +86,6 @@ void EditTaxButtonName(TPlatform& platform, TWindow* owner, TCalculator& calcula
     if (key < 0 || key > 2) return;
     TTaxButtonDialog dialog(key);
     if (platform.RunDialog(owner, TaxButtonTemplate(), dialog) == daOk)
-        TaxLegend[key] = dialog.NewLegend;
+        CoreOptions.TaxLegend[key] = dialog.NewLegend;
     calculator.UpdateTaxButtons();
 }

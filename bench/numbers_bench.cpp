@@ -1,5 +1,6 @@
 // Number texts: the cost of one call of each operation on the values a roll holds.
 #include "core/numbers.h"
+#include "core/options.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +38,10 @@ std::vector<long double> RollValues() {
 
 class TModeScope {
 public:
-    explicit TModeScope(TDisplayMode mode) : Saved(DisplayMode) { DisplayMode = mode; }
-    ~TModeScope() { DisplayMode = Saved; }
+    explicit TModeScope(TDisplayMode mode) : Saved(CoreOptions.DisplayMode) {
+        CoreOptions.DisplayMode = mode;
+    }
+    ~TModeScope() { CoreOptions.DisplayMode = Saved; }
     TModeScope(const TModeScope&) = delete;
     TModeScope& operator=(const TModeScope&) = delete;
 

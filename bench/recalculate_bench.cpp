@@ -1,5 +1,6 @@
 // Recalculate of a full roll: what a display mode change, a new tax rate or an amended line
 // costs the user at worst.
+#include "core/options.h"
 #include "core/tally_roll.h"
 
 #include <benchmark/benchmark.h>
@@ -82,11 +83,11 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
 }
 
 void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
-    const TDisplayMode saved = DisplayMode;
-    DisplayMode = dmTwoPlaces;
+    const TDisplayMode saved = CoreOptions.DisplayMode;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     TQuietRollHost host;
     auto roll = MakeFullRoll(host);
-    DisplayMode = mode;
+    CoreOptions.DisplayMode = mode;
     for (auto _ : state) {
         Recalculate(host, *roll);
         benchmark::DoNotOptimize(roll->Last().Result);
@@ -102,7 +103,7 @@ void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
     }
     state.counters["lines"] = static_cast<double>(roll->Count());
     state.counters["roundings"] = static_cast<double>(roundings);
-    DisplayMode = saved;
+    CoreOptions.DisplayMode = saved;
 }
 
 void BM_RecalculateTwoPlaces(benchmark::State& state) {
@@ -116,8 +117,8 @@ void BM_RecalculateFloating(benchmark::State& state) {
 
 // RoundToMode alone, once for each result of the roll.
 void BM_RoundToModeTwoPlaces(benchmark::State& state) {
-    const TDisplayMode saved = DisplayMode;
-    DisplayMode = dmTwoPlaces;
+    const TDisplayMode saved = CoreOptions.DisplayMode;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     TQuietRollHost host;
     auto roll = MakeFullRoll(host);
     for (auto _ : state) {
@@ -125,7 +126,7 @@ void BM_RoundToModeTwoPlaces(benchmark::State& state) {
             benchmark::DoNotOptimize(RoundToMode((*roll)[i].Result * 1.0001L));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * roll->Count()));
-    DisplayMode = saved;
+    CoreOptions.DisplayMode = saved;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/speech.h"
 #include "core/tally_roll.h"
 
@@ -25,12 +26,6 @@ struct TCalcState {
     int MemoryIndex = 0;
     bool TaxKeyUsed[3] = {};
 };
-
-// Process-wide options the engine reads.
-inline bool AutoSubtotal = true;
-inline bool MacroRunning = false;
-// Captions of the three tax keys; an empty legend hides its key.
-inline std::string TaxLegend[3];
 
 // What the calculator needs of the window that owns it.
 class TCalcHost : public TRollHost {

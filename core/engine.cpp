@@ -1,5 +1,6 @@
 // Operation engine: operator keys turn the keyed number into tally lines.
 #include "core/calculator.h"
+#include "core/options.h"
 
 namespace {
 
@@ -31,14 +32,14 @@ bool TCalculator::Operate(TTallyOp k) {
     const bool taxKey = IsTaxCode(k);
     if (taxKey) {
         const int x = (k - opTaxAAdd) / 2;
-        State.Operand = TaxRate[x];
+        State.Operand = CoreOptions.TaxRate[x];
         State.TaxKeyUsed[x] = true;
         Speech.SayClip(clipTaxA + x);
         k = opEquals;
     }
     const bool percent = k == opPercent;
     if (percent) k = opEquals;
-    const bool subtotal = k == opEquals && AutoSubtotal && !percent && !taxKey;
+    const bool subtotal = k == opEquals && CoreOptions.AutoSubtotal && !percent && !taxKey;
 
     auto entry = ComputeEntry(Host, last.Result,
                               {.Value = State.Operand,
@@ -101,7 +102,7 @@ void TCalculator::PercentKey() {
     // A refused "%" keeps the number keyed; its "=" must not try a second time.
     if (!Operate(opPercent)) return;
     // A macro keys its own "=".
-    if (MacroRunning) return;
+    if (CoreOptions.MacroRunning) return;
     Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
@@ -110,22 +111,22 @@ void TCalculator::SqrtKey() {
     Speech.SayClip(clipSqrt);
     // After an operator the root line comes from the automatic "="; on a full roll it would
     // be refused only after "Sqrt" had replaced the pending operator.
-    if (!MacroRunning && State.EntryState == esOperated && !LastLine().IsMarker() &&
+    if (!CoreOptions.MacroRunning && State.EntryState == esOperated && !LastLine().IsMarker() &&
         RefuseWhenFull())
         return;
     if (!Operate(opSqrt)) return;
-    if (MacroRunning) return;
+    if (CoreOptions.MacroRunning) return;
     Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 
 void TCalculator::ToggleAutoSubtotal() {
-    AutoSubtotal = !AutoSubtotal;
-    Host.ShowAutoSubtotal(AutoSubtotal);
+    CoreOptions.AutoSubtotal = !CoreOptions.AutoSubtotal;
+    Host.ShowAutoSubtotal(CoreOptions.AutoSubtotal);
 }
 
 void TCalculator::SetDisplayMode(TDisplayMode mode) {
-    DisplayMode = mode;
+    CoreOptions.DisplayMode = mode;
     RecalculateAndShow();
     Host.ShowDisplayMode(mode);
     Host.RepaintRollView();

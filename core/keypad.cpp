@@ -1,5 +1,6 @@
 // Keypad entry: the number being keyed, Clear, and the two displays.
 #include "core/calculator.h"
+#include "core/options.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool TCalculator::RefuseWhenFull() {
 }
 
 void TCalculator::SayResult() {
-    if (Say.Results) Speech.SayNumber(State.DisplayText);
+    if (CoreOptions.Say.Results) Speech.SayNumber(State.DisplayText);
 }
 
 void TCalculator::DigitKey(char c) {
@@ -43,7 +44,8 @@ void TCalculator::DigitKey(char c) {
             State.EntryState = esTyping;
         }
     }
-    if (DisplayMode == dmCurrency) State.DisplayText = CurrencyEntryText(State.DisplayText);
+    if (CoreOptions.DisplayMode == dmCurrency)
+        State.DisplayText = CurrencyEntryText(State.DisplayText);
     UpdateDisplays();
     // The new text shows at once, even while keys come quickly.
     Host.ProcessPendingEvents();
@@ -57,8 +59,8 @@ void TCalculator::DigitButton(int digit) {
 
 void TCalculator::PointKey() {
     // Currency digits are cents; there is no point to key.
-    if (DisplayMode == dmCurrency) return;
-    DigitKey(DecimalSeparator);
+    if (CoreOptions.DisplayMode == dmCurrency) return;
+    DigitKey(CoreOptions.DecimalSeparator);
     Speech.SayClip(clipPoint);
 }
 
@@ -87,7 +89,8 @@ void TCalculator::BackspaceKey() {
         State.DisplayText = "0";
     else
         State.DisplayText.pop_back();
-    if (DisplayMode == dmCurrency) State.DisplayText = CurrencyEntryText(State.DisplayText);
+    if (CoreOptions.DisplayMode == dmCurrency)
+        State.DisplayText = CurrencyEntryText(State.DisplayText);
     UpdateDisplays();
 }
 

@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "core/options.h"
 
 #include <algorithm>
 #include <array>
@@ -296,8 +297,9 @@ TDecimalDigits DecimalDigits(long double x) {
 std::uint16_t ParseNumber(std::string_view text, long double& value) {
     if (text.empty()) return 1;
     // The first user's separator stands for the point; no copy of the text is needed.
-    const std::size_t separatorAt =
-        DecimalSeparator != '.' ? text.find(DecimalSeparator) : std::string_view::npos;
+    const std::size_t separatorAt = CoreOptions.DecimalSeparator != '.'
+                                        ? text.find(CoreOptions.DecimalSeparator)
+                                        : std::string_view::npos;
     auto at = [&](std::size_t i) { return i == separatorAt ? '.' : text[i]; };
     auto isDigit = [&](std::size_t i) { return at(i) >= '0' && at(i) <= '9'; };
     auto fail = [&](std::size_t i) {
@@ -395,7 +397,7 @@ std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision) {
     if (std::isnan(x)) return out + "NaN";
     if (std::isinf(x)) return out + (x < 0 ? "-Inf" : "Inf");
 
-    const TDisplayMode m = fullPrecision ? dmFloating : DisplayMode;
+    const TDisplayMode m = fullPrecision ? dmFloating : CoreOptions.DisplayMode;
     if (m == dmCurrency && x > 0) x += 0.00049L;
     char fixed[kFixedSize];
     std::size_t length = 0;
@@ -409,7 +411,7 @@ std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision) {
         const std::string_view t = whole.substr(0, 15);
         std::string_view a = Shape(t, m);
         if (fullPrecision) {
-            const std::string_view b = Shape(t, DisplayMode);
+            const std::string_view b = Shape(t, CoreOptions.DisplayMode);
             if (b.size() > a.size()) a = b;
         }
         // A value too small to show is shown as zero, not as "-0.00".
@@ -417,15 +419,15 @@ std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision) {
             a.remove_prefix(1);
         out += a;
     }
-    if (DecimalSeparator != '.') {
+    if (CoreOptions.DecimalSeparator != '.') {
         const std::size_t at = out.find('.');
-        if (at != std::string::npos) out[at] = DecimalSeparator;
+        if (at != std::string::npos) out[at] = CoreOptions.DecimalSeparator;
     }
     return out;
 }
 
 long double RoundToModeText(long double x) {
-    const TDisplayMode mode = DisplayMode;
+    const TDisplayMode mode = CoreOptions.DisplayMode;
     if (mode == dmFloating || !std::isfinite(x)) return x;
     const long double half = HalfUnit(mode);
     const long double sum = x >= 0 ? x + half : x - half;
@@ -472,7 +474,7 @@ long double DivideByPow10(TUint128 n, int decimals) {
 // half-even and half-up, 10^(12-d) being even). Reading "n.dd" back is n / 10^d correctly
 // rounded, which one division of two exact long doubles gives.
 long double RoundToMode(long double x) {
-    const TDisplayMode mode = DisplayMode;
+    const TDisplayMode mode = CoreOptions.DisplayMode;
     if (mode == dmFloating || !std::isfinite(x)) return x;
     const long double half = HalfUnit(mode);
     const long double sum = x >= 0 ? x + half : x - half;
@@ -497,7 +499,7 @@ long double RoundToMode(long double x) {
 std::string CurrencyEntryText(std::string_view keyed, long double* value) {
     std::string digits;
     for (char c : keyed)
-        if (c != DecimalSeparator) digits += c;
+        if (c != CoreOptions.DecimalSeparator) digits += c;
     long double v = 0;
     if (ParseNumber(digits, v) != 0) v = 0;
     v /= 100;

@@ -33,11 +33,6 @@ enum TTallyOp : std::uint8_t {
     opSqrt = 15,
 };
 
-// Process-wide: the current display mode and the user's decimal separator. Every internal
-// text uses "."; the separator appears only in texts shown to or typed by the user.
-inline TDisplayMode DisplayMode = dmFloating;
-inline char DecimalSeparator = '.';
-
 // Decimals shown by a fixed mode (2, 4 or 6); -1 for Floating.
 int ModeDecimals(TDisplayMode mode);
 

@@ -11,7 +11,6 @@ struct TSayOptions {
     bool Operators = false;
     bool Macros = false;
 };
-inline TSayOptions Say;
 
 // Clip numbers: 0..9 the digits, then the keys. 0..10 are digit clips, 11..32 operator clips.
 enum : int {

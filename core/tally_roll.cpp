@@ -1,4 +1,5 @@
 #include "core/tally_roll.h"
+#include "core/options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ int ComputeInPlace(TTallyEntry& entry, long double prevResult) {
     const bool tax[3] = {entry.TaxA, entry.TaxB, entry.TaxC};
     for (int i = 0; i < 3; ++i) {
         if (!tax[i]) continue;
-        const long double rate = TaxRate[i];
+        const long double rate = CoreOptions.TaxRate[i];
         // After "+" the tax is added to a net amount; otherwise it is the part of a gross one.
         entry.Value = entry.PrevOp == opAdd
                           ? RoundToMode(prevResult * rate / 100)

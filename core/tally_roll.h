@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/numbers.h"
+#include "core/options.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,6 @@ public:
     virtual void ResumeViewRedraw() = 0;
     virtual void SetBusyCursor(bool busy) = 0;
 };
-
-// Process-wide tax rates a, b, c in percent.
-inline constexpr long double DefaultTaxRate[3] = {17.5L, 10.0L, 20.0L};
-inline long double TaxRate[3] = {DefaultTaxRate[0], DefaultTaxRate[1], DefaultTaxRate[2]};
 
 // Strings the model reports by number.
 enum : int {

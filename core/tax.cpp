@@ -1,5 +1,6 @@
 // Tax keys a, b and c: add the tax to a running total or take it out again.
 #include "core/calculator.h"
+#include "core/options.h"
 
 void TCalculator::TaxKey(int key) {
     if (key < 0 || key > 2) return;
@@ -8,12 +9,12 @@ void TCalculator::TaxKey(int key) {
     if (pending != opAdd && pending != opSubtract) return;
     const auto code = static_cast<TTallyOp>(opTaxAAdd + 2 * key + (pending == opSubtract ? 1 : 0));
     if (!Operate(code)) return;
-    if (MacroRunning) return;
+    if (CoreOptions.MacroRunning) return;
     Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 
 void TCalculator::UpdateTaxButtons() {
     for (int x = 0; x < 3; ++x)
-        Host.ShowTaxKey(x, TaxLegend[x]);
+        Host.ShowTaxKey(x, CoreOptions.TaxLegend[x]);
 }

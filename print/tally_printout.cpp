@@ -1,4 +1,5 @@
 #include "print/tally_printout.h"
+#include "roll/roll_options.h"
 
 #include "roll/tally_list_box.h"
 
@@ -70,7 +71,7 @@ void TTallyPrintout::PrintNextPage(int) {
         if (e.Op == opNone || e.Op == opStart) {
             ++row;
         } else {
-            if (DisplayEntryCount) {
+            if (RollOptions.DisplayEntryCount) {
                 char buffer[16];
                 std::snprintf(buffer, sizeof buffer, "(%4d)", e.Count);
                 DrawInColumns(row, coLeft, coCountEnd, buffer, tfLeft);
@@ -86,7 +87,7 @@ void TTallyPrintout::PrintNextPage(int) {
             ++row;
 
             // On paper a line closed by "=" always shows its result.
-            if (ShowsResultLine(e, isLast, AllSubTotals, rrTape)) {
+            if (ShowsResultLine(e, isLast, RollOptions.AllSubTotals, rrTape)) {
                 DrawInColumns(row, coValue, coValueEnd, FormatNumber(e.Result, opStart, false),
                               tfRight);
                 const bool total = e.Op == opTotal || e.Op == opEquals || isLast;

@@ -1,4 +1,5 @@
 #include "roll/tally_list_box.h"
+#include "roll/roll_options.h"
 
 #include <string>
 
@@ -38,10 +39,10 @@ void TTallyListBox::SelectLast() {
 void TTallyListBox::RightButton(bool down) {
     if (down) {
         List.CaptureMouse(true);
-        QuickView = true;
+        RollOptions.QuickView = true;
         List.Invalidate();
     } else {
-        QuickView = false;
+        RollOptions.QuickView = false;
         List.Invalidate();
         List.CaptureMouse(false);
     }
@@ -49,8 +50,9 @@ void TTallyListBox::RightButton(bool down) {
 
 int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount) {
     const bool isLast = index == lineCount - 1;
-    bool two = entry ? ShowsResultLine(*entry, isLast, AllSubTotals) : isLast || AllSubTotals;
-    return two ? 2 * RollLineHeight : RollLineHeight;
+    bool two = entry ? ShowsResultLine(*entry, isLast, RollOptions.AllSubTotals)
+                     : isLast || RollOptions.AllSubTotals;
+    return two ? 2 * RollOptions.RollLineHeight : RollOptions.RollLineHeight;
 }
 
 void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors) {
@@ -58,8 +60,8 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     if (lineCount == 0 || !e) return;
     TCanvas& c = *item.Canvas;
     const TRect& r = item.Rect;
-    const int cw = RollCharWidth;
-    const int lh = RollLineHeight;
+    const int cw = RollOptions.RollCharWidth;
+    const int lh = RollOptions.RollLineHeight;
     TRect left{r.Left, r.Top, r.Left + cw, r.Bottom};
     TRect pin{r.Left + cw, r.Top, r.Left + cw + 16, r.Bottom};
     TRect text{r.Left + cw + 18, r.Top, r.Right - 2 * cw, r.Bottom};
@@ -74,7 +76,7 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     if (item.Selected) c.DrawText(left, ">", tfLeft);
     if (e->Note && !e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
 
-    if (QuickView) {
+    if (RollOptions.QuickView) {
         if (!e->Note) return;
         if (e->NoteOnResult) {
             // A note on a result that is not shown has no line of its own to appear on.
@@ -91,7 +93,7 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     // a gap, and is drawn smaller rather than cut or run into it.
     const std::string count = "(" + std::to_string(e->Count) + ")";
     TRect value = text;
-    if (DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap();
+    if (RollOptions.DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap();
     c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true), tfRight | tfShrinkToFit);
     if (e->Percent) c.DrawText(right, "%", tfLeft);
     if (e->TaxA) c.DrawText(right, "a", tfLeft);
@@ -99,11 +101,11 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     if (e->TaxC) c.DrawText(right, "c", tfLeft);
 
     c.SetTextColor(colors.CountColor);
-    if (DisplayEntryCount) c.DrawText(text, count, tfLeft);
+    if (RollOptions.DisplayEntryCount) c.DrawText(text, count, tfLeft);
     if (e->Checked) c.DrawText(right, "c", tfRight);
 
     bool isLast = item.Index == lineCount - 1;
-    if (!ShowsResultLine(*e, isLast, AllSubTotals)) return;
+    if (!ShowsResultLine(*e, isLast, RollOptions.AllSubTotals)) return;
     c.SetTextColor(e->Result < 0 ? colors.NegativeColor : colors.PositiveColor);
     text.Top += lh;
     right.Top += lh;

@@ -4,15 +4,7 @@
 #include "core/tally_roll.h"
 #include "platform/window.h"
 #include "roll/colors.h"
-
-// Paper modes and the right-button view; read by the drawing, kept for the whole run.
-inline bool AllSubTotals = false;
-inline bool DisplayEntryCount = true;
-inline bool QuickView = false;
-
-// Height and width of "X" in the list's own font, measured once at set-up.
-inline int RollLineHeight = 13;
-inline int RollCharWidth = 8;
+#include "roll/roll_options.h"
 
 class TTallyListBox {
 public:
@@ -36,7 +28,7 @@ inline const TTallyEntry* EntryOf(std::uintptr_t itemData) {
 
 // Space kept between a line's count and its value.
 inline int CountGap() {
-    return RollCharWidth / 2;
+    return RollOptions.RollCharWidth / 2;
 }
 // Height of list line `index` of a list holding `lineCount` lines.
 int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount);

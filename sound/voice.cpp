@@ -1,4 +1,5 @@
 #include "sound/voice.h"
+#include "core/options.h"
 
 #include "sound/sound_commands.h"
 
@@ -109,10 +110,10 @@ void TVoice::PrepareClipHeader(int k) {
 }
 
 void TVoice::ShowToggleMarks() {
-    if (Say.Digits) Host.CheckMenuItem(cmSayDigits, true);
-    if (Say.Results) Host.CheckMenuItem(cmSayResults, true);
-    if (Say.Operators) Host.CheckMenuItem(cmSayOperators, true);
-    if (Say.Macros) Host.CheckMenuItem(cmSayMacros, true);
+    if (CoreOptions.Say.Digits) Host.CheckMenuItem(cmSayDigits, true);
+    if (CoreOptions.Say.Results) Host.CheckMenuItem(cmSayResults, true);
+    if (CoreOptions.Say.Operators) Host.CheckMenuItem(cmSayOperators, true);
+    if (CoreOptions.Say.Macros) Host.CheckMenuItem(cmSayMacros, true);
 }
 
 // ---- requests
@@ -130,14 +131,14 @@ void TVoice::Enqueue(int k) {
 
 void TVoice::SayClip(int clip) {
     if (clip < 0 || clip >= ClipSlotCount) return;
-    if (clip <= clipPoint ? !Say.Digits : !Say.Operators) return;
+    if (clip <= clipPoint ? !CoreOptions.Say.Digits : !CoreOptions.Say.Operators) return;
     Enqueue(clip);
     CheckOverdue();
     if (!Playing) PlayNextClip();
 }
 
 void TVoice::SayNumber(const std::string& text) {
-    if (!Say.Results) return;
+    if (!CoreOptions.Say.Results) return;
     // The toggles of digits and operators do not apply: a number is spoken whole.
     for (char c : text) {
         if (c >= '0' && c <= '9')
@@ -152,34 +153,34 @@ void TVoice::SayNumber(const std::string& text) {
 }
 
 void TVoice::BeginMacroRun() {
-    if (Say.Macros || Muted) return;
-    Unmuted = Say;
+    if (CoreOptions.Say.Macros || Muted) return;
+    Unmuted = CoreOptions.Say;
     Muted = true;
-    Say.Digits = Say.Operators = Say.Results = false;
+    CoreOptions.Say.Digits = CoreOptions.Say.Operators = CoreOptions.Say.Results = false;
 }
 
 void TVoice::EndMacroRun() {
     if (!Muted) return;
     Muted = false;
-    Say.Digits = Unmuted.Digits;
-    Say.Operators = Unmuted.Operators;
-    Say.Results = Unmuted.Results;
+    CoreOptions.Say.Digits = Unmuted.Digits;
+    CoreOptions.Say.Operators = Unmuted.Operators;
+    CoreOptions.Say.Results = Unmuted.Results;
 }
 
 bool TVoice::ToggleCommand(int commandId) {
     bool* flag = nullptr;
     switch (commandId) {
     case cmSayDigits:
-        flag = &Say.Digits;
+        flag = &CoreOptions.Say.Digits;
         break;
     case cmSayResults:
-        flag = &Say.Results;
+        flag = &CoreOptions.Say.Results;
         break;
     case cmSayOperators:
-        flag = &Say.Operators;
+        flag = &CoreOptions.Say.Operators;
         break;
     case cmSayMacros:
-        flag = &Say.Macros;
+        flag = &CoreOptions.Say.Macros;
         break;
     default:
         return false;

@@ -1,6 +1,7 @@
 // The roll view on the real Qt window: appending lines one by one as the engine makes them,
 // a display-mode change of a full roll (recalculation and one repaint), and keyboard
 // scrolling. Run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "app/app_options.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
@@ -36,7 +37,7 @@ struct TWindowUnderTest {
 
     TWindowUnderTest() {
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
-        ProgramDir = RunningProgramDir(); // the voice clips lie beside the benchmark
+        AppOptions.ProgramDir = RunningProgramDir(); // the voice clips lie beside the benchmark
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();

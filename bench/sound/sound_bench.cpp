@@ -5,6 +5,7 @@
 // The sink's monitor is recorded in 2 ms blocks on a thread of its own. The key's time is
 // taken when its block arrives (recording latency included); the gap is counted in samples.
 #include "core/calculator.h"
+#include "core/options.h"
 #include "platform/paths.h"
 #include "platform/pulse/pulse_wave_out.h"
 #include "platform/qt/qt_notice_queue.h"
@@ -123,8 +124,8 @@ struct TSpeaker {
         Voice.LoadClips(clipDir);
         Voice.PrepareClipHeaders();
         Calc.ClearKey();
-        Say.Digits = true;
-        Say.Operators = true;
+        CoreOptions.Say.Digits = true;
+        CoreOptions.Say.Operators = true;
     }
     bool Ready(benchmark::State& state) {
         if (!Recorder.Works())

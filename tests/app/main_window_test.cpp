@@ -1,8 +1,11 @@
 // The main window's start-up, close, menu state and command map, on the fake platform.
 #include "app/accelerators.h"
+#include "app/app_options.h"
 #include "app/command_ids.h"
 #include "app/menu_table.h"
 #include "app/tally_app.h"
+#include "core/options.h"
+#include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -44,7 +47,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFollowsTheStartUpOrder) {
                             "visible 703 1", "show"));
     EXPECT_EQ(Win().Text(idMainDisplay), "0");
     EXPECT_EQ(Win().Text(idMemoryDisplay), "0");
-    EXPECT_EQ(DisplayMode, dmFloating);
+    EXPECT_EQ(CoreOptions.DisplayMode, dmFloating);
     EXPECT_TRUE(Win().IsChecked(idModeFirst + 1));
     EXPECT_TRUE(Win().IsChecked(idMemoryFirst));
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAutoSubtotal));
@@ -58,7 +61,7 @@ TEST_F(MainWindowTest, StoredOptionsTakeEffectWhenTheWindowIsSetUp) {
     WriteFileText(SettingsFile(), "[Options]\nMode=2\nOnTop=1\nAutoSub=0\nSayDigits=1\n"
                                   "SayMacros=1\nTaxBLegend=\nTax=20\n[Colors]\nDisplay=65280\n");
     Start();
-    EXPECT_EQ(DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
     EXPECT_TRUE(Win().IsChecked(idModeFirst + 2));
     EXPECT_FALSE(Win().IsChecked(idModeFirst + 1));
     EXPECT_EQ(Win().Text(idMainDisplay), "0.00");
@@ -69,7 +72,7 @@ TEST_F(MainWindowTest, StoredOptionsTakeEffectWhenTheWindowIsSetUp) {
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayMacros));
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));
     EXPECT_FALSE(Win().IsVisible(idTaxA + 1));
-    EXPECT_EQ(TaxRate[0], 20.0L);
+    EXPECT_EQ(CoreOptions.TaxRate[0], 20.0L);
     EXPECT_EQ(Main->OnControlColor(idMainDisplay)->Text, Rgb(0, 255, 0));
 }
 
@@ -96,7 +99,7 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     Start();
     EXPECT_TRUE(Win().IsAlwaysOnTop());
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
-    EXPECT_EQ(DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
 }
 
 // A signal or the end of the desktop session: the same steps as Close, then the window goes.
@@ -126,7 +129,7 @@ TEST_F(MainWindowTest, TheSessionsSaveWritesTheOptionsAndKeepsTheWindow) {
 
 TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     Start();
-    TaxLegend[1].clear();
+    CoreOptions.TaxLegend[1].clear();
     Main->Calculator().UpdateTaxButtons();
     ASSERT_FALSE(Win().IsVisible(idTaxA + 1));
     Win().RequestClose();
@@ -395,11 +398,11 @@ TEST_F(MainWindowTest, EveryControlReachesItsOperation) {
     Win().Click(idMemoryRecall);
     EXPECT_EQ(State().EntryState, esTyping);
     Win().Click(idModeLast);
-    EXPECT_EQ(DisplayMode, dmSixPlaces);
+    EXPECT_EQ(CoreOptions.DisplayMode, dmSixPlaces);
     Win().Click(idAllSubtotalsButton);
-    EXPECT_TRUE(AllSubTotals);
+    EXPECT_TRUE(RollOptions.AllSubTotals);
     Win().Click(idEntryCountButton);
-    EXPECT_FALSE(DisplayEntryCount);
+    EXPECT_FALSE(RollOptions.DisplayEntryCount);
 }
 
 TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
@@ -443,7 +446,7 @@ TEST_F(MainWindowTest, ColoursAreChosenResetAndAnsweredToTheControls) {
 }
 
 TEST_F(MainWindowTest, HelpCommandsAndTheAboutBox) {
-    HelpFile = "/opt/tw/Tapewise.HLP";
+    AppOptions.HelpFile = "/opt/tw/Tapewise.HLP";
     Start();
     Win().SendCommand(cmHelpIndex);
     EXPECT_EQ(Platform.Trace.back(), "help index /opt/tw/Tapewise.HLP");

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "platform/paths.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -296,17 +297,6 @@ TEST_F(SettingsTest, WritesRatesWithTwoDecimalsOrAsManyAsTheyNeedToReadBack) {
             EXPECT_EQ(reread, c.Rate);
         }
     }
-}
-
-// A locale with a decimal comma, if this machine has one.
-std::optional<std::string> CommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (locale_t loc = ::newlocale(LC_NUMERIC_MASK, name, locale_t(0))) {
-            ::freelocale(loc);
-            return name;
-        }
-    }
-    return std::nullopt;
 }
 
 TEST_F(SettingsTest, RatesUseADotWhateverTheProcessLocale) {

@@ -1,6 +1,8 @@
 // Sound mode in the main window: the toggles on the menu and in the settings, speech from the
 // keypad, the boxes of a missing clip and of a failing device, the wait at close.
+#include "app/app_options.h"
 #include "app/command_ids.h"
+#include "core/options.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -36,7 +38,8 @@ TEST_F(SoundModeTest, TheTogglesAreMenuCommandsWithMarksKeptInTheSettings) {
     }
     Win().ChooseMenuItem(cmSayResults);
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));
-    EXPECT_TRUE(Say.Digits && !Say.Results && Say.Operators && Say.Macros);
+    EXPECT_TRUE(CoreOptions.Say.Digits && !CoreOptions.Say.Results && CoreOptions.Say.Operators &&
+                CoreOptions.Say.Macros);
     ASSERT_TRUE(Win().RequestClose());
     EXPECT_THAT(ReadFileText(SettingsFile()),
                 HasSubstr("SayDigits=1\nSayResults=0\nSayOperators=1\nSayMacros=1\n"));
@@ -89,7 +92,8 @@ TEST_F(SoundModeTest, APastedNumberIsSpokenWithSayDigitsAndSayResultsOn) {
 TEST_F(SoundModeTest, AMissingClipIsReportedBeforeTheWindowExists) {
     std::filesystem::remove(Folder.Path() / "program" / "TW12.WAV");
     Start();
-    ASSERT_THAT(Boxes(), ElementsAre(ProgramDir + "TW12.WAV", "No sound will be available"));
+    ASSERT_THAT(Boxes(),
+                ElementsAre(AppOptions.ProgramDir + "TW12.WAV", "No sound will be available"));
     for (const auto& box : Platform.MessageBoxes) {
         EXPECT_EQ(box.Owner, nullptr);
         EXPECT_EQ(box.Title, "Error");

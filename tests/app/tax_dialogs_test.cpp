@@ -1,4 +1,5 @@
 #include "app/tax_dialogs.h"
+#include "core/options.h"
 
 #include "app/command_ids.h"
 #include "app/menu_table.h"
@@ -77,20 +78,17 @@ protected:
     TFakeWindow& Main = *Platform.Main;
 
     void SetUp() override {
-        DisplayMode = dmTwoPlaces;
-        DecimalSeparator = '.';
-        TaxRate[0] = 17.5L;
-        TaxRate[1] = 10;
-        TaxRate[2] = 20;
+        CoreOptions.DisplayMode = dmTwoPlaces;
+        CoreOptions.DecimalSeparator = '.';
+        CoreOptions.TaxRate[0] = 17.5L;
+        CoreOptions.TaxRate[1] = 10;
+        CoreOptions.TaxRate[2] = 20;
         for (int k = 0; k < 3; ++k)
-            TaxLegend[k] = LoadString(strTaxLegendA + k);
+            CoreOptions.TaxLegend[k] = LoadString(strTaxLegendA + k);
         Calc.ClearKey();
         Calc.UpdateTaxButtons();
     }
-    void TearDown() override {
-        DisplayMode = dmFloating;
-        DecimalSeparator = '.';
-    }
+    void TearDown() override { CoreOptions = {}; }
 
     void Script(TFakePlatform::TDialogScript script) {
         Platform.DialogScripts.push_back(std::move(script));
@@ -134,7 +132,7 @@ TEST_F(TaxDialogs, RateDialogOpensWithCaptionRateAndLimit) {
          {TCase{0, 17.5L, "17.50", "Tax Rate \"a\""}, TCase{1, 10, "10.00", "Tax Rate \"b\""},
           TCase{2, 7.126L, "7.126", "Tax Rate \"c\""}}) {
         SCOPED_TRACE(c.Caption);
-        TaxRate[c.Key] = c.Rate;
+        CoreOptions.TaxRate[c.Key] = c.Rate;
         Cancel();
         EditTaxRate(Platform, &Main, Calc, c.Key);
         const TFakeWindow& dialog = *Platform.Dialogs.back();
@@ -143,7 +141,7 @@ TEST_F(TaxDialogs, RateDialogOpensWithCaptionRateAndLimit) {
         EXPECT_EQ(dialog.Caption(), c.Caption);
         EXPECT_EQ(dialog.Text(idTaxEdit), c.Text); // Cancel leaves the first text
         EXPECT_EQ(dialog.TextLimit(idTaxEdit), TaxRateTextLimit);
-        EXPECT_EQ(TaxRate[c.Key], c.Rate);
+        EXPECT_EQ(CoreOptions.TaxRate[c.Key], c.Rate);
     }
     EXPECT_EQ(TaxRateTextLimit, 12);
 }
@@ -166,13 +164,13 @@ TEST_F(TaxDialogs, AnAcceptedRateReopensAsTheSameRate) {
         SCOPED_TRACE(text);
         TypeAndOk(text);
         EditTaxRate(Platform, &Main, Calc, 2);
-        const long double accepted = TaxRate[2];
+        const long double accepted = CoreOptions.TaxRate[2];
         Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daOk); });
         EditTaxRate(Platform, &Main, Calc, 2);
         EXPECT_EQ(Platform.Dialogs.back()->Text(idTaxEdit), text);
         EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
         EXPECT_TRUE(Platform.MessageBoxes.empty());
-        EXPECT_EQ(TaxRate[2], accepted);
+        EXPECT_EQ(CoreOptions.TaxRate[2], accepted);
     }
 }
 
@@ -202,7 +200,7 @@ TEST_F(TaxDialogs, RefusedRatesKeepTheDialogOpen) {
         ASSERT_GE(trace.end() - click, 3);
         EXPECT_EQ(click[1], "beep default");
         EXPECT_EQ(click[2], "msgbox Error: " + box.Text + " [stop ok]");
-        EXPECT_EQ(TaxRate[0], 17.5L);
+        EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
     }
 }
 
@@ -216,13 +214,13 @@ TEST_F(TaxDialogs, AcceptedRatesBecomeTheRate) {
          {TCase{'.', "0.01", 0.01L}, TCase{'.', "99.995", 99.995L}, TCase{'.', " 20", 20},
           TCase{',', "12,5", 12.5L}, TCase{',', "17.50", 17.5L}}) {
         SCOPED_TRACE(c.Text);
-        DecimalSeparator = c.Separator;
+        CoreOptions.DecimalSeparator = c.Separator;
         TypeAndOk(c.Text);
         EditTaxRate(Platform, &Main, Calc, 1);
         EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
         EXPECT_TRUE(Platform.MessageBoxes.empty());
-        EXPECT_EQ(TaxRate[1], c.Rate);
-        EXPECT_EQ(TaxRate[0], 17.5L);
+        EXPECT_EQ(CoreOptions.TaxRate[1], c.Rate);
+        EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
     }
 }
 
@@ -251,7 +249,7 @@ TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     Platform.Trace.clear();
     Cancel();
     EditTaxRate(Platform, &Main, Calc, 0);
-    EXPECT_EQ(TaxRate[0], 17.5L);
+    EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
     EXPECT_FALSE(roll[1].Checked); // a recalculation clears every check mark
     EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false));
     EXPECT_FALSE(Platform.TraceOf("list 800 clear").empty());
@@ -269,14 +267,14 @@ TEST_F(TaxDialogs, ButtonNameDialogRenamesOrHidesTheKey) {
     });
     EditTaxButtonName(Platform, &Main, Calc, 1);
     EXPECT_EQ(Platform.Dialogs.back()->Owner, &Main);
-    EXPECT_EQ(TaxLegend[1], "");
+    EXPECT_EQ(CoreOptions.TaxLegend[1], "");
     EXPECT_FALSE(Main.IsVisible(idTaxA + 1));
     EXPECT_TRUE(Main.IsVisible(idTaxA));
     EXPECT_TRUE(Main.IsVisible(idTaxA + 2));
 
     TypeAndOk("&Sales 8%");
     EditTaxButtonName(Platform, &Main, Calc, 1);
-    EXPECT_EQ(TaxLegend[1], "&Sales 8%");
+    EXPECT_EQ(CoreOptions.TaxLegend[1], "&Sales 8%");
     EXPECT_TRUE(Main.IsVisible(idTaxA + 1));
     EXPECT_EQ(Main.Text(idTaxA + 1), "&Sales 8%");
 }
@@ -289,7 +287,7 @@ TEST_F(TaxDialogs, CancelledButtonNameKeepsTheLegendAndRelabels) {
         d.PressEscape();
     });
     EditTaxButtonName(Platform, &Main, Calc, 2);
-    EXPECT_EQ(TaxLegend[2], "Tax &C 20%");
+    EXPECT_EQ(CoreOptions.TaxLegend[2], "Tax &C 20%");
     EXPECT_TRUE(Main.IsVisible(idTaxA + 2));
     EXPECT_EQ(Main.Text(idTaxA + 2), "Tax &C 20%");
 }

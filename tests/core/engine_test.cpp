@@ -1,3 +1,4 @@
+#include "core/options.h"
 #include "tests/core/calc_fixture.h"
 
 using ::testing::Contains;
@@ -20,7 +21,7 @@ class EngineSequence : public CalcTest, public ::testing::WithParamInterface<TSe
 
 TEST_P(EngineSequence, MakesTheseLines) {
     const TSequenceCase& c = GetParam();
-    DisplayMode = c.Mode;
+    CoreOptions.DisplayMode = c.Mode;
     Keys(c.Keys);
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalcTest, SaysResultsOnlyForEqualsAndOnlyWhenAsked) {
     Keys("5+3=");
     EXPECT_THAT(Host.Said, IsEmpty());
-    Say.Results = true;
+    CoreOptions.Say.Results = true;
     Keys("C5+3=");
     EXPECT_THAT(Host.Said, ElementsAre("8"));
     // "=" straight after "=" or an operator speaks the display again.
@@ -170,7 +171,7 @@ TEST_F(CalcTest, SaysResultsOnlyForEqualsAndOnlyWhenAsked) {
 }
 
 TEST_F(CalcTest, PercentAndSqrtSpeakOnceThroughTheirAutomaticEquals) {
-    Say.Results = true;
+    CoreOptions.Say.Results = true;
     Keys("200+10%");
     EXPECT_THAT(Host.Said, ElementsAre("220"));
     Keys("C16r");
@@ -178,14 +179,14 @@ TEST_F(CalcTest, PercentAndSqrtSpeakOnceThroughTheirAutomaticEquals) {
 }
 
 TEST_F(CalcTest, FailedEqualsSpeaksTheClearedDisplay) {
-    Say.Results = true;
+    CoreOptions.Say.Results = true;
     Keys("8/0=");
     EXPECT_THAT(Host.Said, ElementsAre("0"));
 }
 
 TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
-    MacroRunning = true;
-    Say.Results = true;
+    CoreOptions.MacroRunning = true;
+    CoreOptions.Say.Results = true;
     Keys("16r");
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 16 sqrt => 16 #1"));
     EXPECT_EQ(Calc.State.DisplayText, "16");
@@ -200,11 +201,11 @@ TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
 
 TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
     Calc.ToggleAutoSubtotal();
-    EXPECT_FALSE(AutoSubtotal);
+    EXPECT_FALSE(CoreOptions.AutoSubtotal);
     Keys("5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2");
     Calc.ToggleAutoSubtotal();
-    EXPECT_TRUE(AutoSubtotal);
+    EXPECT_TRUE(CoreOptions.AutoSubtotal);
     Keys("C5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2 S");
     EXPECT_THAT(Host.TraceOf("autosub"), ElementsAre("autosubtotal off", "autosubtotal on"));
@@ -216,7 +217,7 @@ TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     Keys("7");
     Forget();
     Calc.SetDisplayMode(dmTwoPlaces);
-    EXPECT_EQ(DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));
     EXPECT_EQ(Calc.State.DisplayText, "3.33");
     EXPECT_EQ(Calc.State.EntryState, esOperated);

@@ -1,3 +1,4 @@
+#include "core/options.h"
 #include "tests/core/calc_fixture.h"
 
 using ::testing::ElementsAre;
@@ -17,8 +18,8 @@ class KeypadEntry : public CalcTest, public ::testing::WithParamInterface<TEntry
 
 TEST_P(KeypadEntry, ShowsEachKeyOnTheMainDisplay) {
     const TEntryCase& c = GetParam();
-    DisplayMode = c.Mode;
-    DecimalSeparator = c.Separator;
+    CoreOptions.DisplayMode = c.Mode;
+    CoreOptions.DecimalSeparator = c.Separator;
     std::vector<std::string> shown;
     for (const char* k = c.Keys; *k; ++k) {
         Keys(std::string_view(k, 1));
@@ -79,7 +80,7 @@ struct TLimitCase {
 class KeypadLimit : public CalcTest, public ::testing::WithParamInterface<TLimitCase> {};
 
 TEST_P(KeypadLimit, RefusesKeysBeyondFourteenCharacters) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     Keys(GetParam().Keys);
     EXPECT_EQ(Calc.State.DisplayText, GetParam().Display);
     EXPECT_EQ(Host.Beeps, GetParam().Beeps);
@@ -114,12 +115,12 @@ TEST_F(CalcTest, DigitShowsItselfBeforeDispatchingEventsThenItsClip) {
 }
 
 TEST_F(CalcTest, PointClipOnlyOutsideCurrency) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("1.2");
     EXPECT_THAT(Host.Clips, ElementsAre(1, clipPoint, 2));
     Keys("C");
     Forget();
-    DisplayMode = dmCurrency;
+    CoreOptions.DisplayMode = dmCurrency;
     Keys("1.2");
     EXPECT_THAT(Host.Clips, ElementsAre(1, 2));
 }
@@ -187,7 +188,7 @@ TEST_F(CalcTest, FlashPressesWaits100msAndReleases) {
 }
 
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("10/3=+7");
     (*Calc.State.Roll)[1].Checked = true;
     Calc.RecalculateAndShow();

@@ -1,3 +1,4 @@
+#include "core/options.h"
 #include "tests/core/calc_fixture.h"
 
 using ::testing::ElementsAre;
@@ -6,7 +7,7 @@ using ::testing::IsEmpty;
 namespace {
 
 TEST_F(CalcTest, MemoryAddStoresTheDisplayedValueNotTheFullResult) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("1/3=M");
     EXPECT_EQ(Calc.State.MemoryText, "0.33");
     EXPECT_EQ(Calc.State.Memory[0], 0.33L);
@@ -57,7 +58,7 @@ TEST_F(CalcTest, RecallAfterEqualsClosesTheCalculationAndIsSpoken) {
 }
 
 TEST_F(CalcTest, RecallInCurrencyExtendsLikeKeyedCents) {
-    DisplayMode = dmCurrency;
+    CoreOptions.DisplayMode = dmCurrency;
     Keys("50M C R7");
     EXPECT_EQ(Calc.State.MemoryText, "0.50");
     EXPECT_EQ(Calc.State.DisplayText, "5.07");
@@ -81,7 +82,7 @@ TEST_F(CalcTest, SelectAndClearActOnTheSelectedRegisterOnly) {
 }
 
 TEST_F(CalcTest, MemoryDisplayStartsAtZeroAndClearsInTheModesForm) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     EXPECT_EQ(Calc.State.MemoryText, "0");
     Keys("X");
     EXPECT_EQ(Host.MemoryText, "0.00");
@@ -135,7 +136,7 @@ struct TTaxCase {
 class TaxKeys : public CalcTest, public ::testing::WithParamInterface<TTaxCase> {};
 
 TEST_P(TaxKeys, MakeTheseLines) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     Keys(GetParam().Keys);
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), GetParam().Lines.begin(), GetParam().Lines.end());
@@ -170,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CalcTest, TaxKeyClipsAndSpeech) {
-    DisplayMode = dmTwoPlaces;
-    Say.Results = true;
+    CoreOptions.DisplayMode = dmTwoPlaces;
+    CoreOptions.Say.Results = true;
     Keys("100+");
     Forget();
     Keys("b");
@@ -181,8 +182,8 @@ TEST_F(CalcTest, TaxKeyClipsAndSpeech) {
 }
 
 TEST_F(CalcTest, TaxKeyInAMacroHasNoAutomaticEquals) {
-    MacroRunning = true;
-    Say.Results = true;
+    CoreOptions.MacroRunning = true;
+    CoreOptions.Say.Results = true;
     Keys("100+a");
     EXPECT_EQ(Lines().back(), "+ 17.5 = => 117.5 #2 TA");
     EXPECT_EQ(Host.Clips.back(), clipTaxA);
@@ -190,9 +191,9 @@ TEST_F(CalcTest, TaxKeyInAMacroHasNoAutomaticEquals) {
 }
 
 TEST_F(CalcTest, RateChangeRecomputesEarlierTaxLines) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("100+a");
-    TaxRate[0] = 20;
+    CoreOptions.TaxRate[0] = 20;
     Calc.RecalculateAndShow();
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 100 + => 100 #1", "+ 20 = => 120 #2 TA"));
     EXPECT_EQ(Calc.State.DisplayText, "120.00");
@@ -200,12 +201,12 @@ TEST_F(CalcTest, RateChangeRecomputesEarlierTaxLines) {
 }
 
 TEST_F(CalcTest, TaxButtonsFollowTheirLegends) {
-    TaxLegend[0] = "&Vat 17.5%";
-    TaxLegend[2] = "Tax &C 20%";
+    CoreOptions.TaxLegend[0] = "&Vat 17.5%";
+    CoreOptions.TaxLegend[2] = "Tax &C 20%";
     Calc.UpdateTaxButtons();
     EXPECT_THAT(Host.Trace, ElementsAre("tax 0 &Vat 17.5%", "tax 1 hidden", "tax 2 Tax &C 20%"));
     Forget();
-    TaxLegend[1] = "Duty";
+    CoreOptions.TaxLegend[1] = "Duty";
     Calc.UpdateTaxButtons();
     EXPECT_THAT(Host.TraceOf("tax 1"), ElementsAre("tax 1 Duty"));
 }

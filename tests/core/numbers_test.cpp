@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "core/options.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,17 @@ namespace {
 class NumbersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplayMode = dmFloating;
-        DecimalSeparator = '.';
+        CoreOptions.DisplayMode = dmFloating;
+        CoreOptions.DecimalSeparator = '.';
     }
     void TearDown() override {
-        DisplayMode = SavedMode;
-        DecimalSeparator = SavedSeparator;
+        CoreOptions.DisplayMode = SavedMode;
+        CoreOptions.DecimalSeparator = SavedSeparator;
     }
 
 private:
-    TDisplayMode SavedMode = DisplayMode;
-    char SavedSeparator = DecimalSeparator;
+    TDisplayMode SavedMode = CoreOptions.DisplayMode;
+    char SavedSeparator = CoreOptions.DecimalSeparator;
 };
 
 constexpr TDisplayMode kAllModes[] = {dmCurrency, dmFloating, dmTwoPlaces, dmFourPlaces,
@@ -95,7 +96,7 @@ TEST_F(NumbersTest, ParseReadsEveryFormOfTheGrammar) {
         {',', "-1,23456789E+14", -1.23456789e14L},
     };
     for (const auto& c : cases) {
-        DecimalSeparator = c.Separator;
+        CoreOptions.DecimalSeparator = c.Separator;
         long double value = 7;
         EXPECT_EQ(ParseNumber(c.Text, value), 0) << c.Text;
         EXPECT_TRUE(SameBits(value, c.Value)) << c.Text << " read as " << Hex(value);
@@ -130,7 +131,7 @@ TEST_F(NumbersTest, ParseGivesThePositionOfTheFirstCharacterRefused) {
         {'.', "1e-5000", 1}, {'.', "1e99999999999999999999", 1},
     };
     for (const auto& c : cases) {
-        DecimalSeparator = c.Separator;
+        CoreOptions.DecimalSeparator = c.Separator;
         long double value = 7;
         EXPECT_EQ(ParseNumber(c.Text, value), c.Position) << '"' << c.Text << '"';
         EXPECT_EQ(value, 0) << c.Text;
@@ -241,7 +242,7 @@ TEST_F(NumbersTest, FormatShapesByTheMode) {
         {dmCurrency, -10000000000000, opNone, false, "-10000000000000"},
     };
     for (const auto& c : cases) {
-        DisplayMode = c.Mode;
+        CoreOptions.DisplayMode = c.Mode;
         EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full), c.Text)
             << "mode " << int(c.Mode) << " value " << Hex(c.Value) << " full " << c.Full;
     }
@@ -254,7 +255,7 @@ TEST_F(NumbersTest, FormatWritesThePrefixOfEachOperator) {
                   std::string(prefixes[op]) + "12")
             << op;
     for (TDisplayMode mode : kAllModes) {
-        DisplayMode = mode;
+        CoreOptions.DisplayMode = mode;
         for (long double x : {0.0L, -3.5L, 1e300L, std::numeric_limits<long double>::quiet_NaN()}) {
             EXPECT_EQ(FormatNumber(x, opSqrt, false), "Sqrt");
             EXPECT_EQ(FormatNumber(x, opSqrt, true), "Sqrt");
@@ -263,22 +264,22 @@ TEST_F(NumbersTest, FormatWritesThePrefixOfEachOperator) {
 }
 
 TEST_F(NumbersTest, FormatUsesTheUsersSeparator) {
-    DecimalSeparator = ',';
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DecimalSeparator = ',';
+    CoreOptions.DisplayMode = dmTwoPlaces;
     EXPECT_EQ(FormatNumber(3.25L, opNone, false), "3,25");
     EXPECT_EQ(FormatNumber(12.3456L, opAdd, true), "+ 12,3456");
     EXPECT_EQ(FormatNumber(12345678901234.0L, opNone, false), "12345678901234,");
     EXPECT_EQ(FormatNumber(-123456789012345.0L, opNone, false), "-1,23456789E+14");
-    DisplayMode = dmCurrency;
+    CoreOptions.DisplayMode = dmCurrency;
     EXPECT_EQ(FormatNumber(-1.5L, opNone, false), "-1,50");
-    DisplayMode = dmFloating;
+    CoreOptions.DisplayMode = dmFloating;
     EXPECT_EQ(FormatNumber(100, opNone, false), "100");
 }
 
 TEST_F(NumbersTest, FormatNeverShowsMinusZero) {
     const long double zeros[] = {-0.0L, 0.001L - 0.002L, 0 * -5.0L, -0.004L, -1e-20L};
     for (TDisplayMode mode : kAllModes) {
-        DisplayMode = mode;
+        CoreOptions.DisplayMode = mode;
         const std::string zero = FormatNumber(0, opNone, false);
         for (long double x : zeros) {
             // Only those below the last decimal the mode shows (Floating shows 13).
@@ -288,7 +289,7 @@ TEST_F(NumbersTest, FormatNeverShowsMinusZero) {
         }
         EXPECT_EQ(FormatNumber(-0.0L, opSubtract, true), "- " + zero);
     }
-    DisplayMode = dmFloating;
+    CoreOptions.DisplayMode = dmFloating;
     EXPECT_EQ(FormatNumber(-0.004L, opNone, false), "-0.004");
     EXPECT_EQ(FormatNumber(-1e-20L, opNone, false), "0");
 }
@@ -325,7 +326,7 @@ TEST_F(NumbersTest, FormatShowsTheDigitsThatWereKeyedAtEveryMagnitude) {
                 long double x = 0;
                 ASSERT_EQ(ParseNumber(keyed, x), 0);
                 for (TDisplayMode mode : kAllModes) {
-                    DisplayMode = mode;
+                    CoreOptions.DisplayMode = mode;
                     const std::string asMode = KeyedShown(integer, fraction, ModeDecimals(mode));
                     const std::string asFloating = KeyedShown(integer, fraction, -1);
                     const std::string full =
@@ -366,7 +367,7 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
         {dmFloating, std::numeric_limits<long double>::quiet_NaN(), opNone, false, "NaN"},
     };
     for (const auto& c : cases) {
-        DisplayMode = c.Mode;
+        CoreOptions.DisplayMode = c.Mode;
         EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full), c.Text) << Hex(c.Value);
     }
 
@@ -377,7 +378,7 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
                                       (1 + static_cast<long double>(rng() % 1000000) / 1e6L);
         if (!std::isfinite(magnitude) || (!negative && magnitude < 1e15L)) continue;
         const long double x = negative ? -magnitude : magnitude;
-        DisplayMode = kAllModes[i % 5];
+        CoreOptions.DisplayMode = kAllModes[i % 5];
         const std::string text = FormatNumber(x, opNone, false);
         ASSERT_LE(text.size(), 15U) << text;
         long double back = 0;
@@ -408,7 +409,7 @@ TEST_F(NumbersTest, FormatAtTheTopOfTheRangeReadsBack) {
         {-1.18973149e4932L, "-1.189731E+4932"},
     };
     for (TDisplayMode mode : kAllModes) {
-        DisplayMode = mode;
+        CoreOptions.DisplayMode = mode;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Text);
             const std::string text = FormatNumber(c.Value, opNone, false);
@@ -419,7 +420,7 @@ TEST_F(NumbersTest, FormatAtTheTopOfTheRangeReadsBack) {
         }
     }
     // Every neighbour of the largest value down to 1 part in 10^7 below it reads back too.
-    DisplayMode = dmFloating;
+    CoreOptions.DisplayMode = dmFloating;
     for (int step = 0; step < 20000; ++step) {
         const long double x = max * (1 - step * 5e-12L);
         for (long double v : {x, -x}) {
@@ -497,7 +498,7 @@ TEST_F(NumbersTest, RoundToModeRoundsHalfAwayFromZero) {
         {dmTwoPlaces, 1e20L, 1e20L},
     };
     for (const auto& c : cases) {
-        DisplayMode = c.Mode;
+        CoreOptions.DisplayMode = c.Mode;
         EXPECT_TRUE(SameBits(RoundToMode(c.Value), c.Rounded))
             << int(c.Mode) << " " << Hex(c.Value) << " gave " << Hex(RoundToMode(c.Value));
         EXPECT_TRUE(SameBits(RoundToModeText(c.Value), c.Rounded)) << Hex(c.Value);
@@ -509,7 +510,7 @@ TEST_F(NumbersTest, RoundToModeLeavesFloatingAndNonFiniteValuesAlone) {
         EXPECT_TRUE(SameBits(RoundToMode(x), x));
         EXPECT_TRUE(SameBits(RoundToModeText(x), x));
     }
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     const long double inf = std::numeric_limits<long double>::infinity();
     EXPECT_EQ(RoundToMode(inf), inf);
     EXPECT_EQ(RoundToMode(-inf), -inf);
@@ -518,7 +519,7 @@ TEST_F(NumbersTest, RoundToModeLeavesFloatingAndNonFiniteValuesAlone) {
 }
 
 TEST_F(NumbersTest, RoundToModeKeepsTheSignOfTheRenderedText) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     // -0.001 renders as "-0.00", which reads back as minus zero; -0 itself counts as 0 or more.
     EXPECT_TRUE(std::signbit(RoundToMode(-0.001L)));
     EXPECT_FALSE(std::signbit(RoundToMode(-0.0L)));
@@ -526,7 +527,7 @@ TEST_F(NumbersTest, RoundToModeKeepsTheSignOfTheRenderedText) {
 }
 
 int CompareFastAndText(const std::vector<long double>& values, TDisplayMode mode) {
-    DisplayMode = mode;
+    CoreOptions.DisplayMode = mode;
     int mismatches = 0;
     for (long double x : values) {
         const long double fast = RoundToMode(x);
@@ -618,9 +619,9 @@ INSTANTIATE_TEST_SUITE_P(FixedModes, RoundToModeRandomTest,
 // CurrencyEntryText
 
 TEST_F(NumbersTest, CurrencyEntryReadsKeyedDigitsAsCents) {
-    DisplayMode = dmCurrency;
+    CoreOptions.DisplayMode = dmCurrency;
     for (char separator : {'.', ','}) {
-        DecimalSeparator = separator;
+        CoreOptions.DecimalSeparator = separator;
         const std::string sep(1, separator);
         std::string shown;
         const std::string expected[] = {"0" + sep + "01", "0" + sep + "12", "1" + sep + "23",
@@ -632,7 +633,7 @@ TEST_F(NumbersTest, CurrencyEntryReadsKeyedDigitsAsCents) {
         shown.pop_back(); // backspace
         EXPECT_EQ(CurrencyEntryText(shown), "1" + sep + "23");
     }
-    DecimalSeparator = '.';
+    CoreOptions.DecimalSeparator = '.';
     long double value = 7;
     EXPECT_EQ(CurrencyEntryText("12.345", &value), "123.45");
     EXPECT_EQ(value, 12345 / 100.0L);
@@ -661,7 +662,7 @@ TEST_F(NumbersTest, TextsDoNotDependOnTheCLocale) {
         ParseNumber("0.1000000000000000000000001", v);
         return v;
     }();
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     const std::string text = FormatNumber(-123456789012345.0L, opNone, false);
     const std::string small = FormatNumber(1e-11L, opNone, true);
     const long double rounded = RoundToModeText(2.675L);

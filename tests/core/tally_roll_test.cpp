@@ -1,3 +1,4 @@
+#include "core/options.h"
 #include "core/tally_roll.h"
 
 #include "tests/support/fake_roll_host.h"
@@ -22,16 +23,16 @@ struct TStep {
 class TallyRollTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::copy(std::begin(TaxRate), std::end(TaxRate), SavedRates);
-        DisplayMode = dmFloating;
-        TaxRate[0] = 17.5L;
-        TaxRate[1] = 10;
-        TaxRate[2] = 20;
+        std::copy(std::begin(CoreOptions.TaxRate), std::end(CoreOptions.TaxRate), SavedRates);
+        CoreOptions.DisplayMode = dmFloating;
+        CoreOptions.TaxRate[0] = 17.5L;
+        CoreOptions.TaxRate[1] = 10;
+        CoreOptions.TaxRate[2] = 20;
         StartCalculation(Host, *Roll);
     }
     void TearDown() override {
-        DisplayMode = SavedMode;
-        std::copy(std::begin(SavedRates), std::end(SavedRates), TaxRate);
+        CoreOptions.DisplayMode = SavedMode;
+        std::copy(std::begin(SavedRates), std::end(SavedRates), CoreOptions.TaxRate);
     }
 
     // Keys a value and the operator after it, as the keys do: joined to the last line.
@@ -59,7 +60,7 @@ protected:
 
     void Recalc() { Recalculate(Host, *Roll); }
 
-    TDisplayMode SavedMode = DisplayMode;
+    TDisplayMode SavedMode = CoreOptions.DisplayMode;
     long double SavedRates[3];
     TFakeRollHost Host;
     std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
@@ -187,7 +188,7 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
-        DisplayMode = c.Mode;
+        CoreOptions.DisplayMode = c.Mode;
         StartCalculation(Host, *Roll);
         KeyAll(c.Steps);
         ASSERT_EQ(Roll->Count(), c.Steps.size() + 1);
@@ -199,7 +200,7 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
 }
 
 TEST_F(TallyRollTest, DisplayCutsWhileTheNextStepRounds) {
-    DisplayMode = dmTwoPlaces;
+    CoreOptions.DisplayMode = dmTwoPlaces;
     KeyAll({{1.235L, opAdd}});
     EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false), "1.23");
 }
@@ -230,7 +231,7 @@ TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
-        TaxRate[0] = c.Rate;
+        CoreOptions.TaxRate[0] = c.Rate;
         StartCalculation(Host, *Roll);
         KeyAll(c.Before);
         const std::size_t lines = Roll->Count();
@@ -425,8 +426,8 @@ TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     ASSERT_NE((*Roll)[7].Result, 3.03L);
     ASSERT_EQ((*Roll)[8].PrevOp, opStart);
 
-    DisplayMode = dmTwoPlaces;
-    TaxRate[0] = 10;
+    CoreOptions.DisplayMode = dmTwoPlaces;
+    CoreOptions.TaxRate[0] = 10;
     Host.Trace.clear();
     Recalc();
 
@@ -454,7 +455,7 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
     // A long roll of calculations k + 2 x 3 / 4 - 1 = with their totals, then a tax line and
     // 9 sqrt + 1 =.
     auto build = [this] {
-        TaxRate[0] = 17.5L;
+        CoreOptions.TaxRate[0] = 17.5L;
         Roll = std::make_unique<TTallyRoll>();
         StartCalculation(Host, *Roll);
         for (int k = 1; k <= 30; ++k) {
@@ -505,7 +506,7 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
          {strNegativeRoot}},
         {"tax rate pushing a result to 1e14",
          [&] {
-             TaxRate[0] = 900;
+             CoreOptions.TaxRate[0] = 900;
              return std::vector<std::size_t>{Roll->Count() - 6};
          },
          {strOverflow}},

@@ -1,5 +1,6 @@
 // Copy, Copy Result and Paste through the fake platform's clipboard.
 #include "app/command_ids.h"
+#include "core/options.h"
 #include "desktop/clipboard.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -117,7 +118,7 @@ TEST_F(ClipboardTest, PastingWhatIsNotANumberSaysSo) {
 }
 
 TEST_F(ClipboardTest, PasteWithACommaSeparator) {
-    DecimalSeparator = ',';
+    CoreOptions.DecimalSeparator = ',';
     Paste("3,25");
     EXPECT_EQ(Win().Text(idMainDisplay), "3,25");
     Keys("*2=");

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "tests/support/comma_locale.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -184,17 +185,6 @@ TEST_F(PathsTest, RunningProgramDirHoldsTheRunningProgram) {
     EXPECT_EQ(dir.back(), '/');
     std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
     EXPECT_TRUE(std::filesystem::equivalent(dir + self, "/proc/self/exe"));
-}
-
-// A locale with a decimal comma, if this machine has one.
-std::optional<std::string> CommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (locale_t loc = ::newlocale(LC_NUMERIC_MASK, name, locale_t(0))) {
-            ::freelocale(loc);
-            return name;
-        }
-    }
-    return std::nullopt;
 }
 
 TEST_F(PathsTest, DecimalSeparatorComesFromTheSystemProfileElseDot) {

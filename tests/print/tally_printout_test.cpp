@@ -1,6 +1,8 @@
 // The printout on a recording printer with a fixed-pitch font: which text lands on which row
 // and in which column, where pages break, and what the printer font does to the page.
+#include "core/options.h"
 #include "print/tally_printout.h"
+#include "roll/roll_options.h"
 #include "roll/tally_list_box.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_printing.h"
@@ -58,14 +60,12 @@ protected:
 
     PrintoutTest() {
         ResetCalculatorGlobals();
-        AllSubTotals = false;
-        DisplayEntryCount = true;
+        RollOptions = {};
         Printer.CharWidth = CharWidth;
     }
     ~PrintoutTest() override {
         ResetCalculatorGlobals();
-        AllSubTotals = false;
-        DisplayEntryCount = true;
+        RollOptions = {};
     }
 
     // Prints roll on the fake printer; gives the printout as it was left.
@@ -156,7 +156,7 @@ TEST_F(PrintoutTest, WithoutATitleRowZeroStaysEmptyAndTheEntriesKeepTheirRows) {
 }
 
 TEST_F(PrintoutTest, WithoutTheEntryCountTheCountColumnStaysEmpty) {
-    DisplayEntryCount = false;
+    RollOptions.DisplayEntryCount = false;
     TTallyRoll roll = TwoCalculations();
     Print(roll);
     for (const std::string& line : Page(0))
@@ -177,7 +177,7 @@ TEST_F(PrintoutTest, MarksAndCheckMarks) {
     checkedTaxC.Checked = true;
     TTallyEntry checked = Line(1, opAdd, opAdd, 123, 6);
     checked.Checked = true;
-    DisplayEntryCount = false;
+    RollOptions.DisplayEntryCount = false;
     TTallyRoll roll =
         MakeRoll({Line(100, opNone, opAdd, 100, 1), percent, taxA, taxB, checkedTaxC, checked});
     Print(roll, std::nullopt);
@@ -196,7 +196,7 @@ TEST_F(PrintoutTest, ResultLinesAndTheirSubtotalOrTotalMark) {
     TTallyRoll roll =
         MakeRoll({Marker(), Line(1, opNone, opAdd, 1, 1), subtotal, Line(3, opAdd, opTotal, 6, 3),
                   Marker(), Line(4, opNone, opSubtract, 4, 1), Line(9, opSubtract, opAdd, -5, 2)});
-    DisplayEntryCount = false;
+    RollOptions.DisplayEntryCount = false;
     struct TCase {
         bool AllSubTotals;
         std::vector<std::string> Lines;
@@ -210,7 +210,7 @@ TEST_F(PrintoutTest, ResultLinesAndTheirSubtotalOrTotalMark) {
           "12 value - 9", "13 value -5", "13 mark t"}},
     };
     for (const TCase& c : cases) {
-        AllSubTotals = c.AllSubTotals;
+        RollOptions.AllSubTotals = c.AllSubTotals;
         Print(roll, std::nullopt);
         EXPECT_EQ(Page(0), c.Lines) << "All SubTotals " << c.AllSubTotals;
     }
@@ -228,7 +228,7 @@ TEST_F(PrintoutTest, NotesOnTheirValueOrResultLineAndOnlyTheirFirstLine) {
     noResultLine.NoteOnResult = true;
     TTallyRoll roll =
         MakeRoll({onValue, onResult, Marker(), noResultLine, Line(7, opAdd, opAdd, 12, 2)});
-    DisplayEntryCount = false;
+    RollOptions.DisplayEntryCount = false;
     Print(roll, "Household\nsecond line of the title");
     EXPECT_THAT(Page(0), ElementsAre("0 line Household", "1 line  ", "2 value 12", "2 note rent",
                                      "3 value + 30", "4 value 42", "4 mark t", "4 note paid",
@@ -236,8 +236,8 @@ TEST_F(PrintoutTest, NotesOnTheirValueOrResultLineAndOnlyTheirFirstLine) {
 }
 
 TEST_F(PrintoutTest, ResultsInTheDisplayModeValuesAsKeyed) {
-    DisplayMode = dmTwoPlaces;
-    DisplayEntryCount = false;
+    CoreOptions.DisplayMode = dmTwoPlaces;
+    RollOptions.DisplayEntryCount = false;
     TTallyRoll roll = MakeRoll({Line(1.126L, opNone, opAdd, 2.5L, 1)});
     Print(roll, std::nullopt);
     EXPECT_THAT(Page(0), ElementsAre("1 line  ", "2 value 1.126", "3 value 2.50", "3 mark t"));
@@ -247,7 +247,7 @@ TEST_F(PrintoutTest, ResultsInTheDisplayModeValuesAsKeyed) {
 // page may run into row 6.
 TEST_F(PrintoutTest, PagesBreakBetweenEntriesWithTheTitleOnEachPage) {
     Printer.PageSize.Height = 8 * 74 + 73;
-    DisplayEntryCount = false;
+    RollOptions.DisplayEntryCount = false;
     TTallyEntry subtotal = Line(3, opAdd, opAdd, 6, 3);
     subtotal.Subtotal = true;
     TTallyRoll roll =

@@ -1,4 +1,5 @@
 // Find and Find Next on the fake platform.
+#include "core/options.h"
 #include "roll/find.h"
 
 #include "tests/support/roll_edit_fixture.h"
@@ -69,8 +70,8 @@ TEST_F(FindTest, NumbersAreComparedNotTexts) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Keys) + " / " + c.Search);
-        DisplayMode = c.Mode;
-        DecimalSeparator = c.Separator;
+        CoreOptions.DisplayMode = c.Mode;
+        CoreOptions.DecimalSeparator = c.Separator;
         Host = std::make_unique<TRollEditTestHost>(Platform);
         Host->Calc.ClearKey();
         Keys(c.Keys);

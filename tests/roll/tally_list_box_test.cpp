@@ -1,6 +1,7 @@
 // The roll on screen: which lines are tall, what each line draws, where and in which colour,
 // and how the selection moves.
 #include "app/command_ids.h"
+#include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -240,7 +241,7 @@ TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
     Roll().Select(4);
     std::size_t before = Platform.Trace.size();
     Win().RightButton(800, true);
-    EXPECT_TRUE(QuickView);
+    EXPECT_TRUE(RollOptions.QuickView);
     EXPECT_THAT(TraceFrom(before),
                 ElementsAre("rbutton 800 1", "list 800 capture 1", "list 800 invalidate"));
     EXPECT_THAT(Texts(1), ElementsAre(TText{"lunch", "text", tfLeft | tfMultiLine, 0, Blue}));
@@ -255,7 +256,7 @@ TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
 
     before = Platform.Trace.size();
     Win().RightButton(800, false);
-    EXPECT_FALSE(QuickView);
+    EXPECT_FALSE(RollOptions.QuickView);
     EXPECT_THAT(TraceFrom(before),
                 ElementsAre("rbutton 800 0", "list 800 invalidate", "list 800 capture 0"));
     EXPECT_EQ(Texts(1)[0].Text, "12");

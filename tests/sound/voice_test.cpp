@@ -1,5 +1,6 @@
 // The voice on a fake wave output: what is queued, in which order it plays, the toggles, the
 // failure paths and the waiting at close.
+#include "core/options.h"
 #include "sound/voice.h"
 
 #include "core/calculator.h"
@@ -132,8 +133,8 @@ TEST_P(SpokenKeys, PlayInTheOrderTheyWereAskedFor) {
     TFakeCalcHost calcHost;
     TCalculator calc(calcHost, Voice);
     calc.ClearKey();
-    DisplayMode = GetParam().Mode;
-    Say = GetParam().SayOn;
+    CoreOptions.DisplayMode = GetParam().Mode;
+    CoreOptions.Say = GetParam().SayOn;
     for (char k : std::string(GetParam().Keys)) {
         if (k >= '0' && k <= '9') calc.DigitButton(k - '0');
         if (k == '.') calc.PointKey();
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceTest, KeysFasterThanSpeechAllPlayOneAfterAnother) {
     Start();
     Wave.NoticesArrive = false;
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     for (int k : {3, 1, 4, 1, 5})
         Voice.SayClip(k);
     EXPECT_THAT(Wave.Played, ElementsAre("TW3"));
@@ -196,14 +197,15 @@ TEST_F(VoiceTest, KeysFasterThanSpeechAllPlayOneAfterAnother) {
 
 TEST_F(VoiceTest, SayNumberSpeaksTheSignDigitsAndPointWhole) {
     Start();
-    Say.Results = true; // digits and operators off: a number is spoken whole all the same
+    CoreOptions.Say.Results =
+        true; // digits and operators off: a number is spoken whole all the same
     Voice.SayNumber("-12.5");
     EXPECT_THAT(Spoken(), ElementsAre("TW12", "TW1", "TW2", "TW10", "TW5"));
     Wave.Played.clear();
     Voice.SayNumber(" 1,5 x");
     EXPECT_THAT(Spoken(), ElementsAre("TW1", "TW10", "TW5"));
     Wave.Played.clear();
-    Say.Results = false;
+    CoreOptions.Say.Results = false;
     Voice.SayNumber("42");
     EXPECT_THAT(Spoken(), IsEmpty());
 }
@@ -213,7 +215,7 @@ TEST_F(VoiceTest, EachClipBelongsToTheDigitOrTheOperatorClass) {
     for (int k = 0; k <= 21; ++k) {
         const bool digitClass = k <= 10;
         for (TSayOptions on : {DigitsOnly, OperatorsOnly}) {
-            Say = on;
+            CoreOptions.Say = on;
             Wave.Played.clear();
             Voice.SayClip(k);
             const bool heard = !Spoken().empty();
@@ -225,10 +227,10 @@ TEST_F(VoiceTest, EachClipBelongsToTheDigitOrTheOperatorClass) {
 TEST_F(VoiceTest, TurningAToggleOffLeavesWhatIsQueued) {
     Start();
     Wave.NoticesArrive = false;
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
-    Say.Digits = false;
+    CoreOptions.Say.Digits = false;
     Voice.SayClip(3);
     while (Wave.Finish())
         Voice.DeliverNotices();
@@ -245,17 +247,17 @@ TEST_F(VoiceTest, ToggleCommandsFlipTheirOptionAndItsMark) {
         {cmSayOperators, &TSayOptions::Operators},
         {cmSayMacros, &TSayOptions::Macros}};
     for (const auto& [command, flag] : toggles) {
-        Say = TSayOptions{};
+        CoreOptions.Say = TSayOptions{};
         ASSERT_TRUE(Voice.ToggleCommand(command));
         TSayOptions expected{};
         expected.*flag = true;
-        EXPECT_EQ(Say.Digits, expected.Digits) << command;
-        EXPECT_EQ(Say.Results, expected.Results) << command;
-        EXPECT_EQ(Say.Operators, expected.Operators) << command;
-        EXPECT_EQ(Say.Macros, expected.Macros) << command;
+        EXPECT_EQ(CoreOptions.Say.Digits, expected.Digits) << command;
+        EXPECT_EQ(CoreOptions.Say.Results, expected.Results) << command;
+        EXPECT_EQ(CoreOptions.Say.Operators, expected.Operators) << command;
+        EXPECT_EQ(CoreOptions.Say.Macros, expected.Macros) << command;
         EXPECT_TRUE(Host.Marks.at(command));
         ASSERT_TRUE(Voice.ToggleCommand(command));
-        EXPECT_FALSE(Say.*flag);
+        EXPECT_FALSE(CoreOptions.Say.*flag);
         EXPECT_FALSE(Host.Marks.at(command));
     }
     EXPECT_FALSE(Voice.ToggleCommand(3804));
@@ -263,29 +265,31 @@ TEST_F(VoiceTest, ToggleCommandsFlipTheirOptionAndItsMark) {
 }
 
 TEST_F(VoiceTest, SetUpMarksTheTogglesThatAreOn) {
-    Say = {true, false, true, false};
+    CoreOptions.Say = {true, false, true, false};
     Voice.ShowToggleMarks();
     EXPECT_EQ(Host.Marks, (std::map<int, bool>{{cmSayDigits, true}, {cmSayOperators, true}}));
 }
 
 TEST_F(VoiceTest, AMacroRunIsSilentUnlessSayMacrosIsOn) {
     Start();
-    Say = All;
+    CoreOptions.Say = All;
     Voice.BeginMacroRun();
     Voice.SayClip(1);
     Voice.SayClip(clipAdd);
     Voice.SayNumber("5");
     Voice.EndMacroRun();
     EXPECT_THAT(Spoken(), IsEmpty());
-    EXPECT_TRUE(Say.Digits && Say.Results && Say.Operators) << "the toggles come back";
+    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Results && CoreOptions.Say.Operators)
+        << "the toggles come back";
 
-    Say.Macros = true;
+    CoreOptions.Say.Macros = true;
     Voice.BeginMacroRun();
     Voice.SayClip(1);
     Voice.SayNumber("5");
     Voice.EndMacroRun();
     EXPECT_THAT(Spoken(), ElementsAre("TW1", "TW5"));
-    EXPECT_TRUE(Say.Digits && Say.Results && Say.Operators && Say.Macros);
+    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Results && CoreOptions.Say.Operators &&
+                CoreOptions.Say.Macros);
 }
 
 // ---- failures
@@ -296,7 +300,7 @@ TEST_F(VoiceTest, AMissingFirstClipSilencesTheRunThoughTheOthersExist) {
     EXPECT_THAT(Host.BoxTexts(), ElementsAre(Dir() + "TW0.WAV", "No sound will be available"));
     EXPECT_TRUE(Voice.SoundDisabled());
     EXPECT_FALSE(Voice.Slot(1).Loaded()) << "loading ends at the first missing clip";
-    Say = All;
+    CoreOptions.Say = All;
     Voice.SayClip(1);
     Voice.SayNumber("12");
     EXPECT_THAT(Spoken(), IsEmpty());
@@ -357,7 +361,7 @@ TEST_F(VoiceTest, AClipOfMoreThan64000BytesPlaysItsFirst64000Only) {
     WriteBytes(Folder.Path() / "TW9.WAV", ToneClip(40000)); // 80044 bytes
     Start();
     EXPECT_EQ(Voice.Slot(9).Bytes.size(), 64000u);
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(9);
     EXPECT_THAT(Wave.Log, ElementsAre("open 22050 Hz 16 bit 1 ch", "write TW9 63956"));
     const std::vector<std::uint8_t> file = FirstBytes(ToneClip(40000), 64000);
@@ -369,7 +373,7 @@ TEST_F(VoiceTest, EachClipOpensTheDeviceInItsOwnFormat) {
     WriteBytes(Folder.Path() / "TW2.WAV", WaveFileBytes(TWaveFormat{1, 2, 11025, 22050, 2, 8},
                                                         samples.data(), samples.size()));
     Start();
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     PlayOut();
@@ -381,7 +385,7 @@ TEST_F(VoiceTest, RetryOpensTheDeviceAgain) {
     Start();
     Wave.OpenErrors = {6, 6};
     Host.RetryAnswers = {true, true};
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1);
     ASSERT_EQ(Host.Boxes.size(), 2u);
     EXPECT_EQ(Host.Boxes[0].Text, "Waveform device failed to open code 6 - device says 6");
@@ -393,7 +397,7 @@ TEST_F(VoiceTest, RetryOpensTheDeviceAgain) {
 TEST_F(VoiceTest, CancelEndsSoundForTheRunWithoutMoreBoxes) {
     Start();
     Wave.OpenErrors = {2};
-    Say = All;
+    CoreOptions.Say = All;
     Voice.SayClip(1);
     EXPECT_THAT(Host.BoxTexts(),
                 ElementsAre("Waveform device failed to open code 2 - device says 2",
@@ -411,7 +415,7 @@ TEST_F(VoiceTest, CancelEndsSoundForTheRunWithoutMoreBoxes) {
 TEST_F(VoiceTest, AClipIsPlayingOnlyOnceItsWriteWasTaken) {
     Start();
     Wave.WritesFail = true;
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     EXPECT_FALSE(Voice.ClipPlaying());
@@ -425,7 +429,7 @@ TEST_F(VoiceTest, AClipIsPlayingOnlyOnceItsWriteWasTaken) {
 
 TEST_F(VoiceTest, ClipNumbersOutsideTheSlotsAndEmptySlotsAreIgnored) {
     Start();
-    Say.Digits = Say.Operators = true;
+    CoreOptions.Say.Digits = CoreOptions.Say.Operators = true;
     for (int k : {-1, 22, 25, 32, 33, 1000})
         Voice.SayClip(k);
     EXPECT_THAT(Voice.Queue(), IsEmpty());
@@ -437,7 +441,7 @@ TEST_F(VoiceTest, ClipNumbersOutsideTheSlotsAndEmptySlotsAreIgnored) {
 
 TEST_F(VoiceTest, TheCloseWaitPlaysTheQueueToItsEnd) {
     Start();
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     for (int k : {1, 2, 3})
         Voice.SayClip(k);
     EXPECT_TRUE(Voice.WaitUntilSpoken());
@@ -449,7 +453,7 @@ TEST_F(VoiceTest, TheCloseWaitPlaysTheQueueToItsEnd) {
 TEST_F(VoiceTest, ANoticeThatNeverComesEndsItsClipASecondAfterItsLength) {
     Start();
     Wave.NoticesArrive = false;
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1); // 4430 bytes: 100 ms
     Voice.SayClip(2);
     Host.Now += 1100;
@@ -470,7 +474,7 @@ TEST_F(VoiceTest, ANoticeThatNeverComesEndsItsClipASecondAfterItsLength) {
 
 TEST_F(VoiceTest, ASecondWaitDuringTheFirstReturnsAtOnce) {
     Start();
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     bool second = true;
@@ -487,7 +491,7 @@ TEST_F(VoiceTest, ASecondWaitDuringTheFirstReturnsAtOnce) {
 TEST_F(VoiceTest, ReleaseStopsTheClipPlayingAndForgetsTheRest) {
     Start();
     Wave.NoticesArrive = false;
-    Say.Digits = true;
+    CoreOptions.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     Voice.Release();

@@ -2,8 +2,10 @@
 // beside the program, and every process-wide option put back around each test.
 #pragma once
 
+#include "app/app_options.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
+#include "roll/roll_options.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/keys.h"
@@ -18,11 +20,8 @@
 
 inline void ResetWindowGlobals() {
     ResetCalculatorGlobals();
-    AllSubTotals = false;
-    DisplayEntryCount = true;
-    QuickView = false;
-    AcceleratorsEnabled = true;
-    ProgramDir.clear();
+    RollOptions = {};
+    AppOptions = {};
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -37,7 +36,7 @@ protected:
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
         WriteTestClips(Folder.Path() / "program");
-        ProgramDir = (Folder.Path() / "program").string() + "/";
+        AppOptions.ProgramDir = (Folder.Path() / "program").string() + "/";
     }
     void TearDown() override {
         Main.reset();

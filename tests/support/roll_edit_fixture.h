@@ -6,6 +6,7 @@
 
 #include "platform/strings.h"
 #include "roll/edit_host.h"
+#include "roll/roll_options.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 
@@ -112,9 +113,7 @@ protected:
 
     void SetUp() override {
         ResetCalculatorGlobals();
-        AllSubTotals = false;
-        DisplayEntryCount = true;
-        QuickView = false;
+        RollOptions = {};
         Host = std::make_unique<TRollEditTestHost>(Platform);
         Host->Calc.ClearKey(); // the roll's first marker line
     }
