@@ -106,7 +106,7 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     RollOptions.AllSubTotals = s.SubTotals;
     StoredOnTop = s.OnTop;
     CoreOptions.AutoSubtotal = s.AutoSub;
-    CoreOptions.Say = {s.SayDigits, s.SayResults, s.SayOperators, s.SayMacros};
+    CoreOptions.Say = s.Say;
     CoreOptions.TaxRate[0] = s.Tax;
     CoreOptions.TaxRate[1] = s.Tax2;
     CoreOptions.TaxRate[2] = s.Tax3;
@@ -126,10 +126,7 @@ void TMainWindow::SaveSettings() {
     s.AutoSub = CoreOptions.AutoSubtotal;
     s.OptionCount = RollOptions.DisplayEntryCount;
     s.SubTotals = RollOptions.AllSubTotals;
-    s.SayDigits = CoreOptions.Say.Digits;
-    s.SayResults = CoreOptions.Say.Results;
-    s.SayOperators = CoreOptions.Say.Operators;
-    s.SayMacros = CoreOptions.Say.Macros;
+    s.Say = CoreOptions.Say;
     s.Mode = CoreOptions.DisplayMode;
     s.Tax = CoreOptions.TaxRate[0];
     s.Tax2 = CoreOptions.TaxRate[1];

@@ -1,29 +1,10 @@
 #include "app/settings.h"
 
+#include "sound/sound_commands.h"
+
 namespace {
 
 using K = TProfileKind;
-
-// Section Font, the printer font's part of the table.
-TProfileTable PrinterFontRows(TPrinterFont& font) {
-    return {
-        // The height is stored without its sign; printing uses only its size.
-        {"Font", "lfHeight", K::pkInteger, &font.lfHeight, 0, INT_MAX, true},
-        {"Font", "lfWeight", K::pkInteger, &font.lfWeight},
-        {"Font", "lfItalic", K::pkInteger, &font.lfItalic},
-        {"Font", "lfFaceName", K::pkText, &font.lfFaceName, FaceNameLength},
-    };
-}
-
-// The keys of the speech options.
-TProfileTable SpeechRows(TSettings& s) {
-    return {
-        {"Options", "SayDigits", K::pkFlag, &s.SayDigits},
-        {"Options", "SayResults", K::pkFlag, &s.SayResults},
-        {"Options", "SayOperators", K::pkFlag, &s.SayOperators},
-        {"Options", "SayMacros", K::pkFlag, &s.SayMacros},
-    };
-}
 
 void Append(TProfileTable& table, TProfileTable rows) {
     table.insert(table.end(), rows.begin(), rows.end());
@@ -43,7 +24,7 @@ TProfileTable SettingsTable(TSettings& s, TPrinterFont& font) {
         {"Options", "Count", K::pkFlag, &s.OptionCount},
         {"Options", "SubTotals", K::pkFlag, &s.SubTotals},
     };
-    Append(table, SpeechRows(s));
+    Append(table, SpeechRows(s.Say));
     // Only Mode is checked: an unknown mode would leave the display without a format.
     table.push_back({"Options", "Mode", K::pkInteger, &s.Mode, 0, dmSixPlaces});
     Append(table, PrinterFontRows(font));

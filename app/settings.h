@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/numbers.h"
+#include "core/speech.h"
 #include "core/tally_roll.h"
 #include "platform/profile.h"
 #include "platform/profile_table.h"
@@ -30,10 +31,7 @@ struct TSettings {
     bool AutoSub = true;
     bool OptionCount = true; // key Count of Options: the entry-count paper mode
     bool SubTotals = false;
-    bool SayDigits = false;
-    bool SayResults = false;
-    bool SayOperators = false;
-    bool SayMacros = false;
+    TSayOptions Say;       // keys SayDigits, SayResults, SayOperators, SayMacros
     int Mode = dmFloating; // a TDisplayMode
     long double Tax = DefaultTaxRate[0];
     long double Tax2 = DefaultTaxRate[1];

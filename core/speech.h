@@ -10,6 +10,7 @@ struct TSayOptions {
     bool Results = false;
     bool Operators = false;
     bool Macros = false;
+    bool operator==(const TSayOptions&) const = default;
 };
 
 // Clip numbers: 0..9 the digits, then the keys. 0..10 are digit clips, 11..32 operator clips.

@@ -1,6 +1,7 @@
 #include "print/printer_font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,4 +24,15 @@ TPrinterFont ScaleFontForPrinter(const TPrinterFont& font, int screenPixelsPerIn
 TFontSpec CreatePrinterFont(const TPrinterFont& font, int screenPixelsPerInch) {
     const TPrinterFont scaled = ScaleFontForPrinter(font, screenPixelsPerInch);
     return TFontSpec{scaled.lfFaceName, scaled.lfHeight, scaled.lfWeight, scaled.lfItalic != 0};
+}
+
+TProfileTable PrinterFontRows(TPrinterFont& font) {
+    using K = TProfileKind;
+    return {
+        // The height is stored without its sign; printing uses only its size.
+        {"Font", "lfHeight", K::pkInteger, &font.lfHeight, 0, INT_MAX, true},
+        {"Font", "lfWeight", K::pkInteger, &font.lfWeight},
+        {"Font", "lfItalic", K::pkInteger, &font.lfItalic},
+        {"Font", "lfFaceName", K::pkText, &font.lfFaceName, FaceNameLength},
+    };
 }

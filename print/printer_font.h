@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/mul_div.h"
+#include "platform/profile_table.h"
 #include "platform/window.h"
 
 #include <cstddef>
@@ -35,6 +36,9 @@ struct TPrinterFont {
 // the printers this program drives): |height| screen pixels at screenPixelsPerInch, taken
 // through tenths of a millimetre. A height of 0 (none set, or unreadable in the settings)
 // means the default 20 pixels; any other is held to 1..1000 pixels.
+// Section Font of the settings: the printer font's part of the settings table.
+TProfileTable PrinterFontRows(TPrinterFont& font);
+
 TPrinterFont ScaleFontForPrinter(const TPrinterFont& font, int screenPixelsPerInch);
 
 // The font printing uses: the scaled description as the font the device selects.

@@ -10,3 +10,13 @@ void RegisterSoundCommands(TCommandMap& map, TVoice& voice) {
     row.Owner = "sound";
     map.Add(std::move(row));
 }
+
+TProfileTable SpeechRows(TSayOptions& say) {
+    using K = TProfileKind;
+    return {
+        {"Options", "SayDigits", K::pkFlag, &say.Digits},
+        {"Options", "SayResults", K::pkFlag, &say.Results},
+        {"Options", "SayOperators", K::pkFlag, &say.Operators},
+        {"Options", "SayMacros", K::pkFlag, &say.Macros},
+    };
+}

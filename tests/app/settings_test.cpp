@@ -158,12 +158,12 @@ TEST_F(SettingsTest, ReadsEachValueFormat) {
         {"[Options]\nCount=yes\nOnTop=1\nSayMacros=1",
          [](TSettings& s) {
              s.OptionCount = false;
-             s.OnTop = s.SayMacros = true;
+             s.OnTop = s.Say.Macros = true;
          }},
         {"[Options]\nCount=\nSubTotals=1\nSayDigits=1\nSayResults=1\nSayOperators=01",
          [](TSettings& s) {
              s.OptionCount = false;
-             s.SubTotals = s.SayDigits = s.SayResults = s.SayOperators = true;
+             s.SubTotals = s.Say.Digits = s.Say.Results = s.Say.Operators = true;
          }},
         // Colours: a whole unsigned decimal integer, else black.
         {"[Colors]\nDisplay=abc\nCount=0", [](TSettings& s) { s.Display = s.ColorCount = 0; }},
