@@ -3,6 +3,7 @@
 #include "files/background_writer.h"
 #include "files/tally_file.h"
 #include "platform/safe_file.h"
+#include "tests/support/full_roll.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,28 +16,9 @@
 
 namespace {
 
-std::unique_ptr<TTallyRoll> FullRoll() {
-    auto roll = std::make_unique<TTallyRoll>();
-    auto marker = std::make_unique<TTallyEntry>();
-    marker->PrevOp = opStart;
-    roll->Append(std::move(marker));
-    long double result = 0;
-    while (!roll->Full()) {
-        auto e = std::make_unique<TTallyEntry>();
-        e->Value = static_cast<long double>(roll->Count() % 9973) / 100;
-        e->PrevOp = roll->Count() == 1 ? opStart : opAdd;
-        e->Op = opAdd;
-        result += e->Value;
-        e->Result = result;
-        e->Count = static_cast<std::int16_t>(roll->Count());
-        if (roll->Count() % 10 == 0) e->Note = std::string(100, 'n');
-        roll->Append(std::move(e));
-    }
-    return roll;
-}
-
 const TTallyRoll& Roll() {
-    static const std::unique_ptr<TTallyRoll> roll = FullRoll();
+    static const std::unique_ptr<TTallyRoll> roll =
+        FullNotedRoll([](int n) { return static_cast<long double>(n % 9973) / 100; });
     return *roll;
 }
 

@@ -2,6 +2,7 @@
 // and no pile of temporary files.
 #include "files/tally_file.h"
 
+#include "tests/support/full_roll.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -35,23 +36,7 @@ constexpr int Rounds = 300;
 
 // The largest roll, with a note of 100 characters on every tenth line.
 std::unique_ptr<TTallyRoll> FullRoll(long double start) {
-    auto roll = std::make_unique<TTallyRoll>();
-    auto marker = std::make_unique<TTallyEntry>();
-    marker->PrevOp = opStart;
-    roll->Append(std::move(marker));
-    long double result = 0;
-    while (!roll->Full()) {
-        auto e = std::make_unique<TTallyEntry>();
-        e->Value = start + static_cast<long double>(roll->Count()) / 100;
-        e->PrevOp = roll->Count() == 1 ? opStart : opAdd;
-        e->Op = opAdd;
-        result += e->Value;
-        e->Result = result;
-        e->Count = static_cast<std::int16_t>(roll->Count());
-        if (roll->Count() % 10 == 0) e->Note = std::string(100, 'n');
-        roll->Append(std::move(e));
-    }
-    return roll;
+    return FullNotedRoll([start](int n) { return start + static_cast<long double>(n) / 100; });
 }
 
 std::size_t EntriesIn(const std::filesystem::path& folder) {
