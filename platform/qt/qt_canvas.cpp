@@ -32,16 +32,17 @@ void TQtCanvas::SetBackColor(TColor color) {
     BackColor = ToQColor(color);
 }
 
+QStringList CanvasTextLines(std::string_view text, unsigned format) {
+    QString all = ToQString(text);
+    all.remove(QLatin1Char('\r'));
+    if (format & tfMultiLine) return all.split(QLatin1Char('\n'));
+    return {all.replace(QLatin1Char('\n'), QLatin1Char(' '))};
+}
+
 void TQtCanvas::DrawText(const TRect& rect, std::string_view text, unsigned format) {
     const QRect box = ToQRect(rect);
     if (box.isEmpty()) return;
-    QString all = ToQString(text);
-    all.remove(QLatin1Char('\r'));
-    QStringList lines;
-    if (format & tfMultiLine)
-        lines = all.split(QLatin1Char('\n'));
-    else
-        lines << all.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QStringList lines = CanvasTextLines(text, format);
 
     // Text that may shrink is laid out to fit, unless it fits beyond doubt; any other is drawn
     // as it is.

@@ -7,10 +7,16 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QStringList>
 
 #include <memory>
+#include <string_view>
 
 class QPainter;
+
+// The lines a text is drawn as: split at line breaks with tfMultiLine, else one line with
+// the breaks shown as spaces; carriage returns dropped.
+QStringList CanvasTextLines(std::string_view text, unsigned format);
 
 class TQtCanvas : public TCanvas {
 public:

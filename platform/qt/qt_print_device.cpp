@@ -78,13 +78,7 @@ void TQtPrintDevice::SetBackColor(TColor color) {
 void TQtPrintDevice::DrawText(const TRect& rect, std::string_view text, unsigned format) {
     const QRect box = ToQRect(rect);
     if (!Painter || box.isEmpty()) return;
-    QString all = ToQString(text);
-    all.remove(QLatin1Char('\r'));
-    QStringList lines;
-    if (format & tfMultiLine)
-        lines = all.split(QLatin1Char('\n'));
-    else
-        lines << all.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QStringList lines = CanvasTextLines(text, format);
 
     const int lineHeight = Metrics.height();
     int top = box.top();
