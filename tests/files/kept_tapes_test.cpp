@@ -45,7 +45,7 @@ protected:
     void Crash() {
         Main->Files().WaitForWrites();
         Main.reset();
-        ResetWindowGlobals();
+        ResetForNextRun();
     }
     std::vector<std::string> Questions() {
         std::vector<std::string> texts;

@@ -36,8 +36,14 @@ protected:
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
         WriteTestClips(Folder.Path() / "program");
-        AppOptions.ProgramDir = (Folder.Path() / "program").string() + "/";
+        AppOptions.ProgramDir = ProgramFolder();
     }
+    // The options as the next run of the program starts with them, in the same folder.
+    void ResetForNextRun() {
+        ResetWindowGlobals();
+        AppOptions.ProgramDir = ProgramFolder();
+    }
+    std::string ProgramFolder() const { return (Folder.Path() / "program").string() + "/"; }
     void TearDown() override {
         Main.reset();
         ResetWindowGlobals();
