@@ -1,12 +1,12 @@
 // The main window's part of the command map: the keypad, display modes, memories, tax keys,
-// the options and colours, help, and rows held for the subsystems still to come. The other
-// subsystems add their own rows beside these.
+// the options and colours and help. The other subsystems add their own rows beside these.
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "desktop/desktop_commands.h"
 #include "files/tally_files.h"
+#include "macros/macros.h"
 #include "roll/roll_commands.h"
 #include "sound/sound_commands.h"
 
@@ -28,16 +28,6 @@ TCommandRow Control(int first, int last, std::function<bool(int)> action) {
     row.Space = TIdSpace::Control;
     return row;
 }
-
-// Ids whose work belongs to a subsystem not built yet: they have a row, and it does nothing.
-struct TPlannedRange {
-    TIdSpace Space;
-    int First, Last;
-    const char* Owner;
-};
-constexpr TPlannedRange PlannedRows[] = {
-    {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
-};
 
 } // namespace
 
@@ -158,14 +148,5 @@ void TMainWindow::RegisterCommands() {
     RegisterSoundCommands(map, Sound);
     RegisterDesktopCommands(map, Inject, *this, Platform);
     RegisterFileCommands(map, TallyFiles);
-
-    // Whatever no subsystem has taken yet keeps a row that does nothing.
-    for (const TPlannedRange& p : PlannedRows) {
-        TCommandRow row;
-        row.Space = p.Space;
-        row.First = p.First;
-        row.Last = p.Last;
-        row.Owner = p.Owner;
-        map.Add(std::move(row));
-    }
+    RegisterMacroCommands(map, MacroStore);
 }

@@ -26,7 +26,7 @@ TMainWindow::TMainWindow(TPlatform& platform)
     for (auto& m : Calc.State.Memory)
         m = 0;
     Sound.LoadClips(ProgramDir);
-    // The macro set is loaded here once macros exist.
+    MacroStore.LoadMacros();
     for (bool& used : Calc.State.TaxKeyUsed)
         used = false;
     Calc.State.DisplayText = "0";
@@ -71,7 +71,7 @@ void TMainWindow::Create() {
     if (AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
     Sound.ShowToggleMarks();
     Calc.SetDisplayMode(StoredMode);
-    // The macro menus are refilled here once macros exist.
+    MacroStore.RebuildMacroMenus();
     Calc.UpdateTaxButtons();
 }
 
@@ -123,11 +123,13 @@ void TMainWindow::SaveSettings() {
     s.AutoSub = AutoSubtotal;
     s.OptionCount = DisplayEntryCount;
     s.SubTotals = AllSubTotals;
-    s.SayDigits = Say.Digits;
-    s.SayResults = Say.Results;
-    s.SayOperators = Say.Operators;
-    s.SayMacros = Say.Macros;
-    s.Mode = DisplayMode;
+    // The user's own choices, also when a macro run has switched some for itself.
+    const TSayOptions say = Sound.UsersToggles();
+    s.SayDigits = say.Digits;
+    s.SayResults = say.Results;
+    s.SayOperators = say.Operators;
+    s.SayMacros = say.Macros;
+    s.Mode = MacroStore.UsersDisplayMode();
     s.Tax = TaxRate[0];
     s.Tax2 = TaxRate[1];
     s.Tax3 = TaxRate[2];

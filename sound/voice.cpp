@@ -166,6 +166,13 @@ void TVoice::EndMacroRun() {
     Say.Results = Unmuted.Results;
 }
 
+TSayOptions TVoice::UsersToggles() const {
+    if (!Muted) return Say;
+    TSayOptions users = Unmuted;
+    users.Macros = Say.Macros;
+    return users;
+}
+
 bool TVoice::ToggleCommand(int commandId) {
     bool* flag = nullptr;
     switch (commandId) {

@@ -1,9 +1,11 @@
-// A main window on the fake platform, with its settings in a temporary folder, voice clips
-// beside the program, and every process-wide option put back around each test.
+// A main window on the fake platform, with its settings in a temporary folder, a macro file of
+// undefined macros in its data folder, voice clips beside the program, and every process-wide
+// option put back around each test.
 #pragma once
 
 #include "app/main_window.h"
 #include "app/tally_app.h"
+#include "macros/macro_file.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/keys.h"
@@ -36,6 +38,8 @@ protected:
         ResetWindowGlobals();
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        // Tests of the first start remove it.
+        WriteMacroFile(MacroPath(), TMacroSet{});
         WriteTestClips(Folder.Path() / "program");
         ProgramDir = (Folder.Path() / "program").string() + "/";
     }
@@ -45,6 +49,7 @@ protected:
     }
 
     std::string SettingsFile() const { return Folder / "TAPEWISE.INI"; }
+    std::string MacroPath() const { return (Folder.Path() / "data" / "TAPEWISE.TWM").string(); }
 
     // Constructs, creates and shows the window as start-up does.
     void Start() {
