@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TMacroSet SampleSet() {
@@ -134,6 +136,9 @@ TEST(MacroExport, OnlyARegularFileIsRead) {
     TTempFolder folder;
     EXPECT_EQ(ReadExportFile(folder / "missing.twe").Message, strNotExportedMacro);
     EXPECT_EQ(ReadExportFile(folder.Path().string()).Message, strNotExportedMacro);
+    // A FIFO with no writer would hold a blocking reader for ever.
+    ASSERT_EQ(::mkfifo((folder / "fifo.twe").c_str(), 0600), 0);
+    EXPECT_EQ(ReadExportFile(folder / "fifo.twe").Message, strNotExportedMacro);
     ASSERT_TRUE(WriteExportFile(folder / "m.twe", TMacro{"7", std::nullopt, "Seven"}));
     const TExportRead read = ReadExportFile(folder / "m.twe");
     EXPECT_EQ(read.Message, 0);
