@@ -2,39 +2,13 @@
 // numbers. Macros and menus refer to the numbers, so they never change.
 #pragma once
 
+#include "core/keypad_ids.h"
 #include "desktop/desktop_commands.h"
 #include "files/file_ids.h"
+#include "macros/macro_ids.h"
 #include "print/print_ids.h"
 #include "roll/roll_commands.h"
 #include "sound/sound_commands.h"
-
-// Controls of the keypad and the displays.
-enum : int {
-    idDigit0 = 100, // buttons 100..109
-    idPoint = 110,
-    idClear = 130,
-    idClearEntry = 131,
-    idBackspace = 132,
-    idEquals = 200,
-    idAdd = 201,
-    idSubtract = 202,
-    idMultiply = 203,
-    idDivide = 204,
-    idPercent = 205,
-    idSign = 206,
-    idModeFirst = 300, // radio buttons 300..304, one per display mode
-    idModeLast = 304,
-    idMainDisplay = 500,
-    idMemoryDisplay = 501,
-    idMemorySubtract = 601,
-    idMemoryAdd = 602,
-    idMemoryRecall = 603,
-    idMemoryClear = 604,
-    idSqrt = 666,
-    idTaxA = 701,         // tax buttons 701..703
-    idMemoryFirst = 2000, // radio buttons 2000..2009
-    idMemoryLast = 2009,
-};
 
 // Commands. Those below 2100 and 601, 602 share their number with the keypad button they
 // imitate; the two number spaces are kept apart by the dispatcher.
@@ -52,7 +26,7 @@ enum : int {
     cmSign = 206,
     cmMemorySubtract = 601,
     cmMemoryAdd = 602,
-    cmClear = 2100,
+    // cmClear (2100, Esc) is beside the keypad's controls in core/keypad_ids.h.
 
     // 1001..1004 are the tally files' (files/file_ids.h), 1005..1007 printing's (print/print_ids.h)
     cmExit = 1008,
@@ -90,24 +64,13 @@ enum : int {
     cmSelectFirst = 5552,
     cmSelectLast = 5553,
 
-    // Macro n (1..24) is First + n - 1 in each submenu; More... ends each submenu.
-    cmMacroExecuteFirst = 6001,
-    cmMacroExecuteMore = 6099,
-    cmMacroDefineFirst = 6101,
-    cmMacroDefineMore = 6199,
-    cmMacroImportFirst = 6201,
-    cmMacroImportMore = 6299,
-    cmMacroExportFirst = 6301,
-    cmMacroExportMore = 6399,
+    // 6001..6399, the macros' commands, are in macros/macro_ids.h.
 
     cmHelpIndex = 9001,
     cmHelpKeyboard = 9002,
     cmHelpUsing = 9005,
     cmAbout = 9999,
 };
-
-// Macros reachable from the menus and the F-keys.
-constexpr int MenuMacroCount = 24;
 
 // Controls of the main window beyond those the calculator core touches.
 enum : int {
@@ -130,11 +93,8 @@ enum : int {
     mpFile = 0,
     mpEdit = 1,
     mpEntries = 2,
-    mpMacros = 3,
+    mpMacros = mpMacrosMenu,
     mpOptions = 4,
     mpHelp = 5,
-    mpMacroExecute = 0,
-    mpMacroDefine = 3,
-    mpMacroImport = 4,
-    mpMacroExport = 5,
+    // The macro submenus inside Macros are in macros/macro_ids.h.
 };

@@ -1,6 +1,5 @@
 // The main window's part of the command map: the keypad, display modes, memories, tax keys,
-// the options and colours, help, and rows held for the subsystems still to come. The other
-// subsystems add their own rows beside these.
+// the options and colours and help. The other subsystems add their own rows beside these.
 #include "app/app_options.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
@@ -9,6 +8,7 @@
 #include "core/options.h"
 #include "desktop/desktop_commands.h"
 #include "files/tally_files.h"
+#include "macros/macros.h"
 #include "roll/roll_commands.h"
 #include "roll/roll_options.h"
 #include "sound/sound_commands.h"
@@ -31,16 +31,6 @@ TCommandRow Control(int first, int last, std::function<bool(int)> action) {
     row.Space = TIdSpace::Control;
     return row;
 }
-
-// Ids whose work belongs to a subsystem not built yet: they have a row, and it does nothing.
-struct TPlannedRange {
-    TIdSpace Space;
-    int First, Last;
-    const char* Owner;
-};
-constexpr TPlannedRange PlannedRows[] = {
-    {TIdSpace::Command, cmMacroExecuteFirst, cmMacroExportMore, "macros"},
-};
 
 } // namespace
 
@@ -163,14 +153,5 @@ void TMainWindow::RegisterCommands() {
     RegisterSoundCommands(map, Sound);
     RegisterDesktopCommands(map, Inject, *this, Platform);
     RegisterFileCommands(map, TallyFiles);
-
-    // Whatever no subsystem has taken yet keeps a row that does nothing.
-    for (const TPlannedRange& p : PlannedRows) {
-        TCommandRow row;
-        row.Space = p.Space;
-        row.First = p.First;
-        row.Last = p.Last;
-        row.Owner = p.Owner;
-        map.Add(std::move(row));
-    }
+    RegisterMacroCommands(map, MacroStore);
 }

@@ -29,7 +29,7 @@ TMainWindow::TMainWindow(TPlatform& platform)
     for (auto& m : Calc.State.Memory)
         m = 0;
     Sound.LoadClips(AppOptions.ProgramDir);
-    // The macro set is loaded here once macros exist.
+    MacroStore.LoadMacros();
     for (bool& used : Calc.State.TaxKeyUsed)
         used = false;
     Calc.State.DisplayText = "0";
@@ -74,7 +74,7 @@ void TMainWindow::Create() {
     if (CoreOptions.AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
     Sound.ShowToggleMarks();
     Calc.SetDisplayMode(StoredMode);
-    // The macro menus are refilled here once macros exist.
+    MacroStore.RebuildMacroMenus();
     Calc.UpdateTaxButtons();
 }
 
@@ -126,8 +126,9 @@ void TMainWindow::SaveSettings() {
     s.AutoSub = CoreOptions.AutoSubtotal;
     s.OptionCount = RollOptions.DisplayEntryCount;
     s.SubTotals = RollOptions.AllSubTotals;
-    s.Say = CoreOptions.Say;
-    s.Mode = CoreOptions.DisplayMode;
+    // The user's own choices, also when a macro run has switched some for itself.
+    s.Say = Sound.UsersToggles();
+    s.Mode = MacroStore.UsersDisplayMode();
     s.Tax = CoreOptions.TaxRate[0];
     s.Tax2 = CoreOptions.TaxRate[1];
     s.Tax3 = CoreOptions.TaxRate[2];

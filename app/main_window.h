@@ -7,6 +7,7 @@
 #include "desktop/desktop_host.h"
 #include "desktop/inject.h"
 #include "files/tally_files.h"
+#include "macros/macros.h"
 #include "platform/command_map.h"
 #include "platform/platform.h"
 #include "print/tally_printer.h"
@@ -27,7 +28,8 @@ class TMainWindow final : public TWindowEvents,
                           public TRollEditHost,
                           public TPrintHost,
                           public TDesktopHost,
-                          public TFileHost {
+                          public TFileHost,
+                          public TMacroHost {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -43,8 +45,8 @@ public:
     void AfterShow(const std::string& fileToOpen);
 
     // Look the id up in the command map and run its row; ids without a row do nothing.
-    void DispatchCommand(int commandId);
-    void DispatchControl(int controlId, int notification);
+    void DispatchCommand(int commandId) override;
+    void DispatchControl(int controlId, int notification) override;
     const TCommandMap& CommandMap() const { return Commands; }
 
     void UpdateMenuState();
@@ -72,6 +74,7 @@ public:
     TVoice& Voice() { return Sound; }
     TInject& Injector() { return Inject; }
     TTallyFiles& Files() { return TallyFiles; }
+    TMacros& Macros() { return MacroStore; }
     TTallyListBox& ListBox() override { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
@@ -144,6 +147,10 @@ public:
     void ShowCaption(const std::string& caption) override;
     void ScrollRollToEnd() override;
 
+    // What the macros ask of the window (Services, Window, Calculator, the dispatchers,
+    // SelectedLine and RepaintRollView above serve them too).
+    TSpeech& Speech() override { return Sound; }
+
 private:
     void RegisterCommands();
 
@@ -164,6 +171,7 @@ private:
     bool StoredOnTop = false;
     TFindState FindState;
     TInject Inject{*this, Platform, Platform.DesktopWindows()};
+    TMacros MacroStore{*this};
     // Goes first, so that its writing is done before anything else goes.
     TTallyFiles TallyFiles{*this};
 };

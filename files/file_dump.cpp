@@ -12,10 +12,12 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: tapewise-file show|csv|json FILE\n"
-                              "  show  the tape as the clipboard has it\n"
-                              "  csv   one row per line of the roll, for spreadsheets\n"
-                              "  json  every field exactly as the file holds it\n";
+constexpr const char* Usage =
+    "usage: tapewise-file show|csv|json FILE\n"
+    "  FILE  a tally file (.TWC), the macro file (TAPEWISE.TWM) or an exported macro (.TWE)\n"
+    "  show  the tape as the clipboard has it, or the macros defined\n"
+    "  csv   one row per line of the roll (per macro defined), for spreadsheets\n"
+    "  json  every field exactly as the file holds it\n";
 
 std::string Hex(const TExtendedBytes& bytes) {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -26,6 +28,8 @@ std::string Hex(const TExtendedBytes& bytes) {
     }
     return out;
 }
+
+} // namespace
 
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
@@ -59,17 +63,18 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
-const char* Bool(bool on) {
-    return on ? "true" : "false";
-}
-
-// A field of a spreadsheet row, quoted when it holds a separator, a quote or a line break.
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string out = "\"";
     for (char c : text)
         out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
+}
+
+namespace {
+
+const char* Bool(bool on) {
+    return on ? "true" : "false";
 }
 
 // The shortest decimal text that reads back as exactly the same number.
@@ -189,15 +194,8 @@ TDump DumpTally(std::string_view bytes, TDumpFormat format) {
     return dump;
 }
 
-// The kinds of file, told apart by the magic string they begin with. The macro file and
-// exported macros join here once they exist.
-struct TFileKind {
-    std::string_view Magic;
-    TDump (*Dump)(std::string_view bytes, TDumpFormat format);
-};
-constexpr TFileKind Kinds[] = {
-    {TallyMagic, DumpTally},
-};
+// The kind of file this library reads itself.
+constexpr TFileKind TallyKind = {TallyMagic, DumpTally};
 
 TDump NotOurs(TDumpFormat format, int message) {
     TDump dump;
@@ -212,7 +210,7 @@ TDump NotOurs(TDumpFormat format, int message) {
 
 } // namespace
 
-TDump DumpFile(const std::string& path, TDumpFormat format) {
+TDump DumpFile(const std::string& path, TDumpFormat format, std::span<const TFileKind> moreKinds) {
     const TFileBytes file = ReadFileBytes(path);
     TDump dump;
     if (file.Status != rsRead) {
@@ -221,20 +219,22 @@ TDump DumpFile(const std::string& path, TDumpFormat format) {
         TObjectReader in(file.Bytes);
         const std::optional<std::string> magic = in.ReadRawString();
         dump = NotOurs(format, strNotTallyFile);
-        for (const TFileKind& kind : Kinds)
+        if (magic && *magic == TallyKind.Magic) dump = TallyKind.Dump(file.Bytes, format);
+        for (const TFileKind& kind : moreKinds)
             if (magic && *magic == kind.Magic) dump = kind.Dump(file.Bytes, format);
     }
     if (dump.Message) dump.Error = LoadString(dump.Message);
     return dump;
 }
 
-int RunFileTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int RunFileTool(const std::vector<std::string>& args, std::string& out, std::string& err,
+                std::span<const TFileKind> moreKinds) {
     static const std::pair<std::string_view, TDumpFormat> Commands[] = {
         {"show", dfShow}, {"csv", dfCsv}, {"json", dfJson}};
     if (args.size() == 2) {
         for (const auto& [name, format] : Commands) {
             if (args[0] != name) continue;
-            TDump dump = DumpFile(args[1], format);
+            TDump dump = DumpFile(args[1], format, moreKinds);
             out = std::move(dump.Out);
             if (dump.Message) err = "tapewise-file: " + args[1] + ": " + dump.Error + "\n";
             return dump.Message;

@@ -30,6 +30,9 @@ enum TControlStyle : std::uint32_t {
     csVScroll = 1u << 9, // vertical scroll bar always shown
     csNotify = 1u << 10, // reports clicks and double clicks
     csHidden = 1u << 11,
+    // A multi-line edit field takes Enter as a new line instead of pressing the default
+    // button.
+    csWantReturn = 1u << 12,
 };
 
 struct TControlTemplate {

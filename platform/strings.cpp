@@ -53,6 +53,7 @@ constexpr std::pair<int, const char*> Table[] = {
     {47, "The printer font is too large for the page"},
     {48, "Tapewise did not close normally last time. Restore its tally roll of %d lines?"},
     {49, "Tapewise"},
+    {50, "The file it could not load is kept as %s."},
 };
 
 } // namespace

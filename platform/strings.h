@@ -53,4 +53,5 @@ enum : int {
     strNoInjectTarget = 43,
     strRestoreRunningTape = 48, // "%d" takes the number of lines
     strProgramName = 49,
+    strDamagedMacrosKept = 50, // "%s" takes the path of the file kept
 };

@@ -167,6 +167,13 @@ void TVoice::EndMacroRun() {
     CoreOptions.Say.Results = Unmuted.Results;
 }
 
+TSayOptions TVoice::UsersToggles() const {
+    if (!Muted) return CoreOptions.Say;
+    TSayOptions users = Unmuted;
+    users.Macros = CoreOptions.Say.Macros;
+    return users;
+}
+
 bool TVoice::ToggleCommand(int commandId) {
     bool* flag = nullptr;
     switch (commandId) {

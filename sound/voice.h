@@ -36,6 +36,8 @@ public:
     void SayNumber(const std::string& text) override;
     void BeginMacroRun() override;
     void EndMacroRun() override;
+    // The toggles as the user set them, also while a run has muted three of them.
+    TSayOptions UsersToggles() const;
 
     // Commands 3800 to 3803: inverts the toggle and its check mark. False for other commands.
     bool ToggleCommand(int commandId);

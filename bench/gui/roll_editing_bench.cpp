@@ -7,6 +7,7 @@
 //   build/main/tapewise_gui_bench --benchmark_filter=RollEditing
 #include "app/command_ids.h"
 #include "app/main_window.h"
+#include "macros/macro_file.h"
 #include "platform/qt/qt_platform.h"
 #include "roll/find.h"
 #include "tests/support/scoped_env.h"
@@ -51,6 +52,9 @@ struct TFullRoll {
     // A roll of `lines` lines: varied values and operators, a total now and then.
     explicit TFullRoll(std::size_t lines = TTallyRoll::MaxLines) {
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
+        // The data folder too, with a macro file, so that nothing asks at start.
+        Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        WriteMacroFile((Folder.Path() / "data" / "TAPEWISE.TWM").string(), TMacroSet{});
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();

@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
+#include "macros/macro_file.h"
 #include "platform/paths.h"
 #include "platform/qt/qt_platform.h"
 #include "tests/support/scoped_env.h"
@@ -37,6 +38,9 @@ struct TWindowUnderTest {
 
     TWindowUnderTest() {
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
+        // The data folder too, with a macro file, so that nothing asks at start.
+        Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        WriteMacroFile((Folder.Path() / "data" / "TAPEWISE.TWM").string(), TMacroSet{});
         AppOptions.ProgramDir = RunningProgramDir(); // the voice clips lie beside the benchmark
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "files/background_writer.h"
 #include "files/tally_file.h"
+#include "macros/macro_file.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/safe_file.h"
 #include "tests/support/scoped_env.h"
@@ -51,6 +52,7 @@ struct TFilesWindow {
     TFilesWindow() {
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        WriteMacroFile((Folder.Path() / "data" / "TAPEWISE.TWM").string(), TMacroSet{});
         WriteFileText(Path, FullRollFile());
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();

@@ -186,6 +186,7 @@ QWidget* TQtControls::CreateEdit(const TControlTemplate& control) {
         auto* multi = new TQtMultiLineEdit(&Parent);
         multi->SetText(ToQString(control.Text));
         multi->setReadOnly(control.Style & csReadOnly);
+        multi->SetWantReturn(control.Style & csWantReturn);
         multi->setVerticalScrollBarPolicy((control.Style & csVScroll) ? Qt::ScrollBarAsNeeded
                                                                       : Qt::ScrollBarAlwaysOff);
         multi->setFrameStyle((control.Style & csBorder) ? (QFrame::Box | QFrame::Plain)

@@ -4,6 +4,7 @@
 #include "platform/qt/qt_convert.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,8 +20,8 @@ constexpr int nfSelectionChanged = 1;
 
 TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
     : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events) {
-    // Not a tab stop, but a click moves the focus here (one way out of the title box).
-    setFocusPolicy(Qt::ClickFocus);
+    // A click moves the focus here (one way out of the title box); Tab only to a tab stop.
+    setFocusPolicy((style & csTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     setFrameStyle((style & csBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
     setVerticalScrollBarPolicy((style & csVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
@@ -219,11 +220,60 @@ void TQtList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const int index = LineAt(static_cast<int>(event->position().y()));
         if (index < 0) return;
-        Select(index);
-        if (Style & csNotify) Events.OnControl(ControlId, nfSelectionChanged);
+        SelectByUser(index);
     } else if (event->button() == Qt::RightButton) {
         Events.OnListRightButton(ControlId, true);
     }
+}
+
+void TQtList::SelectByUser(int index) {
+    Select(index);
+    if (Style & csNotify) Events.OnControl(ControlId, nfSelectionChanged);
+}
+
+void TQtList::keyPressEvent(QKeyEvent* event) {
+    if (!(Style & csTabStop) || Lines.Count() == 0 ||
+        (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int last = Lines.Count() - 1;
+    const int at = SelectedIndex;
+    // A page is as many lines as the first visible one and those below it that fit.
+    auto pageFrom = [this](int from, int step) {
+        long long room = VisibleHeight();
+        int to = from;
+        while (to + step >= 0 && to + step < Lines.Count() &&
+               (room -= Lines.Height(to + step)) >= 0)
+            to += step;
+        return to;
+    };
+    int next = at;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        next = at < 0 ? 0 : std::min(at + 1, last);
+        break;
+    case Qt::Key_Up:
+        next = at < 0 ? 0 : std::max(at - 1, 0);
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = last;
+        break;
+    case Qt::Key_PageDown:
+        next = pageFrom(std::max(at, 0), 1);
+        break;
+    case Qt::Key_PageUp:
+        next = pageFrom(std::max(at, 0), -1);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (next != at) SelectByUser(next);
 }
 
 void TQtList::mouseReleaseEvent(QMouseEvent* event) {

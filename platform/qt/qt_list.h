@@ -7,7 +7,8 @@
 // into view. OnDrawItem gets rectangles in the list's inner area (0 at its left, scroll bar
 // excluded), a painter clipped to the line and a canvas starting in the OnControlColor colours.
 // Clicks on a line select it and, with csNotify, report 1 (selection changed) or
-// nfDoubleClicked.
+// nfDoubleClicked. A list with csTabStop takes the focus with Tab, and its arrow keys, Page Up,
+// Page Down, Home and End move the selection as clicks would.
 #pragma once
 
 #include "platform/list_lines.h"
@@ -52,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int Measure(int index);
@@ -61,6 +63,8 @@ private:
     void Relayout();
     void RepaintLine(int index);
     int LineAt(int viewportY) const;
+    // Selects a line as a click on it would, and reports it.
+    void SelectByUser(int index);
 
     int ControlId;
     std::uint32_t Style;

@@ -30,7 +30,7 @@ QString TQtMultiLineEdit::Text() const {
 
 void TQtMultiLineEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (event->modifiers() & Qt::ControlModifier) {
+        if (WantReturn || (event->modifiers() & Qt::ControlModifier)) {
             insertPlainText(QStringLiteral("\n"));
             event->accept();
         } else {

@@ -1,6 +1,6 @@
 // An editable multi-line text field. Its text has CR LF line breaks, as the old edit fields
 // gave, and its limit counts each break as two characters. Enter is left to the dialog
-// (its default button); Ctrl+Enter starts a new line.
+// (its default button) unless the field wants it; Ctrl+Enter starts a new line.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -11,6 +11,8 @@ public:
     explicit TQtMultiLineEdit(QWidget* parent);
 
     void SetLimit(int limit);
+    // Enter starts a new line, as Ctrl+Enter does (the csWantReturn style).
+    void SetWantReturn(bool wants) { WantReturn = wants; }
     void SetText(const QString& text);
     QString Text() const;
 
@@ -21,4 +23,5 @@ private:
     void EnforceLimit();
 
     int Limit = 0; // 0: none
+    bool WantReturn = false;
 };

@@ -45,6 +45,11 @@ TQtWindow::TQtWindow(TQtWindow* owner, const TDialogTemplate& tmpl, TWindowEvent
     frame->OnEnter = [this] { ClickDefault(); };
     frame->OnCancel = [this] { ClickCancel(); };
     frame->setModal(true);
+    if (!(tmpl.Style & wsSysMenu)) {
+        // Without a system menu the title bar has no close button either.
+        frame->setWindowFlag(Qt::WindowSystemMenuHint, false);
+        frame->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
     Dialog = frame.get();
     Top = std::move(frame);
     Build(tmpl, *Top);

@@ -3,9 +3,17 @@ xdotool, the clipboard through xclip, pictures through ImageMagick's import."""
 
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
+
+
+def empty_macro_file():
+    """The bytes of a macro file of 256 undefined macros, as a first start writes it."""
+    record = struct.pack("<HHHHH", 1002, 0, 0, 0, 0)
+    return (struct.pack("<H", 16) + b"RQD482916TPWSMAC" + struct.pack("<HHHH", 50, 256, 256, 256)
+            + record * 256)
 
 
 class Skipped(Exception):
@@ -57,13 +65,20 @@ class App:
     """One run of the program with its own settings and data folders."""
 
     def __init__(self, display, binary, windir=None, datadir=None, env=None, args=(),
-                 caption="^Tapewise$"):
-        """env: more environment for the program (QT_SCALE_FACTOR, QT_FONT_DPI...)."""
+                 caption="^Tapewise$", macro_file=True):
+        """env: more environment for the program (QT_SCALE_FACTOR, QT_FONT_DPI...).
+        macro_file: puts a macro file of undefined macros in the data folder unless one is
+        there, so that the start asks nothing; False leaves the folder as it is."""
         self.display = display
         self.binary = binary
         self.owns_dirs = windir is None
         self.windir = windir or tempfile.mkdtemp(prefix="tw-win-")
         self.datadir = datadir or tempfile.mkdtemp(prefix="tw-data-")
+        macros = os.path.join(self.datadir, "TAPEWISE.TWM")
+        if macro_file and not os.path.lexists(macros):
+            os.makedirs(self.datadir, exist_ok=True)
+            with open(macros, "wb") as f:
+                f.write(empty_macro_file())
         env = dict(display.env, TAPEWISE_WINDIR=self.windir, TAPEWISE_DATADIR=self.datadir,
                    LANG="C.UTF-8", LC_ALL="C.UTF-8") | (env or {})
         self.env = env

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, run
+from harness import App, empty_macro_file, run
 
 INJECT_TARGET_GONE = "Target for Inject no longer active"
 NO_INJECT_TARGET = ('No Valid Inject Target Defined - Use "Define Inject Target" from the '
@@ -353,6 +353,8 @@ def test_handover_with_a_bad_directory_shows_the_box_and_ends_well(display, bina
 def test_handover_of_the_build_starts_the_program_built_beside_it(display, binary):
     launcher = os.path.join(os.path.dirname(binary), "handover")
     windir, datadir = tempfile.mkdtemp(prefix="tw-win-"), tempfile.mkdtemp(prefix="tw-data-")
+    with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+        f.write(empty_macro_file())
     env = dict(display.env, TAPEWISE_WINDIR=windir, TAPEWISE_DATADIR=datadir)
     try:
         expect(subprocess.run([launcher], env=env, timeout=10).returncode, 0, "exit code")

@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import time
 
+from harness import empty_macro_file
 from test_window import expect
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -41,6 +42,9 @@ def test_run_without_a_display_says_so_and_ctrl_c_keeps_the_settings(display, bi
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
     env.update(TAPEWISE_WINDIR=windir, TAPEWISE_DATADIR=os.path.join(windir, "data"))
+    os.makedirs(env["TAPEWISE_DATADIR"])
+    with open(os.path.join(env["TAPEWISE_DATADIR"], "TAPEWISE.TWM"), "wb") as f:
+        f.write(empty_macro_file())
     # Its own session and process group, as a terminal gives the command it runs.
     script = subprocess.Popen([os.path.join(ROOT, "scripts", "run")], env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,

@@ -379,6 +379,11 @@ void TFakeWindow::PressEnter() {
 
 void TFakeWindow::PressEscape() {
     Note("esc");
+    // A dialog without a Cancel button hears of Esc as button 2 all the same.
+    if (!Controls.count(daCancel)) {
+        if (TWindowEvents* owner = Live("esc")) owner->OnControl(daCancel, nfClicked);
+        return;
+    }
     Click(daCancel);
 }
 
@@ -651,7 +656,7 @@ int TFakePlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialo
             // Nobody answers: the user presses Esc, and if even that does not end it the
             // dialog is taken away.
             dialog.Note("unscripted");
-            if (dialog.Controls.count(daCancel)) dialog.PressEscape();
+            dialog.PressEscape();
             if (!dialog.EndCode) dialog.EndDialog(daCancel);
             break;
         }

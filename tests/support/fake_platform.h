@@ -165,7 +165,7 @@ public:
     void Click(int id);
     void DoubleClick(int id);
     void PressEnter();  // a dialog's default button
-    void PressEscape(); // button 2
+    void PressEscape(); // button 2, heard as such also by a dialog without one
     void SendCommand(int commandId);
     // Opens the item's popup (OnMenuPopup) and, if the item is then enabled, chooses it.
     bool ChooseMenuItem(int commandId);

@@ -1,10 +1,12 @@
-// A main window on the fake platform, with its settings in a temporary folder, voice clips
-// beside the program, and every process-wide option put back around each test.
+// A main window on the fake platform, with its settings in a temporary folder, a macro file of
+// undefined macros in its data folder, voice clips beside the program, and every process-wide
+// option put back around each test.
 #pragma once
 
 #include "app/app_options.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
+#include "macros/macro_file.h"
 #include "roll/roll_options.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
@@ -35,6 +37,8 @@ protected:
         ResetWindowGlobals();
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
+        // Tests of the first start remove it.
+        WriteMacroFile(MacroPath(), TMacroSet{});
         WriteTestClips(Folder.Path() / "program");
         AppOptions.ProgramDir = ProgramFolder();
     }
@@ -50,6 +54,7 @@ protected:
     }
 
     std::string SettingsFile() const { return Folder / "TAPEWISE.INI"; }
+    std::string MacroPath() const { return (Folder.Path() / "data" / "TAPEWISE.TWM").string(); }
 
     // Constructs, creates and shows the window as start-up does.
     void Start() {

@@ -1,0 +1,30 @@
+// What the macros need of the main window that owns them.
+#pragma once
+
+class TCalculator;
+class TPlatform;
+class TSpeech;
+class TWindow;
+
+class TMacroHost {
+public:
+    virtual ~TMacroHost() = default;
+
+    // Message boxes, the cursor, the dialogs and the file dialogs; there from the start.
+    virtual TPlatform& Services() = 0;
+    // The owner of the dialogs, with the register buttons and the menu; only once it exists.
+    virtual TWindow& Window() = 0;
+    // The memory registers and the displays.
+    virtual TCalculator& Calculator() = 0;
+    // Muted around a run unless Say Macros is on.
+    virtual TSpeech& Speech() = 0;
+
+    // As a click on a control of the window, and as a command of the menu or the keyboard.
+    virtual void DispatchControl(int controlId, int notification) = 0;
+    virtual void DispatchCommand(int commandId) = 0;
+
+    // The roll view: the selected line (-1 for none, and it may name no line of the roll),
+    // and a repaint of it.
+    virtual int SelectedLine() = 0;
+    virtual void RepaintRollView() = 0;
+};

@@ -1,0 +1,315 @@
+#include "macros/macros.h"
+#include "core/options.h"
+
+#include "core/calculator.h"
+#include "core/keypad_ids.h"
+#include "macros/macro_dialogs.h"
+#include "macros/macro_file.h"
+#include "macros/macro_ids.h"
+#include "platform/ansi_text.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/safe_file.h"
+#include "platform/strings.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* ExchangeFilter = "Tpws Macro Exp (*.TWE)";
+constexpr const char* ExchangeSuffix = "twe";
+constexpr const char* MoreText = "More...";
+
+int ActionWord(TMacroAction action) {
+    switch (action) {
+    case maExecute:
+        return strExecute;
+    case maDefine:
+        return strDefine;
+    case maImport:
+        return strImport;
+    case maExport:
+        return strExport;
+    }
+    return strExecute;
+}
+
+bool IsMacroNumber(int n) {
+    return n >= 1 && n < TMacroSet::Count;
+}
+
+} // namespace
+
+// ---- the run frame
+
+// Everything a run switches for itself, given back on every way out of it: MacroRunning,
+// Currency as two places (the mode value only; nothing on screen changes) and, unless Say
+// Macros is on, the three speech toggles.
+class TMacros::TRunFrame {
+public:
+    TRunFrame(TMacros& macros, TSpeech& speech) : Macros(macros), Speech(speech) {
+        Macros.Run = this;
+        CoreOptions.MacroRunning = true;
+        if (CoreOptions.DisplayMode == dmCurrency) {
+            CoreOptions.DisplayMode = dmTwoPlaces;
+            SwitchedMode = true;
+        }
+        Speech.BeginMacroRun();
+    }
+    ~TRunFrame() {
+        if (SwitchedMode) CoreOptions.DisplayMode = dmCurrency;
+        Speech.EndMacroRun();
+        CoreOptions.MacroRunning = false;
+        Macros.Run = nullptr;
+    }
+    TRunFrame(const TRunFrame&) = delete;
+    TRunFrame& operator=(const TRunFrame&) = delete;
+
+    bool SwitchedMode = false;
+
+private:
+    TMacros& Macros;
+    TSpeech& Speech;
+};
+
+TDisplayMode TMacros::UsersDisplayMode() const {
+    return Run && Run->SwitchedMode ? dmCurrency : CoreOptions.DisplayMode;
+}
+
+// ---- the set and its file
+
+void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
+    Host.Services().MessageBox(owner, text, LoadString(strError), TMsgIcon::Stop, TMsgButtons::Ok);
+}
+
+bool TMacros::KeepDamagedFile() {
+    // Replaces a file kept earlier; a name that is no file of ours (a folder, say) stays.
+    DamagedInPlace = std::rename(MacroFile.c_str(), DamagedMacroFilePath(MacroFile).c_str()) != 0;
+    return !DamagedInPlace;
+}
+
+void TMacros::LoadMacros() {
+    MacroFile = MacroFilePath();
+    const TFileBytes file = ReadFileBytes(MacroFile);
+    if (file.Status == rsRead) {
+        TMacroFileRead read = ParseMacroFile(file.Bytes);
+        if (read.Taken) {
+            Macros = std::move(read.Set);
+            return;
+        }
+    }
+    Macros = TMacroSet{};
+    // Nothing the user wrote is lost to a start: a file that is there is kept aside first.
+    std::string kept;
+    if (file.Status != rsMissing && KeepDamagedFile()) {
+        kept = LoadString(strDamagedMacrosKept);
+        if (const std::size_t at = kept.find("%s"); at != std::string::npos)
+            kept.replace(at, 2, DamagedMacroFilePath(MacroFile));
+    }
+    ShowMessage(nullptr, LoadString(strCannotLoadMacros) + (kept.empty() ? "" : ". " + kept));
+    SaveMacros();
+}
+
+void TMacros::SaveMacros() {
+    TPlatform& platform = Host.Services();
+    platform.SetCursor(TCursor::Busy);
+    const bool saved = (!DamagedInPlace || KeepDamagedFile()) && WriteMacroFile(MacroFile, Macros);
+    platform.SetCursor(TCursor::Arrow);
+    if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+}
+
+std::string TMacros::MenuLabel(int n) const {
+    const TMacro& macro = Macros[n];
+    if (macro.MenuText) return ShownMenuText(*macro.MenuText);
+    return WithNumber(LoadString(strMacroUndefined), n);
+}
+
+void TMacros::RebuildMacroMenus() {
+    TMenu* menu = Host.Window().Menu();
+    if (!menu) return;
+    std::vector<TMenuItem> items(MenuMacroCount + 1);
+    for (int n = 1; n <= MenuMacroCount; ++n)
+        items[n - 1].Text = MenuLabel(n);
+    items[MenuMacroCount].Text = MoreText;
+    struct TSubmenu {
+        int Position, First, More;
+    };
+    for (const TSubmenu sub : {TSubmenu{mpMacroExecute, cmMacroExecuteFirst, cmMacroExecuteMore},
+                               TSubmenu{mpMacroDefine, cmMacroDefineFirst, cmMacroDefineMore},
+                               TSubmenu{mpMacroImport, cmMacroImportFirst, cmMacroImportMore},
+                               TSubmenu{mpMacroExport, cmMacroExportFirst, cmMacroExportMore}}) {
+        for (int n = 1; n <= MenuMacroCount; ++n)
+            items[n - 1].Id = sub.First + n - 1;
+        items[MenuMacroCount].Id = sub.More;
+        menu->ReplaceItems(mpMacrosMenu, sub.Position, items);
+    }
+}
+
+// ---- running
+
+void TMacros::ExecuteMacro(int n) {
+    // A held F-key, or a key handled inside a run, must not start a run within the run.
+    if (!IsMacroNumber(n) || Run) return;
+    const TMacro& macro = Macros[n];
+    if (!macro.Keystrokes) return;
+    // The run reads its own copy, one byte a character, whatever happens to the macro.
+    const std::string keys = Utf8ToAnsi(*macro.Keystrokes);
+    TRunFrame frame(*this, Host.Speech());
+    TKeystrokeReader reader(keys);
+    while (const std::optional<TKeystrokeAction> action = reader.Next())
+        Perform(*action);
+}
+
+void TMacros::Perform(const TKeystrokeAction& action) {
+    switch (action.Kind) {
+    case kkClick:
+        Host.DispatchControl(action.Id, nfClicked);
+        break;
+    case kkCommand:
+        Host.DispatchCommand(action.Id);
+        break;
+    case kkNote:
+        NoteOnSelectedLine(action.Text, action.OnResult);
+        break;
+    case kkSelectMemory:
+        SelectRegister(action.Id);
+        break;
+    case kkAskNumber:
+        AskNumber(action.Text);
+        break;
+    }
+}
+
+void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
+    TTallyRoll& roll = *Host.Calculator().State.Roll;
+    const int s = Host.SelectedLine();
+    // The lines between calculations carry no note, as for the Notes command.
+    if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
+    SetNote(roll[s], AnsiToUtf8(text), onResult);
+    Host.RepaintRollView();
+}
+
+void TMacros::SelectRegister(int n) {
+    TWindow& window = Host.Window();
+    for (int id = idMemoryFirst; id <= idMemoryLast; ++id)
+        window.SetChecked(id, false);
+    window.SetChecked(idMemoryFirst + n, true);
+    Host.DispatchControl(idMemoryFirst + n, nfClicked);
+}
+
+void TMacros::AskNumber(std::string_view prompt) {
+    TQueryDialog dialog(Host.Services(), AnsiToUtf8(prompt));
+    Host.Services().RunDialog(&Host.Window(), QueryTemplate(), dialog);
+    // Cancelled, the answer is empty, which counts as 0.
+    long double value = 0;
+    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value) != 0) value = 0;
+    TCalculator& calc = Host.Calculator();
+    calc.State.MemoryText = FormatNumber(value, opStart, false);
+    calc.StoreMemoryText();
+    calc.UpdateDisplays();
+}
+
+// ---- definition and choice
+
+void TMacros::DefineMacro(int n) {
+    if (!IsMacroNumber(n)) return;
+    TMacroRecord record = RecordOf(Macros[n]);
+    TMacroDialog dialog(n, record);
+    if (Host.Services().RunDialog(&Host.Window(), MacroTemplate(), dialog) != daOk) return;
+    Macros.Replace(n, MacroOf(std::move(record)));
+    SaveMacros();
+    RebuildMacroMenus();
+}
+
+int TMacros::ChooseMacro(TMacroAction action) {
+    TMacroSelectDialog dialog(LoadString(ActionWord(action)), Macros);
+    return Host.Services().RunDialog(&Host.Window(), MacroSelectTemplate(), dialog);
+}
+
+void TMacros::ChooseAndAct(TMacroAction action) {
+    const int code = ChooseMacro(action);
+    if (code >= FirstMacroChoice) Act(action, code - FirstMacroChoice + 1);
+}
+
+void TMacros::Act(TMacroAction action, int n) {
+    switch (action) {
+    case maExecute:
+        return ExecuteMacro(n);
+    case maDefine:
+        return DefineMacro(n);
+    case maImport:
+        return ImportMacro(n);
+    case maExport:
+        return ExportMacro(n);
+    }
+}
+
+// ---- export and import
+
+TFileDialogRequest TMacros::ExchangeRequest() const {
+    TFileDialogRequest request;
+    request.Title = LoadString(strExportMacroTitle); // both dialogs have this title
+    request.Filter = ExchangeFilter;
+    request.DefaultSuffix = ExchangeSuffix;
+    std::error_code error;
+    request.Folder = !LastFolder.empty() && std::filesystem::is_directory(LastFolder, error)
+                         ? LastFolder
+                         : HomeDir();
+    return request;
+}
+
+void TMacros::ExportMacro(int n) {
+    if (!IsMacroNumber(n)) return;
+    TPlatform& platform = Host.Services();
+    if (const std::optional<std::string> chosen =
+            platform.SaveFile(&Host.Window(), ExchangeRequest())) {
+        LastFolder = std::filesystem::path(*chosen).parent_path().string();
+        platform.SetCursor(TCursor::Busy);
+        const bool saved = WriteExportFile(*chosen, Macros[n]);
+        platform.SetCursor(TCursor::Arrow);
+        if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+    }
+    RebuildMacroMenus();
+}
+
+void TMacros::ImportMacro(int n) {
+    if (!IsMacroNumber(n)) return;
+    TPlatform& platform = Host.Services();
+    const std::optional<std::string> chosen = platform.OpenFile(&Host.Window(), ExchangeRequest());
+    if (!chosen) return;
+    LastFolder = std::filesystem::path(*chosen).parent_path().string();
+    // Read and checked whole first: slot n changes only for a macro read completely.
+    TExportRead read = ReadExportFile(*chosen);
+    if (read.Message != 0) return ShowMessage(&Host.Window(), LoadString(read.Message));
+    Macros.Replace(n, std::move(read.Macro));
+    SaveMacros();
+    RebuildMacroMenus();
+}
+
+// ---- commands
+
+void RegisterMacroCommands(TCommandMap& map, TMacros& macros) {
+    auto row = [](int first, int last, std::function<bool(int)> action) {
+        TCommandRow r;
+        r.Space = TIdSpace::Command;
+        r.First = first;
+        r.Last = last;
+        r.Action = std::move(action);
+        r.Owner = "macros";
+        return r;
+    };
+    struct TActionRows {
+        TMacroAction Action;
+        int First, Last, More;
+    };
+    for (const TActionRows a :
+         {TActionRows{maExecute, cmMacroExecuteFirst, cmMacroExecuteLast, cmMacroExecuteMore},
+          TActionRows{maDefine, cmMacroDefineFirst, cmMacroDefineLast, cmMacroDefineMore},
+          TActionRows{maImport, cmMacroImportFirst, cmMacroImportLast, cmMacroImportMore},
+          TActionRows{maExport, cmMacroExportFirst, cmMacroExportLast, cmMacroExportMore}}) {
+        map.Add(row(a.First, a.Last,
+                    Acts([&macros, a](int id) { macros.Act(a.Action, id - a.First + 1); })));
+        map.Add(row(a.More, a.More, Acts([&macros, a] { macros.ChooseAndAct(a.Action); })));
+    }
+}
