@@ -214,16 +214,18 @@ TDump NotOurs(TDumpFormat format, int message) {
 
 TDump DumpFile(const std::string& path, TDumpFormat format) {
     const TFileBytes file = ReadFileBytes(path);
-    TDump dump;
-    if (file.Status != rsRead) {
-        dump = NotOurs(format, file.TooLarge ? strFileReadFailed : strNotTallyFile);
-    } else {
-        TObjectReader in(file.Bytes);
-        const std::optional<std::string> magic = in.ReadRawString();
-        dump = NotOurs(format, strNotTallyFile);
-        for (const TFileKind& kind : Kinds)
-            if (magic && *magic == kind.Magic) dump = kind.Dump(file.Bytes, format);
-    }
+    if (file.Status == rsRead) return DumpBytes(file.Bytes, format);
+    TDump dump = NotOurs(format, file.TooLarge ? strFileReadFailed : strNotTallyFile);
+    dump.Error = LoadString(dump.Message);
+    return dump;
+}
+
+TDump DumpBytes(std::string_view bytes, TDumpFormat format) {
+    TObjectReader in(bytes);
+    const std::optional<std::string> magic = in.ReadRawString();
+    TDump dump = NotOurs(format, strNotTallyFile);
+    for (const TFileKind& kind : Kinds)
+        if (magic && *magic == kind.Magic) dump = kind.Dump(bytes, format);
     if (dump.Message) dump.Error = LoadString(dump.Message);
     return dump;
 }

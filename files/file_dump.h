@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TDumpFormat { dfShow, dfCsv, dfJson };
@@ -17,6 +18,9 @@ struct TDump {
 
 // Reads the file at path, whatever kind of the program's files it is, and lays it out.
 TDump DumpFile(const std::string& path, TDumpFormat format);
+
+// The same from a file's bytes.
+TDump DumpBytes(std::string_view bytes, TDumpFormat format);
 
 // The command line "show FILE", "csv FILE" or "json FILE": writes what standard output and
 // standard error get, and gives the exit status: 0 for a file read completely, the message's
