@@ -46,8 +46,11 @@ protected:
 
     std::string SettingsFile() const { return Folder / "TAPEWISE.INI"; }
 
-    // Constructs, creates and shows the window as start-up does.
+    // Constructs, creates and shows the window as start-up does, which works out the program's
+    // folder: a reset of the globals between two runs clears it, and the voice clips would be
+    // looked for in whatever folder the test runs in.
     void Start() {
+        if (ProgramDir.empty()) ProgramDir = (Folder.Path() / "program").string() + "/";
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();
