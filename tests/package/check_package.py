@@ -140,9 +140,17 @@ def check_tools(root):
           "the installed tapewise-file shows a tally")
 
 
+def desktop_command(root):
+    """The desktop entry's Exec line as a launcher runs it without a file (%f dropped)."""
+    with open(os.path.join(root, "usr/share/applications/tapewise.desktop"), encoding="utf-8") as f:
+        entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+    return [word for word in entry["Exec"].split() if word != "%f"]
+
+
 def check_program(root):
-    """The installed program once: its window, the help file and a voice clip from its folder."""
-    binary = os.path.join(root, "usr/bin/tapewise")
+    """The installed program once, started as its desktop entry says with the package's bin/
+    first on the PATH: its window, the help file and a voice clip from its folder."""
+    command = desktop_command(root)
     display = Display()
     out = tempfile.mkdtemp(prefix="tw-wave-")
     windir = tempfile.mkdtemp(prefix="tw-win-")
@@ -150,9 +158,12 @@ def check_program(root):
         f.write("[Options]\nSayDigits=1\n")
     app = None
     try:
-        app = App(display, binary, windir=windir,
-                  env={"TAPEWISE_WAVE_OUT": out, "TAPEWISE_WAVE_FAST": "1"})
-        check(True, "the installed program shows its window")
+        path = os.path.join(root, "usr/bin") + os.pathsep + os.environ.get("PATH", "")
+        app = App(display, command[0], args=command[1:], windir=windir,
+                  env={"TAPEWISE_WAVE_OUT": out, "TAPEWISE_WAVE_FAST": "1", "PATH": path})
+        exe = os.readlink(f"/proc/{app.proc.pid}/exe")
+        check(exe == os.path.join(root, PROGRAM_DIR, "tapewise"),
+              f"the desktop entry ({' '.join(command)}) starts the installed program ({exe})")
         app.type("7")
         deadline = time.time() + 10
         while not glob.glob(os.path.join(out, "*-TW7.wav")) and time.time() < deadline:
