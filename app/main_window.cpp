@@ -18,6 +18,7 @@
 #include "roll/notes.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 TMainWindow::TMainWindow(TPlatform& platform)
@@ -141,7 +142,11 @@ void TMainWindow::SaveSettings() {
     s.TaxCLegend = CoreOptions.TaxLegend[2];
     TProfileFile profile(SettingsPath());
     WriteSettings(profile, s, RollPrinter.PrinterFont);
-    profile.Save(); // a settings file that cannot be written is not worth a message at exit
+    // A settings file that cannot be written is not worth a box at exit, but it is said where
+    // a terminal or the session's log shows it; the old file is still whole.
+    if (!profile.Save())
+        std::fprintf(stderr, "tapewise: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
+                     profile.Path().c_str());
 }
 
 // ---- colours and fonts

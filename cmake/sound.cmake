@@ -19,7 +19,6 @@ add_custom_command(OUTPUT ${TAPEWISE_CLIPS}
   VERBATIM)
 add_custom_target(tapewise_voice_clips ALL DEPENDS ${TAPEWISE_CLIPS})
 add_dependencies(tapewise tapewise_voice_clips)
-install(FILES ${TAPEWISE_CLIPS} DESTINATION ${CMAKE_INSTALL_LIBDIR}/tapewise)
 
 if(TAPEWISE_BENCH)
   # Speech at a real sound server; run under tests/e2e/null_sink.py.

@@ -212,17 +212,19 @@ TDump NotOurs(TDumpFormat format, int message) {
 
 TDump DumpFile(const std::string& path, TDumpFormat format, std::span<const TFileKind> moreKinds) {
     const TFileBytes file = ReadFileBytes(path);
-    TDump dump;
-    if (file.Status != rsRead) {
-        dump = NotOurs(format, file.TooLarge ? strFileReadFailed : strNotTallyFile);
-    } else {
-        TObjectReader in(file.Bytes);
-        const std::optional<std::string> magic = in.ReadRawString();
-        dump = NotOurs(format, strNotTallyFile);
-        if (magic && *magic == TallyKind.Magic) dump = TallyKind.Dump(file.Bytes, format);
-        for (const TFileKind& kind : moreKinds)
-            if (magic && *magic == kind.Magic) dump = kind.Dump(file.Bytes, format);
-    }
+    if (file.Status == rsRead) return DumpBytes(file.Bytes, format, moreKinds);
+    TDump dump = NotOurs(format, file.TooLarge ? strFileReadFailed : strNotTallyFile);
+    dump.Error = LoadString(dump.Message);
+    return dump;
+}
+
+TDump DumpBytes(std::string_view bytes, TDumpFormat format, std::span<const TFileKind> moreKinds) {
+    TObjectReader in(bytes);
+    const std::optional<std::string> magic = in.ReadRawString();
+    TDump dump = NotOurs(format, strNotTallyFile);
+    if (magic && *magic == TallyKind.Magic) dump = TallyKind.Dump(bytes, format);
+    for (const TFileKind& kind : moreKinds)
+        if (magic && *magic == kind.Magic) dump = kind.Dump(bytes, format);
     if (dump.Message) dump.Error = LoadString(dump.Message);
     return dump;
 }

@@ -29,6 +29,10 @@ struct TFileKind {
 TDump DumpFile(const std::string& path, TDumpFormat format,
                std::span<const TFileKind> moreKinds = {});
 
+// The same from a file's bytes.
+TDump DumpBytes(std::string_view bytes, TDumpFormat format,
+                std::span<const TFileKind> moreKinds = {});
+
 // The command line "show FILE", "csv FILE" or "json FILE": writes what standard output and
 // standard error get, and gives the exit status: 0 for a file read completely, the message's
 // number otherwise, 2 for a command line it does not take.

@@ -86,8 +86,14 @@ std::string_view CutToCharacters(std::string_view s, std::size_t maxLength) {
 TProfileFile::TProfileFile(std::string path) : FilePath(std::move(path)) {
     TFileBytes file = ReadFileBytes(FilePath);
     LoadFailed = file.Status == rsUnreadable;
-    const std::string& text = file.Bytes;
+    Parse(file.Bytes);
+}
 
+TProfileFile::TProfileFile(std::string path, std::string_view text) : FilePath(std::move(path)) {
+    Parse(text);
+}
+
+void TProfileFile::Parse(std::string_view text) {
     // A line ends at CR LF, LF or a lone CR; each line keeps its own end for writing back.
     std::string_view rest = text;
     while (!rest.empty()) {

@@ -20,6 +20,8 @@ public:
     // Loads the file; a missing or unreadable file (also anything but a regular file, and a
     // file too large to be settings) reads as empty.
     explicit TProfileFile(std::string path);
+    // The file's text as already read: for a reader that has the bytes in hand.
+    TProfileFile(std::string path, std::string_view text);
 
     const std::string& Path() const { return FilePath; }
 
@@ -57,6 +59,7 @@ private:
         std::size_t InsertAt; // where a new key of the section goes: after its last non-blank line
     };
 
+    void Parse(std::string_view text);
     TKeyPlace Find(std::string_view section, std::string_view key) const;
     std::string NewLineEnding() const;
 

@@ -144,8 +144,10 @@ void WriteRow(TProfileFile& profile, const TProfileRow& row) {
         const std::string_view cut = CutToCharacters(Target<std::string>(row), row.MaxLength);
         const TFileText stored =
             CutFileText(profile.ReadString(row.Section, row.Key, cut, Whole), row.MaxLength);
-        profile.WriteString(row.Section, row.Key,
-                            stored.Text == cut ? std::string_view(stored.Bytes) : cut);
+        // The bytes kept must read back as the same text on their own: Windows-1252 bytes
+        // that were told apart from UTF-8 only by what followed the cut would not.
+        const bool keepBytes = stored.Text == cut && CutFileText(stored.Bytes, Whole).Text == cut;
+        profile.WriteString(row.Section, row.Key, keepBytes ? std::string_view(stored.Bytes) : cut);
         return;
     }
     }

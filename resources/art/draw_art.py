@@ -4,7 +4,9 @@
     resources/art/draw_art.py [output folder]
 
 writes PIN.png, TARGET.png, TAPEWISE.png, TAPEWISE32.png and tapewise.png (a copy of the
-64-pixel icon for the desktop entry) into the resources folder, or into the folder given.
+64-pixel icon for the desktop entry) into the resources folder, or into the folder given, and
+the desktop's icons: icons/hicolor/NxN/apps/tapewise.png at 16, 32, 48, 64, 128 and 256 pixels
+and icons/hicolor/scalable/apps/tapewise.svg, the same shapes as a drawing.
 The PNG bytes are put together here with zlib, so the same script always gives the same
 files, with no tool or timestamp of the machine that ran it in them.
 """
@@ -163,22 +165,50 @@ def _near_polyline(x, y, points, half_width):
     return False
 
 
+# A shape: its bounding box, whether a point lies inside it, and the same shape as an SVG
+# element given its paint (the attributes of a colour).
+
+
+def _n(v):
+    """A coordinate as the drawing writes it: short, and the same on every machine."""
+    return f"{v:.3f}".rstrip("0").rstrip(".")
+
+
+def _points(points):
+    return " ".join(f"{_n(x)},{_n(y)}" for x, y in points)
+
+
 def round_rect(left, top, right, bottom, radius):
+    def svg(paint):
+        return (f'<rect x="{_n(left)}" y="{_n(top)}" width="{_n(right - left)}" '
+                f'height="{_n(bottom - top)}" rx="{_n(radius)}" {paint}/>')
+
     return (left, top, right, bottom), lambda x, y: _inside_round_rect(
         x, y, left, top, right, bottom, radius
-    )
+    ), svg
 
 
 def polygon(points):
     xs, ys = [p[0] for p in points], [p[1] for p in points]
-    return (min(xs), min(ys), max(xs), max(ys)), lambda x, y: _inside_polygon(x, y, points)
+
+    def svg(paint):
+        return f'<polygon points="{_points(points)}" fill-rule="evenodd" {paint}/>'
+
+    return (min(xs), min(ys), max(xs), max(ys)), lambda x, y: _inside_polygon(x, y, points), svg
 
 
 def polyline(points, width):
     xs, ys = [p[0] for p in points], [p[1] for p in points]
     h = width / 2
     box = (min(xs) - h, min(ys) - h, max(xs) + h, max(ys) + h)
-    return box, lambda x, y: _near_polyline(x, y, points, h)
+
+    # Every point within half the width of the line: a stroke with round ends and corners.
+    def svg(paint):
+        stroke = paint.replace("fill", "stroke")
+        return (f'<polyline points="{_points(points)}" fill="none" stroke-width="{_n(width)}" '
+                f'stroke-linecap="round" stroke-linejoin="round" {stroke}/>')
+
+    return box, lambda x, y: _near_polyline(x, y, points, h), svg
 
 
 def _tape_outline():
@@ -232,11 +262,14 @@ def icon_shapes():
     return shapes
 
 
-def render(shapes, size, units=64.0, samples=8):
+def render(shapes, size, units=64.0, samples=None):
+    # 8 by 8 samples a pixel up to 64 pixels, where a pixel is a good part of a key; 4 by 4
+    # above, where pixels are small.
+    samples = samples or (8 if size <= 64 else 4)
     scale = size / units
     buf = [[0.0, 0.0, 0.0, 0.0] for _ in range(size * size)]  # premultiplied RGBA
     offsets = [(i + 0.5) / samples for i in range(samples)]
-    for (box, inside), (r, g, b, a) in shapes:
+    for (box, inside, _svg), (r, g, b, a) in shapes:
         x_lo, y_lo = max(0, int(box[0] * scale)), max(0, int(box[1] * scale))
         x_hi, y_hi = min(size, int(box[2] * scale) + 2), min(size, int(box[3] * scale) + 2)
         for py in range(y_lo, y_hi):
@@ -266,19 +299,44 @@ def render(shapes, size, units=64.0, samples=8):
     return rgba_png(size, size, pixels)
 
 
+def icon_svg(shapes, units=64):
+    """The icon as a drawing: the shapes back to front, each in its colour and opacity."""
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{units}" height="{units}" '
+        f'viewBox="0 0 {units} {units}">',
+    ]
+    for (_box, _inside, svg), (r, g, b, a) in shapes:
+        paint = f'fill="#{r:02x}{g:02x}{b:02x}"'
+        if a != 255:
+            paint += f' fill-opacity="{_n(a / 255)}"'
+        lines.append("  " + svg(paint))
+    lines.append("</svg>")
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(here)
-    icon64 = render(icon_shapes(), 64)
+    shapes = icon_shapes()
+    icons = {size: render(shapes, size) for size in ICON_SIZES}
     files = {
         "PIN.png": draw_pin(),
         "TARGET.png": draw_target(),
-        "TAPEWISE.png": icon64,
-        "TAPEWISE32.png": render(icon_shapes(), 32),
-        "tapewise.png": icon64,
+        "TAPEWISE.png": icons[64],
+        "TAPEWISE32.png": icons[32],
+        "tapewise.png": icons[64],
+        "icons/hicolor/scalable/apps/tapewise.svg": icon_svg(shapes),
     }
+    for size, data in icons.items():
+        files[f"icons/hicolor/{size}x{size}/apps/tapewise.png"] = data
     for name, data in files.items():
-        with open(os.path.join(out, name), "wb") as f:
+        path = os.path.join(out, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(data)
 
 

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
 
     // The next run starts on top, with its check mark.
     Main.reset();
-    ResetForNextRun();
+    ResetWindowGlobals();
     Start();
     EXPECT_TRUE(Win().IsAlwaysOnTop());
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));

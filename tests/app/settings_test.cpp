@@ -249,6 +249,24 @@ TEST_F(SettingsTest, TextsThatAreNotUtf8AreWindows1252AndKeptAsTheyWere) {
     EXPECT_EQ(again.ReadString("Options", "TaxCLegend", "", 64), "Gr\xC3\xBC\xC3\x9F\xE9");
 }
 
+// The part of each value that is kept is UTF-8 on its own; a byte after it made the value
+// Windows-1252. Written back alone, the kept bytes would read as another text.
+TEST_F(SettingsTest, AWindows1252TextCutToWhatReadsAsUtf8IsWrittenInUtf8) {
+    WriteFileText(SettingsPath(),
+                  "[Options]\nTaxALegend=\xC3\xA9t ABCDEFGHIJKLM\xE9\n"
+                  "[Font]\nlfFaceName=Mono \xC2\xA9 ABCDEFGHIJKLMNOPQRSTUVWX\xFF\n");
+    TProfileFile profile(SettingsPath());
+    TSettings settings = ReadSettings(profile, Legends);
+    TPrinterFont font = LoadPrinterFont(profile);
+    EXPECT_EQ(settings.TaxALegend, "\u00C3\u00A9t ABCDEFGHIJKL");
+    EXPECT_EQ(font.lfFaceName, "Mono \u00C2\u00A9 ABCDEFGHIJKLMNOPQRSTUVW");
+    WriteSettings(profile, settings, font);
+    ASSERT_TRUE(profile.Save());
+    TProfileFile again(SettingsPath());
+    EXPECT_EQ(ReadSettings(again, Legends).TaxALegend, settings.TaxALegend);
+    EXPECT_EQ(LoadPrinterFont(again).lfFaceName, font.lfFaceName);
+}
+
 TEST_F(SettingsTest, ReadsThePrinterFont) {
     WriteFileText(SettingsPath(), "[Font]\nlfHeight=20\nlfWeight=700x\nlfItalic=255\n"
                                   "lfFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n");

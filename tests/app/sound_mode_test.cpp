@@ -45,7 +45,7 @@ TEST_F(SoundModeTest, TheTogglesAreMenuCommandsWithMarksKeptInTheSettings) {
                 HasSubstr("SayDigits=1\nSayResults=0\nSayOperators=1\nSayMacros=1\n"));
 
     Main.reset();
-    ResetForNextRun();
+    ResetWindowGlobals();
     Start();
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayDigits));
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));

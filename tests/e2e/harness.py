@@ -34,7 +34,12 @@ class Display:
         self.xvfb = subprocess.Popen(
             ["Xvfb", self.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env = dict(os.environ, DISPLAY=self.name)
+        # What the window manager, the toolkit and the sound library keep for the user (a log,
+        # the file dialog's history, a cookie) goes to folders of this run, never the home's.
+        self.private = tempfile.mkdtemp(prefix="tw-xdg-")
+        self.env = dict(os.environ, DISPLAY=self.name,
+                        **{k: os.path.join(self.private, k.lower())
+                           for k in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")})
         self.env.pop("WAYLAND_DISPLAY", None)
         deadline = time.time() + 10
         while run("xdpyinfo", check=False, env=self.env).returncode != 0:
@@ -59,6 +64,7 @@ class Display:
                 p.wait(5)
             except subprocess.TimeoutExpired:
                 p.kill()
+        shutil.rmtree(self.private, ignore_errors=True)
 
 
 class App:

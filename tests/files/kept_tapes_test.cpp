@@ -45,7 +45,7 @@ protected:
     void Crash() {
         Main->Files().WaitForWrites();
         Main.reset();
-        ResetForNextRun();
+        ResetWindowGlobals();
     }
     std::vector<std::string> Questions() {
         std::vector<std::string> texts;

@@ -24,8 +24,9 @@ TEST(TapewiseTemplateTest, EveryControlLandsAtItsDialogUnitRectangle) {
         ASSERT_NE(widget, nullptr) << "control " << c.Id;
         const QRect expected(units.X(c.X), units.Y(c.Y), units.X(c.Width), units.Y(c.Height));
         EXPECT_EQ(widget->geometry(), expected) << "control " << c.Id;
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text().toStdString(), c.Text) << "control " << c.Id;
+        }
         ++checked;
     }
     EXPECT_EQ(checked, 59); // every control of the main window, none left out of the template

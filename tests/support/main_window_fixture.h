@@ -42,11 +42,6 @@ protected:
         WriteTestClips(Folder.Path() / "program");
         AppOptions.ProgramDir = ProgramFolder();
     }
-    // The options as the next run of the program starts with them, in the same folder.
-    void ResetForNextRun() {
-        ResetWindowGlobals();
-        AppOptions.ProgramDir = ProgramFolder();
-    }
     std::string ProgramFolder() const { return (Folder.Path() / "program").string() + "/"; }
     void TearDown() override {
         Main.reset();
@@ -56,8 +51,11 @@ protected:
     std::string SettingsFile() const { return Folder / "TAPEWISE.INI"; }
     std::string MacroPath() const { return (Folder.Path() / "data" / "TAPEWISE.TWM").string(); }
 
-    // Constructs, creates and shows the window as start-up does.
+    // Constructs, creates and shows the window as start-up does, which works out the program's
+    // folder: a reset of the globals between two runs clears it, and the voice clips would be
+    // looked for in whatever folder the test runs in.
     void Start() {
+        if (AppOptions.ProgramDir.empty()) AppOptions.ProgramDir = ProgramFolder();
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed files of the fuzz harnesses into fuzz/corpus/<harness>/.
+
+    fuzz/seeds.py
+
+Each seed is small and shows one shape the reader must take: a file as the program writes it,
+older or odd forms it still reads, and a few it refuses. Run again after changing a seed here.
+"""
+
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(harness, name, data):
+    folder = os.path.join(HERE, "corpus", harness)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def ext(value):
+    """The 10-byte extended layout of a Python float (exact: a double fits)."""
+    if value == 0:
+        return bytes(8) + struct.pack("<H", 0x8000 if math.copysign(1, value) < 0 else 0)
+    if math.isinf(value):
+        return struct.pack("<QH", 1 << 63, 0x7FFF | (0x8000 if value < 0 else 0))
+    mantissa, exponent = math.frexp(abs(value))  # in [0.5, 1)
+    significand = int(mantissa * (1 << 64))
+    top = (exponent - 1 + 16383) | (0x8000 if value < 0 else 0)
+    return struct.pack("<QH", significand, top)
+
+
+# --- number texts -------------------------------------------------------------------------
+
+NUMBERS = {
+    "zero": "0", "integer": "1234", "point": "12.5", "comma": "12,75", "minus": "-0.05",
+    "plus_blank": "  +.5e-3", "exponent": "1.23456789E+14", "huge": "1e4932",
+    "beyond": "1e4933", "tiny": "1e-4950", "digits": "941970.030000000000000000001",
+    "long": "123456789012345678901234567890", "junk": "12a", "dot_only": ".",
+}
+
+# --- settings files -----------------------------------------------------------------------
+
+SETTINGS = {
+    "written": "[Colors]\nDisplay=0\nPositive=0\nNegative=255\nEntries=8388608\nCount=8421504\n"
+               "\n[Options]\nOnTop=0\nAutoSub=1\nCount=1\nSubTotals=0\nSayDigits=0\n"
+               "SayResults=0\nSayOperators=0\nSayMacros=0\nMode=1\n\n[Font]\nlfHeight=20\n"
+               "lfWeight=400\nlfItalic=0\nlfFaceName=Courier New\n\n[Options]\nTax=17.50\n"
+               "Tax2=10.00\nTax3=20.00\nTaxALegend=a\nTaxBLegend=b\nTaxCLegend=c\n",
+    "crlf": "; kept as it was\r\n[options]\r\n Mode = 4 \r\nTax=99.995\r\n\r\n[FONT]\r\n"
+            "lfFaceName=Liberation Mono\r\n",
+    "ansi_legend": b"[Options]\rTaxALegend=Mehrwertst\xfcck und mehr\rTax2=7\r",
+    "odd": "[Options\nMode=9\nMode=2\n=x\n[Colors]]\nDisplay=-1\nPositive= 12 \nTax=1e2\n"
+           "[Font]\nlfHeight=99999999999\nlfItalic=300\n",
+}
+
+# --- tally files --------------------------------------------------------------------------
+
+
+def u16(value):
+    return struct.pack("<H", value & 0xFFFF)
+
+
+def text(raw):
+    return u16(len(raw)) + raw
+
+
+MAGIC = text(b"RQD482916TPWS")
+
+
+def record(value=0.0, op=0, prev=7, result=0.0, count=0, flags=b"\0" * 6, note=b"",
+           on_result=0, version=3):
+    out = u16(1001) + u16(version) + ext(value) + bytes([op, prev]) + ext(result) + u16(count)
+    out += flags[:2]
+    if version >= 1:
+        out += flags[2:4]
+    if version >= 2:
+        out += flags[4:6] + text(note)
+    if version >= 3:
+        out += bytes([on_result])
+    return out
+
+
+def tally(title, records, memories=(0.0,) * 10, limit=256):
+    out = MAGIC + text(title) + u16(50) + u16(len(records)) + u16(limit) + u16(256)
+    out += b"".join(records)
+    if memories is not None:
+        out += b"".join(ext(m) for m in memories)
+    return out
+
+
+MARKER = record()
+TALLIES = {
+    "new": tally(b"", [MARKER]),
+    "sum": tally(b"March", [MARKER, record(12, 1, 7, 12, 1), record(30.5, 1, 1, 42.5, 2),
+                           record(0, 8, 1, 42.5, 2, note=b"rent", on_result=1)],
+                 memories=(42.5,) + (0.0,) * 9),
+    "marks": tally(b"Caf\xe9", [MARKER, record(100, 1, 7, 100, 1, flags=b"\1\0\1\1\0\0"),
+                                record(17.5, 5, 3, 17.5, 2, flags=b"\0\1\0\0\1\1"),
+                                record(4, 15, 4, 2, 3)]),
+    "version1": tally(b"", [record(version=1), record(7, 3, 7, 7, 1, version=1),
+                            record(6, 6, 3, 42, 2, version=1)], memories=None),
+    "no_marker": tally(b"x", [record(5, 2, 7, -5, 1)], limit=16380),
+    "cut_short": tally(b"", [MARKER, record(1, 1, 7, 1, 1)])[:-37],
+    "macro_magic": text(b"RQD482916TPWSMAC2") + bytes(4),
+}
+
+
+def main():
+    for name, data in NUMBERS.items():
+        write("numbers", name, data)
+    write("numbers", "stored_941970", ext(941970.03) + b"1")
+    write("numbers", "stored_inf", ext(float("-inf")))
+    for name, data in SETTINGS.items():
+        write("settings", name + ".ini", data)
+    for name, data in TALLIES.items():
+        write("tally_file", name + ".twc", data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Checks the Debian package as it installs: unpacked into a throw-away root, every file in
+its place, the desktop entry and the metainfo valid, the icons and man pages sound, and the
+installed program started once on a private X display.
+
+    tests/package/check_package.py build/deb/tapewise_<version>_amd64.deb
+
+Prints one line per check and exits 1 if any fails.
+"""
+
+import glob
+import gzip
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT_OF_SOURCES = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT_OF_SOURCES, "tests", "e2e"))
+from harness import App, Display  # noqa: E402
+
+PROGRAM_DIR = "usr/lib/tapewise"
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+faults = []
+
+
+def check(ok, what):
+    print(("[ OK ] " if ok else "[FAIL] ") + what, flush=True)
+    if not ok:
+        faults.append(what)
+    return ok
+
+
+def run(*args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def check_control(deb):
+    fields = run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Depends").stdout
+    control = dict(line.split(": ", 1) for line in fields.splitlines() if ": " in line)
+    check(os.path.basename(deb) == f"tapewise_{control.get('Version')}_amd64.deb",
+          f"the file is named tapewise_<version>_amd64.deb ({os.path.basename(deb)})")
+    depends = control.get("Depends", "")
+    check(all(lib in depends for lib in ("libqt6widgets6", "libpulse0", "libcups2", "libc6")),
+          f"the dependencies are computed from the programs: {depends}")
+    return control.get("Version")
+
+
+def check_layout(root):
+    lib = os.path.join(root, PROGRAM_DIR)
+    for name in ("tapewise", "handover", "tapewise-file"):
+        link = os.path.join(root, "usr/bin", name)
+        target = os.readlink(link) if os.path.islink(link) else None
+        check(target == f"../lib/tapewise/{name}" and os.access(os.path.join(lib, name), os.X_OK),
+              f"usr/bin/{name} links to the program in {PROGRAM_DIR}/ ({target})")
+    with open(os.path.join(lib, "Handover.ini"), encoding="utf-8") as f:
+        ini = f.read()
+    check(ini == "[Tapewise]\nDirectory=/usr/lib/tapewise/\n",
+          f"Handover.ini names the installed folder, not a staging one: {ini!r}")
+    clips = [f"TW{k}.WAV" for k in range(22)]
+    check(all(os.path.isfile(os.path.join(lib, c)) for c in clips), "the voice clips TW0..TW21")
+    for name in ("Tapewise.HLP", "handover-box.so"):
+        check(os.path.isfile(os.path.join(lib, name)), f"{name} beside the program")
+    check(os.path.isfile(os.path.join(root, "usr/share/mime/packages/tapewise-tally.xml")),
+          "the tally file type for shared-mime-info")
+
+
+def check_desktop(root, version):
+    entry = os.path.join(root, "usr/share/applications/tapewise.desktop")
+    r = run("desktop-file-validate", entry)
+    check(r.returncode == 0 and not r.stdout.strip(),
+          "desktop-file-validate passes the entry " + r.stdout.strip())
+    metainfo = glob.glob(os.path.join(root, "usr/share/metainfo/*.metainfo.xml"))
+    check(len(metainfo) == 1, "one AppStream metainfo file")
+    if metainfo:
+        r = run("appstreamcli", "validate", "--no-net", "--pedantic", metainfo[0])
+        check(r.returncode == 0, "appstreamcli validate --no-net: " + r.stdout.strip().splitlines()[-1])
+        with open(metainfo[0], encoding="utf-8") as f:
+            text = f.read()
+        component = re.search(r"<id>([^<]+)</id>", text).group(1)
+        check(os.path.basename(metainfo[0]) == component + ".metainfo.xml",
+              "the metainfo file is named after its <id>")
+        newest = re.search(r'<release version="([^"]+)"', text).group(1)
+        check(newest == version, f"the newest release in the metainfo is the package's ({newest})")
+        for shot in re.findall(r"<image>[^<]*/screenshots/([^<]+)</image>", text):
+            check(os.path.isfile(os.path.join(ROOT_OF_SOURCES, "screenshots", shot)),
+                  f"screenshot {shot} is in screenshots/")
+
+
+def check_icons(root):
+    icons = os.path.join(root, "usr/share/icons/hicolor")
+    for size in ICON_SIZES:
+        path = os.path.join(icons, f"{size}x{size}/apps/tapewise.png")
+        check(os.path.isfile(path) and png_size(path) == (size, size), f"icon {size}x{size}")
+    svg = os.path.join(icons, "scalable/apps/tapewise.svg")
+    work = tempfile.mkdtemp(prefix="tw-icon-")
+    try:
+        drawn = os.path.join(work, "svg.png")
+        r = run("rsvg-convert", "-w", "64", "-h", "64", svg, "-o", drawn)
+        if check(r.returncode == 0, "the scalable icon renders"):
+            # The drawing and the 64-pixel picture are the same shapes: they may differ only
+            # where edges are smoothed.
+            compare = run("compare", "-metric", "RMSE", drawn,
+                          os.path.join(icons, "64x64/apps/tapewise.png"), os.devnull)
+            rmse = float(re.search(r"\(([0-9.]+)\)", compare.stderr).group(1))
+            check(rmse < 0.05, f"the scalable icon looks as the pictures do (RMSE {rmse:.3f})")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def check_man_pages(root):
+    for page in ("tapewise", "handover", "tapewise-file"):
+        path = os.path.join(root, f"usr/share/man/man1/{page}.1.gz")
+        if not check(os.path.isfile(path), f"man page {page}(1)"):
+            continue
+        with gzip.open(path, "rt", encoding="utf-8") as f:
+            source = f.read()
+        r = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8"], input=source,
+                           capture_output=True, text=True)
+        check(r.returncode == 0 and not r.stderr, f"{page}(1) formats without warnings {r.stderr}")
+
+
+def check_tools(root):
+    sample = os.path.join(ROOT_OF_SOURCES, "fuzz", "corpus", "tally_file", "sum.twc")
+    r = run(os.path.join(root, "usr/bin/tapewise-file"), "show", sample)
+    check(r.returncode == 0 and r.stdout.startswith("March\n"),
+          "the installed tapewise-file shows a tally")
+
+
+def desktop_command(root):
+    """The desktop entry's Exec line as a launcher runs it without a file (%f dropped)."""
+    with open(os.path.join(root, "usr/share/applications/tapewise.desktop"), encoding="utf-8") as f:
+        entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+    return [word for word in entry["Exec"].split() if word != "%f"]
+
+
+def check_program(root):
+    """The installed program once, started as its desktop entry says with the package's bin/
+    first on the PATH: its window, the help file and a voice clip from its folder."""
+    command = desktop_command(root)
+    display = Display()
+    out = tempfile.mkdtemp(prefix="tw-wave-")
+    windir = tempfile.mkdtemp(prefix="tw-win-")
+    with open(os.path.join(windir, "TAPEWISE.INI"), "w") as f:
+        f.write("[Options]\nSayDigits=1\n")
+    app = None
+    try:
+        path = os.path.join(root, "usr/bin") + os.pathsep + os.environ.get("PATH", "")
+        app = App(display, command[0], args=command[1:], windir=windir,
+                  env={"TAPEWISE_WAVE_OUT": out, "TAPEWISE_WAVE_FAST": "1", "PATH": path})
+        exe = os.readlink(f"/proc/{app.proc.pid}/exe")
+        check(exe == os.path.join(root, PROGRAM_DIR, "tapewise"),
+              f"the desktop entry ({' '.join(command)}) starts the installed program ({exe})")
+        app.type("7")
+        deadline = time.time() + 10
+        while not glob.glob(os.path.join(out, "*-TW7.wav")) and time.time() < deadline:
+            time.sleep(0.05)
+        check(bool(glob.glob(os.path.join(out, "*-TW7.wav"))),
+              "it speaks from the clips in its folder")
+        app.keys("alt+h", "i")
+        help_window = app.wait_window("Tapewise Help")
+        check(True, "it opens the help file in its folder")
+        app.close_window(help_window)
+        app.close()
+        check(app.proc.returncode == 0, "it ends when closed")
+    except Exception as e:  # noqa: BLE001 - reported as a fault of this check
+        check(False, f"the installed program: {e}")
+    finally:
+        if app:
+            app.kill()
+        display.close()
+        shutil.rmtree(out, ignore_errors=True)
+        shutil.rmtree(windir, ignore_errors=True)
+
+
+def main():
+    deb = os.path.abspath(sys.argv[1])
+    root = tempfile.mkdtemp(prefix="tw-root-")
+    try:
+        subprocess.run(["dpkg", "-x", deb, root], check=True)
+        version = check_control(deb)
+        check_layout(root)
+        check_desktop(root, version)
+        check_icons(root)
+        check_man_pages(root)
+        check_tools(root)
+        check_program(root)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print(f"package: {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
