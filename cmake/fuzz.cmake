@@ -17,3 +17,6 @@ endfunction()
 tapewise_fuzzer(numbers)     # ParseNumber, FormatNumber, RoundToMode
 tapewise_fuzzer(settings)    # TAPEWISE.INI
 tapewise_fuzzer(tally_file)  # .TWC files, and tapewise-file on them
+tapewise_fuzzer(macro_file)  # TAPEWISE.TWM, and tapewise-file on it
+tapewise_fuzzer(export_file) # .TWE files, and tapewise-file on them
+tapewise_fuzzer(keystrokes)  # the keystroke language, read and run in the main window

@@ -111,6 +111,59 @@ TALLIES = {
 }
 
 
+# --- macro files, exported macros, keystrokes ---------------------------------------------
+
+
+def optional_text(raw):
+    """A text that may be absent (None): absent and empty are both a length of 0."""
+    return text(raw or b"")
+
+
+def macro(keys=None, description=None, menu=None):
+    return u16(1002) + u16(0) + optional_text(keys) + optional_text(description) + \
+        optional_text(menu)
+
+
+def macro_file(slots):
+    out = text(b"RQD482916TPWSMAC") + u16(50) + u16(256) + u16(256) + u16(256)
+    return out + b"".join(macro(*slots.get(n, ())) for n in range(256))
+
+
+def export(keys=None, description=None, menu=None):
+    return text(b"RQD482916TPWSEXP") + macro(keys, description, menu)
+
+
+SOME_MACROS = {
+    1: (b"12+30=", b"Sum", b"&Sum"),
+    3: (b'M1M?"Amount"MR*1.175=', b"Rent with tax", b"&Rent"),
+    7: (b'5N"a note"+R"on result"=', None, b"Notes\tand\r\nbreaks"),
+    255: (b"9" * 40 + b"/3=S", b"long digits", b"x" * 40),
+}
+MACRO_FILES = {
+    "first_start": macro_file({}),
+    "some": macro_file(SOME_MACROS),
+    "cut": macro_file(SOME_MACROS)[:1387],
+    "other_count": macro_file(SOME_MACROS)[:20] + u16(255) + macro_file(SOME_MACROS)[22:],
+}
+EXPORTS = {
+    "rent": export(*SOME_MACROS[3]),
+    "undefined": export(),
+    "cut": export(*SOME_MACROS[7])[:-3],
+    "macro_file_magic": macro_file({})[:40],
+}
+# The first byte picks how prompts are answered and the mode a run starts in (see
+# keystrokes_fuzz.cpp); the keystrokes follow.
+KEYSTROKES = {
+    "sum": b"\x00" + b"12+30=",
+    "prompt_currency": b"\x80" + b'M1M?"Amount"MR*1.175=',
+    "prompt_cancelled": b"\xff" + b'M?"x"M+MR',
+    "notes": b"\x05" + b'5N"a note"+R"on result"=N""',
+    "taxes_memories": b"\x01" + b"100A200B300C=M+M3M-MCM0M9",
+    "commands": b"\x02" + b"9!7~8/0=S-4s=",
+    "unclosed": b"\x00" + b'N"' + b"n" * 300,
+}
+
+
 def main():
     for name, data in NUMBERS.items():
         write("numbers", name, data)
@@ -120,6 +173,12 @@ def main():
         write("settings", name + ".ini", data)
     for name, data in TALLIES.items():
         write("tally_file", name + ".twc", data)
+    for name, data in MACRO_FILES.items():
+        write("macro_file", name + ".twm", data)
+    for name, data in EXPORTS.items():
+        write("export_file", name + ".twe", data)
+    for name, data in KEYSTROKES.items():
+        write("keystrokes", name, data)
 
 
 if __name__ == "__main__":
