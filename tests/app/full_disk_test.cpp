@@ -2,6 +2,8 @@
 // is full, and the file it was to replace stays whole, with nothing left beside it. Each case
 // writes its file once while there is room, the disk is filled, and it saves again.
 #include "app/command_ids.h"
+#include "macros/macro_file.h"
+#include "macros/macro_ids.h"
 #include "platform/strings.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/small_file_system.h"
@@ -72,6 +74,14 @@ public:
         Start();
     }
     void SetSettingsFolder(const fs::path& folder) { Env.Set("TAPEWISE_WINDIR", folder.string()); }
+    void SetDataFolder(const fs::path& folder) { Env.Set("TAPEWISE_DATADIR", folder.string()); }
+    // Imports keystrokes into macro 1 from an exported macro outside the small file system.
+    void ImportMacro(const std::string& keystrokes) {
+        const std::string exchange = (Folder.Path() / "import.twe").string();
+        ASSERT_TRUE(WriteExportFile(exchange, {keystrokes, std::nullopt, std::nullopt}));
+        Platform.FileChooser.Answers.push_back(exchange);
+        Win().SendCommand(cmMacroImportFirst);
+    }
     void SaveAs(const std::string& path) {
         Platform.FileChooser.Answers.push_back(path);
         Win().SendCommand(cmSaveAs);
@@ -114,6 +124,14 @@ const TFullDiskCase Cases[] = {
          t.Win().RequestClose();
      },
      LoadString(strCouldNotSaveFile)},
+    {"Macros", "TAPEWISE.TWM",
+     [](FullDiskTest& t, const std::string& path) {
+         t.SetDataFolder(fs::path(path).parent_path());
+         t.Start(); // the first start writes the file
+         t.ImportMacro("12+30=");
+     },
+     [](FullDiskTest& t, const std::string&) { t.ImportMacro(std::string(2000, '7') + "="); },
+     LoadString(strCouldNotSaveMacros)},
 };
 
 } // namespace
