@@ -9,11 +9,19 @@ import tempfile
 import time
 
 
+def macro_file(keystrokes=None):
+    """The bytes of a macro file; keystrokes maps slots to the keystrokes of their macros
+    (bytes), the others undefined. None: 256 undefined macros, as a first start writes it."""
+    def text(raw):
+        return struct.pack("<H", len(raw)) + raw
+    records = b"".join(struct.pack("<HH", 1002, 0) + text((keystrokes or {}).get(n, b"")) +
+                       text(b"") + text(b"") for n in range(256))
+    return text(b"RQD482916TPWSMAC") + struct.pack("<HHHH", 50, 256, 256, 256) + records
+
+
 def empty_macro_file():
     """The bytes of a macro file of 256 undefined macros, as a first start writes it."""
-    record = struct.pack("<HHHHH", 1002, 0, 0, 0, 0)
-    return (struct.pack("<H", 16) + b"RQD482916TPWSMAC" + struct.pack("<HHHH", 50, 256, 256, 256)
-            + record * 256)
+    return macro_file()
 
 
 class Skipped(Exception):

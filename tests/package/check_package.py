@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT_OF_SOURCES = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT_OF_SOURCES, "tests", "e2e"))
-from harness import App, Display  # noqa: E402
+from harness import App, Display, macro_file  # noqa: E402
 
 PROGRAM_DIR = "usr/lib/tapewise"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
@@ -149,17 +149,20 @@ def desktop_command(root):
 
 def check_program(root):
     """The installed program once, started as its desktop entry says with the package's bin/
-    first on the PATH: its window, the help file and a voice clip from its folder."""
+    first on the PATH: its window, the help file, a voice clip from its folder and a macro."""
     command = desktop_command(root)
     display = Display()
     out = tempfile.mkdtemp(prefix="tw-wave-")
     windir = tempfile.mkdtemp(prefix="tw-win-")
     with open(os.path.join(windir, "TAPEWISE.INI"), "w") as f:
         f.write("[Options]\nSayDigits=1\n")
+    datadir = tempfile.mkdtemp(prefix="tw-data-")
+    with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+        f.write(macro_file({1: b"12+30="}))
     app = None
     try:
         path = os.path.join(root, "usr/bin") + os.pathsep + os.environ.get("PATH", "")
-        app = App(display, command[0], args=command[1:], windir=windir,
+        app = App(display, command[0], args=command[1:], windir=windir, datadir=datadir,
                   env={"TAPEWISE_WAVE_OUT": out, "TAPEWISE_WAVE_FAST": "1", "PATH": path})
         exe = os.readlink(f"/proc/{app.proc.pid}/exe")
         check(exe == os.path.join(root, PROGRAM_DIR, "tapewise"),
@@ -170,6 +173,8 @@ def check_program(root):
             time.sleep(0.05)
         check(bool(glob.glob(os.path.join(out, "*-TW7.wav"))),
               "it speaks from the clips in its folder")
+        app.keys("F1")  # 12+30= after the 7: 712 + 30
+        check(app.display_text() == "742", "it runs a macro of its macro file")
         app.keys("alt+h", "i")
         help_window = app.wait_window("Tapewise Help")
         check(True, "it opens the help file in its folder")
@@ -184,6 +189,7 @@ def check_program(root):
         display.close()
         shutil.rmtree(out, ignore_errors=True)
         shutil.rmtree(windir, ignore_errors=True)
+        shutil.rmtree(datadir, ignore_errors=True)
 
 
 def main():
