@@ -3,6 +3,7 @@
 #include "files/tally_file.h"
 
 #include "tests/support/full_roll.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

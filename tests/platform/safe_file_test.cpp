@@ -1,5 +1,6 @@
 #include "platform/safe_file.h"
 
+#include "tests/support/sanitizer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
