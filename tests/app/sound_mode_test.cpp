@@ -13,21 +13,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class SoundModeTest : public MainWindowTest {
-protected:
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& box : Platform.MessageBoxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
-    // Everything queued plays out, as the event loop would let it.
-    std::vector<std::string> Spoken() {
-        for (int guard = 0; guard < 1000 && Platform.Wave.Arrived() > 0; ++guard)
-            Platform.PumpMessages();
-        return Platform.Wave.Played;
-    }
-};
+class SoundModeTest : public MainWindowTest {};
 
 TEST_F(SoundModeTest, TheTogglesAreMenuCommandsWithMarksKeptInTheSettings) {
     Start();

@@ -26,12 +26,6 @@ protected:
         Start();
     }
     const TMacro& Macro(int n) { return Main->Macros().Set()[n]; }
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& box : Platform.MessageBoxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
     int MenuRebuilds() const {
         int n = 0;
         for (const std::string& line : Platform.Trace)

@@ -86,17 +86,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& box : Platform.MessageBoxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
-    std::vector<std::string> Spoken() {
-        for (int guard = 0; guard < 1000 && Platform.Wave.Arrived() > 0; ++guard)
-            Platform.PumpMessages();
-        return Platform.Wave.Played;
-    }
     // The QUERY dialog answered: typed text and Enter, or Esc when answer is null.
     void Answer(const char* answer) {
         Platform.DialogScripts.push_back([answer](TFakeWindow& d, TDialogHandler&) {

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 inline void ResetWindowGlobals() {
     ResetCalculatorGlobals();
@@ -62,6 +63,19 @@ protected:
         Platform.SetKeyFilter(Main.get());
     }
     TFakeWindow& Win() { return *Platform.Main; }
+    // The texts of the message boxes shown so far.
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : Platform.MessageBoxes)
+            texts.push_back(box.Text);
+        return texts;
+    }
+    // The clips played once everything queued has played out, as the event loop would let it.
+    std::vector<std::string> Spoken() {
+        for (int guard = 0; guard < 1000 && Platform.Wave.Arrived() > 0; ++guard)
+            Platform.PumpMessages();
+        return Platform.Wave.Played;
+    }
     TFakeList& Roll() { return Win().FakeList(idRollList); }
     TCalcState& State() { return Main->Calculator().State; }
 
