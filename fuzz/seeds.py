@@ -57,6 +57,8 @@ SETTINGS = {
     "ansi_legend": b"[Options]\rTaxALegend=Mehrwertst\xfcck und mehr\rTax2=7\r",
     "odd": "[Options\nMode=9\nMode=2\n=x\n[Colors]]\nDisplay=-1\nPositive= 12 \nTax=1e2\n"
            "[Font]\nlfHeight=99999999999\nlfItalic=300\n",
+    # A rate too long to be written in the 30 characters a value is read as.
+    "long_rate": "[Options]\nTax=1e297\nTax2=1e26\nTax3=-99999999999999999999999999\n",
 }
 
 # --- tally files --------------------------------------------------------------------------

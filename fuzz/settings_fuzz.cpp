@@ -44,15 +44,8 @@ void DropEndBlanks(std::string& text) {
 // the end of a text.
 bool SurvivesASave(const TRead& before, const TRead& after) {
     TSettings s = before.Settings;
-    const long double* later[] = {&after.Settings.Tax, &after.Settings.Tax2, &after.Settings.Tax3};
-    int i = 0;
-    for (long double* rate : {&s.Tax, &s.Tax2, &s.Tax3}) {
-        // Values are read as their first 30 characters: a rate of more than 27 digits before
-        // the point (no tax rate) cannot come back, and is left out.
-        const std::string text = RateText(*rate);
-        *rate = text.size() <= 30 ? ParseRate(text) : *later[i];
-        ++i;
-    }
+    for (long double* rate : {&s.Tax, &s.Tax2, &s.Tax3})
+        *rate = ParseRate(RateText(*rate));
     TPrinterFont font = before.Font;
     font.lfHeight = std::abs(font.lfHeight);
     for (std::string* text : {&s.TaxALegend, &s.TaxBLegend, &s.TaxCLegend, &font.lfFaceName})

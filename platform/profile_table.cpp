@@ -112,6 +112,9 @@ void ReadRow(const TProfileFile& profile, const TProfileRow& row) {
     case TProfileKind::pkRate: {
         long double& rate = Target<long double>(row);
         rate = ParseRate(profile.ReadString(row.Section, row.Key, RateText(rate), ValueLength));
+        // A rate whose text is longer than a value read could not come back from the next
+        // save as itself (each save would read a shorter one): it is no rate, and reads as 0.
+        if (RateText(rate).size() > ValueLength) rate = 0;
         return;
     }
     case TProfileKind::pkText: {

@@ -197,6 +197,14 @@ TEST_F(SettingsTest, ReadsEachValueFormat) {
         {"[Options]\nTax=inf\nTax2=0x10\nTax3=1e99999",
          [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
         {"[Options]\nTax=1e\nTax2=.\nTax3=", [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
+        // A rate must read back from the 30 characters it is written as: 1e26 is written
+        // "100000000000000000000000000.00", 1e27 and -1e26 would need 31.
+        {"[Options]\nTax=1e26\nTax2=1e27\nTax3=-1e26",
+         [](TSettings& s) {
+             s.Tax = 1e26L;
+             s.Tax2 = s.Tax3 = 0;
+         }},
+        {"[Options]\nTax=1e297", [](TSettings& s) { s.Tax = 0; }},
         // Legends: 16 characters; empty hides the key.
         {"[Options]\nTaxALegend=ABCDEFGHIJKLMNOPQRST\nTaxBLegend=",
          [](TSettings& s) {
