@@ -88,7 +88,7 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmDigit0, cmDigit0 + 9, click, flSameId));
     map.Add(Command(
         cmPoint, cmPoint,
-        [click](int id) { return CoreOptions.DisplayMode != dmCurrency && click(id); }, flSameId));
+        [click](int id) { return CurrentFormat().Mode != dmCurrency && click(id); }, flSameId));
     map.Add(Command(cmClearEntry, cmClearEntry, click, flSameId));
     map.Add(Command(cmBackspace, cmBackspace, click));
     map.Add(Command(cmEquals, cmSign, click, flSameId));

@@ -127,9 +127,9 @@ void TMainWindow::SaveSettings() {
     s.AutoSub = CoreOptions.AutoSubtotal;
     s.OptionCount = RollOptions.DisplayEntryCount;
     s.SubTotals = RollOptions.AllSubTotals;
-    // The user's own choices, also when a macro run has switched some for itself.
-    s.Say = Sound.UsersToggles();
-    s.Mode = MacroStore.UsersDisplayMode();
+    // The user's own choices: a macro run keys and speaks in its own way without changing them.
+    s.Say = CoreOptions.Say;
+    s.Mode = CoreOptions.DisplayMode;
     s.Tax = CoreOptions.TaxRate[0];
     s.Tax2 = CoreOptions.TaxRate[1];
     s.Tax3 = CoreOptions.TaxRate[2];
@@ -231,7 +231,7 @@ void TMainWindow::CopyResult() {
 void TMainWindow::CopyRoll() {
     Platform.SetCursor(TCursor::Busy);
     PutClipboardText(Platform, RollAsText(*Calc.State.Roll, RollOptions.DisplayEntryCount,
-                                          RollOptions.AllSubTotals));
+                                          RollOptions.AllSubTotals, CurrentFormat()));
     Platform.SetCursor(TCursor::Arrow);
 }
 
@@ -239,7 +239,7 @@ void TMainWindow::PasteNumber() {
     Win->PasteInto(idPasteField);
     std::string text = Win->Text(idPasteField);
     long double value = 0;
-    if (ParseNumber(text, value) != 0) {
+    if (ParseNumber(text, value, CurrentFormat()) != 0) {
         Platform.MessageBox(Win.get(), LoadString(strClipboardNotNumber), LoadString(strError),
                             TMsgIcon::Exclamation, TMsgButtons::Ok);
         return;

@@ -32,7 +32,8 @@ public:
     void OnControl(int controlId, int notification) override {
         if (controlId == daOk && notification == nfClicked) {
             long double rate = 0;
-            if (ParseNumber(Dialog->Text(idTaxEdit), rate) == 0 && rate > 0 && rate < 100) {
+            if (ParseNumber(Dialog->Text(idTaxEdit), rate, CurrentFormat()) == 0 && rate > 0 &&
+                rate < 100) {
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {

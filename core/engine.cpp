@@ -26,7 +26,7 @@ bool TCalculator::Operate(TTallyOp k) {
 
     State.EntryState = esOperated;
     long double operand = 0;
-    if (ParseNumber(State.DisplayText, operand) != 0) operand = 0;
+    if (ParseNumber(State.DisplayText, operand, CurrentFormat()) != 0) operand = 0;
     State.Operand = operand;
 
     const bool taxKey = IsTaxCode(k);
@@ -54,7 +54,7 @@ bool TCalculator::Operate(TTallyOp k) {
     if (entry) {
         const long double result = entry->Result;
         State.Roll->Append(std::move(entry));
-        State.DisplayText = FormatNumber(result, opStart, false);
+        State.DisplayText = FormatNumber(result, opStart, false, CurrentFormat());
         UpdateDisplays();
     } else {
         // The message has been shown; the calculation ends on its last good line.

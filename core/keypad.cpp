@@ -39,13 +39,13 @@ void TCalculator::DigitKey(char c) {
         std::string extended = State.DisplayText + c;
         long double value = 0;
         // A second separator does not read as a number and is dropped without a beep.
-        if (ParseNumber(extended, value) == 0) {
+        if (ParseNumber(extended, value, CurrentFormat()) == 0) {
             State.DisplayText = std::move(extended);
             State.EntryState = esTyping;
         }
     }
-    if (CoreOptions.DisplayMode == dmCurrency)
-        State.DisplayText = CurrencyEntryText(State.DisplayText);
+    if (CurrentFormat().Mode == dmCurrency)
+        State.DisplayText = CurrencyEntryText(State.DisplayText, CurrentFormat());
     UpdateDisplays();
     // The new text shows at once, even while keys come quickly.
     Host.ProcessPendingEvents();
@@ -59,7 +59,7 @@ void TCalculator::DigitButton(int digit) {
 
 void TCalculator::PointKey() {
     // Currency digits are cents; there is no point to key.
-    if (CoreOptions.DisplayMode == dmCurrency) return;
+    if (CurrentFormat().Mode == dmCurrency) return;
     DigitKey(CoreOptions.DecimalSeparator);
     Speech.SayClip(clipPoint);
 }
@@ -89,8 +89,8 @@ void TCalculator::BackspaceKey() {
         State.DisplayText = "0";
     else
         State.DisplayText.pop_back();
-    if (CoreOptions.DisplayMode == dmCurrency)
-        State.DisplayText = CurrencyEntryText(State.DisplayText);
+    if (CurrentFormat().Mode == dmCurrency)
+        State.DisplayText = CurrencyEntryText(State.DisplayText, CurrentFormat());
     UpdateDisplays();
 }
 
@@ -117,6 +117,6 @@ void TCalculator::FlashButton(int key) {
 void TCalculator::RecalculateAndShow() {
     Recalculate(Host, *State.Roll);
     State.EntryState = esOperated;
-    State.DisplayText = FormatNumber(LastLine().Result, opStart, false);
+    State.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
     UpdateDisplays();
 }

@@ -7,7 +7,7 @@ namespace {
 
 long double ReadOrZero(const std::string& text) {
     long double value = 0;
-    if (ParseNumber(text, value) != 0) value = 0;
+    if (ParseNumber(text, value, CurrentFormat()) != 0) value = 0;
     return value;
 }
 
@@ -16,7 +16,7 @@ long double ReadOrZero(const std::string& text) {
 void TCalculator::StoreMemoryText() {
     // A register holds what its text says, never more precision than was shown.
     long double value = State.Memory[State.MemoryIndex];
-    ParseNumber(State.MemoryText, value);
+    ParseNumber(State.MemoryText, value, CurrentFormat());
     State.Memory[State.MemoryIndex] = value;
 }
 
@@ -31,7 +31,7 @@ void TCalculator::MemorySubtract() {
 }
 
 void TCalculator::StoreSum(long double value) {
-    std::string text = FormatNumber(value, opStart, false);
+    std::string text = FormatNumber(value, opStart, false, CurrentFormat());
     // The display text is cut to 15 characters; a sum whose integer digits no longer fit
     // would be stored as a number ten or more times too small.
     if (std::fabs(ReadOrZero(text) - value) >= 1) {
@@ -53,7 +53,7 @@ void TCalculator::MemoryRecall() {
 }
 
 void TCalculator::MemoryClear() {
-    State.MemoryText = FormatNumber(0, opStart, false);
+    State.MemoryText = FormatNumber(0, opStart, false, CurrentFormat());
     StoreMemoryText();
     UpdateDisplays();
 }
@@ -61,6 +61,6 @@ void TCalculator::MemoryClear() {
 void TCalculator::SelectMemory(int n) {
     if (n < 0 || n > 9) return;
     State.MemoryIndex = n;
-    State.MemoryText = FormatNumber(State.Memory[n], opStart, false);
+    State.MemoryText = FormatNumber(State.Memory[n], opStart, false, CurrentFormat());
     UpdateDisplays();
 }

@@ -98,7 +98,8 @@ private:
 // Makes the line keyed after a line whose result was prevResult, from a seed holding what
 // was keyed (Value, Op, PrevOp, Count and the marks), and shows it. The first value of a
 // calculation counts 1 whatever the seed says. Null, after the message, when it does not
-// compute.
+// compute. This and Recalculate round in the mode in force (CurrentFormat) at the current
+// tax rates.
 std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
                                           TTallyEntry seed);
 // Whether a line shows its running result under its value: the last line, a total, an
@@ -107,7 +108,8 @@ std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResul
 enum TResultLineRule : unsigned char { rrView, rrTape };
 bool ShowsResultLine(const TTallyEntry& entry, bool isLast, bool allSubTotals,
                      TResultLineRule rule = rrView);
-long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
+long double CombineResult(long double prev, long double value, TTallyOp op, bool percent,
+                          TDisplayMode mode);
 // x rounded to the nearest value with a 40-bit significand, ties away from zero: the
 // precision square roots are taken at.
 long double RoundToReal48(long double x);

@@ -1,6 +1,7 @@
 #include "desktop/inject.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/tally_roll.h"
 #include "desktop/clipboard.h"
 #include "desktop/desktop_host.h"
@@ -42,7 +43,8 @@ void TInject::InjectResult() {
     if (line < 1 || static_cast<std::size_t>(line) >= roll.Count()) return;
     if (Target == 0) return Host.ShowMessage(NoTargetMessage);
 
-    std::string text = FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false);
+    std::string text =
+        FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false, CurrentFormat());
     if (!PutClipboardText(Platform, text)) return;
     // X terminals paste the primary selection on Shift+Insert.
     Platform.PutSelectionText(text);

@@ -1,6 +1,7 @@
 #include "files/tally_files.h"
 
 #include "core/calculator.h"
+#include "core/options.h"
 #include "files/file_ids.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -145,13 +146,13 @@ void TTallyFiles::ReplaceTally(TTally tally) {
     // The old lines stay alive until the view no longer shows them.
     std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::move(tally.Roll));
     std::copy(std::begin(tally.Memory), std::end(tally.Memory), std::begin(st.Memory));
-    st.MemoryText = FormatNumber(st.Memory[st.MemoryIndex], opStart, false);
+    st.MemoryText = FormatNumber(st.Memory[st.MemoryIndex], opStart, false, CurrentFormat());
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
     old.reset();
     Host.ScrollRollToEnd();
     // As after "=": the next digit starts a number of its own.
-    st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false);
+    st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false, CurrentFormat());
     st.EntryState = esOperated;
     calc.UpdateDisplays();
 }

@@ -1,6 +1,7 @@
 #include "macros/macro_dialogs.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
 
@@ -227,7 +228,7 @@ void TQueryDialog::OnControl(int controlId, int notification) {
         std::string text = Dialog->Text(idQueryAnswer);
         if (text.empty()) return;
         long double value = 0;
-        if (ParseNumber(text, value) != 0) {
+        if (ParseNumber(text, value, CurrentFormat()) != 0) {
             Platform.Beep(TBeep::Default);
             Platform.MessageBox(Dialog, LoadString(strEntryNotNumeric), LoadString(strError),
                                 TMsgIcon::Stop, TMsgButtons::Ok);

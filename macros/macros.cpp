@@ -43,22 +43,17 @@ bool IsMacroNumber(int n) {
 
 // ---- the run frame
 
-// Everything a run switches for itself, given back on every way out of it: MacroRunning,
-// Currency as two places (the mode value only; nothing on screen changes) and, unless Say
-// Macros is on, the three speech toggles.
+// Everything a run switches for itself, given back on every way out of it: MacroRunning
+// (under which Currency is keyed as two places, see CurrentFormat) and, unless Say Macros is
+// on, the three speech toggles.
 class TMacros::TRunFrame {
 public:
     TRunFrame(TMacros& macros, TSpeech& speech) : Macros(macros), Speech(speech) {
         Macros.Run = this;
         CoreOptions.MacroRunning = true;
-        if (CoreOptions.DisplayMode == dmCurrency) {
-            CoreOptions.DisplayMode = dmTwoPlaces;
-            SwitchedMode = true;
-        }
         Speech.BeginMacroRun();
     }
     ~TRunFrame() {
-        if (SwitchedMode) CoreOptions.DisplayMode = dmCurrency;
         Speech.EndMacroRun();
         CoreOptions.MacroRunning = false;
         Macros.Run = nullptr;
@@ -66,16 +61,10 @@ public:
     TRunFrame(const TRunFrame&) = delete;
     TRunFrame& operator=(const TRunFrame&) = delete;
 
-    bool SwitchedMode = false;
-
 private:
     TMacros& Macros;
     TSpeech& Speech;
 };
-
-TDisplayMode TMacros::UsersDisplayMode() const {
-    return Run && Run->SwitchedMode ? dmCurrency : CoreOptions.DisplayMode;
-}
 
 // ---- the set and its file
 
@@ -203,9 +192,9 @@ void TMacros::AskNumber(std::string_view prompt) {
     Host.Services().RunDialog(&Host.Window(), QueryTemplate(), dialog);
     // Cancelled, the answer is empty, which counts as 0.
     long double value = 0;
-    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value) != 0) value = 0;
+    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, CurrentFormat()) != 0) value = 0;
     TCalculator& calc = Host.Calculator();
-    calc.State.MemoryText = FormatNumber(value, opStart, false);
+    calc.State.MemoryText = FormatNumber(value, opStart, false, CurrentFormat());
     calc.StoreMemoryText();
     calc.UpdateDisplays();
 }

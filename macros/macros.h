@@ -48,9 +48,6 @@ public:
     const std::string& FilePath() const { return MacroFile; }
 
     bool Running() const { return Run != nullptr; }
-    // The display mode as the user chose it, also while a run has switched Currency to two
-    // places for itself: what the settings store.
-    TDisplayMode UsersDisplayMode() const;
 
 private:
     class TRunFrame;

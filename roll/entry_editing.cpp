@@ -1,5 +1,6 @@
 #include "roll/entry_editing.h"
 
+#include "core/options.h"
 #include "core/tally_roll.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
@@ -83,7 +84,7 @@ void SetOperatorState(TEntryRecord& record, int buttonId) {
 // "Sqrt" also drops the percentage, which a root has no use for.
 long double Operand(TEntryRecord& record) {
     long double value = 0;
-    if (ParseNumber(record.AmountText, value) != 0) value = 0;
+    if (ParseNumber(record.AmountText, value, CurrentFormat()) != 0) value = 0;
     if (record.Negative == 1) value = -value;
     if (record.Operator() == opSqrt) record.Percentage = 0;
     return value;
@@ -179,7 +180,7 @@ void TEntryDialog::OnControl(int controlId, int notification) {
         Record.Percentage = State(Dialog->IsChecked(idEntryPercentage));
         Record.Sqrt = State(Dialog->IsChecked(idEntrySqrt));
         long double value = 0;
-        if (ParseNumber(Record.AmountText, value) != 0) {
+        if (ParseNumber(Record.AmountText, value, CurrentFormat()) != 0) {
             Platform.Beep(TBeep::Default);
             Platform.MessageBox(Dialog, LoadString(strInvalidNumber), LoadString(strError),
                                 TMsgIcon::Stop, TMsgButtons::Ok);
@@ -215,7 +216,7 @@ void AmendEntry(TRollEditHost& host) {
         record.Negative = 1;
         value = -value;
     }
-    record.AmountText = FormatNumber(value, opStart, true);
+    record.AmountText = FormatNumber(value, opStart, true, CurrentFormat());
     SetOperatorState(record, ButtonOf(above.Op));
     if (above.Op == opSqrt) record.AmountText = "0";
     // The first value of a calculation is no percentage of anything.

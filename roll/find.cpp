@@ -1,6 +1,7 @@
 #include "roll/find.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "platform/strings.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void TFindDialog::OnControl(int controlId, int notification) {
     if (controlId == daOk && notification == nfClicked) {
         Text = Dialog->Text(idFindText);
         long double value = 0;
-        if (ParseNumber(Text, value) != 0) {
+        if (ParseNumber(Text, value, CurrentFormat()) != 0) {
             Platform.Beep(TBeep::Default);
             Platform.MessageBox(Dialog, LoadString(strFindNotNumeric), LoadString(strError),
                                 TMsgIcon::Stop, TMsgButtons::Ok);
@@ -77,7 +78,7 @@ void FindEntry(TRollEditHost& host, TFindState& find) {
     // Cancelled, the previous search stays in force.
     if (host.Services().RunDialog(&host.Window(), FindTemplate(), dialog) != daOk) return;
     long double value = 0;
-    ParseNumber(text, value);
+    ParseNumber(text, value, CurrentFormat());
     find.FindValue = value;
     find.FindText = text;
     find.FindValid = true;

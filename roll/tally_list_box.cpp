@@ -1,4 +1,5 @@
 #include "roll/tally_list_box.h"
+#include "core/options.h"
 #include "roll/roll_options.h"
 
 #include <string>
@@ -94,7 +95,8 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     const std::string count = "(" + std::to_string(e->Count) + ")";
     TRect value = text;
     if (RollOptions.DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap();
-    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true), tfRight | tfShrinkToFit);
+    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true, CurrentFormat()),
+               tfRight | tfShrinkToFit);
     if (e->Percent) c.DrawText(right, "%", tfLeft);
     if (e->TaxA) c.DrawText(right, "a", tfLeft);
     if (e->TaxB) c.DrawText(right, "b", tfLeft);
@@ -110,7 +112,8 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     text.Top += lh;
     right.Top += lh;
     pin.Top += lh;
-    c.DrawText(text, FormatNumber(e->Result, opStart, false), tfRight | tfShrinkToFit);
+    c.DrawText(text, FormatNumber(e->Result, opStart, false, CurrentFormat()),
+               tfRight | tfShrinkToFit);
     bool total = e->Op == opTotal || e->Op == opEquals || isLast;
     c.DrawText(right, total ? "t" : "s", tfRight);
     if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);

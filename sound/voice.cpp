@@ -131,14 +131,15 @@ void TVoice::Enqueue(int k) {
 
 void TVoice::SayClip(int clip) {
     if (clip < 0 || clip >= ClipSlotCount) return;
-    if (clip <= clipPoint ? !CoreOptions.Say.Digits : !CoreOptions.Say.Operators) return;
+    const TSayOptions say = InForce();
+    if (clip <= clipPoint ? !say.Digits : !say.Operators) return;
     Enqueue(clip);
     CheckOverdue();
     if (!Playing) PlayNextClip();
 }
 
 void TVoice::SayNumber(const std::string& text) {
-    if (!CoreOptions.Say.Results) return;
+    if (!InForce().Results) return;
     // The toggles of digits and operators do not apply: a number is spoken whole.
     for (char c : text) {
         if (c >= '0' && c <= '9')
@@ -153,25 +154,17 @@ void TVoice::SayNumber(const std::string& text) {
 }
 
 void TVoice::BeginMacroRun() {
-    if (CoreOptions.Say.Macros || Muted) return;
-    Unmuted = CoreOptions.Say;
-    Muted = true;
-    CoreOptions.Say.Digits = CoreOptions.Say.Operators = CoreOptions.Say.Results = false;
+    if (!CoreOptions.Say.Macros) Muted = true;
 }
 
 void TVoice::EndMacroRun() {
-    if (!Muted) return;
     Muted = false;
-    CoreOptions.Say.Digits = Unmuted.Digits;
-    CoreOptions.Say.Operators = Unmuted.Operators;
-    CoreOptions.Say.Results = Unmuted.Results;
 }
 
-TSayOptions TVoice::UsersToggles() const {
-    if (!Muted) return CoreOptions.Say;
-    TSayOptions users = Unmuted;
-    users.Macros = CoreOptions.Say.Macros;
-    return users;
+TSayOptions TVoice::InForce() const {
+    TSayOptions say = CoreOptions.Say;
+    if (Muted) say.Digits = say.Operators = say.Results = false;
+    return say;
 }
 
 bool TVoice::ToggleCommand(int commandId) {

@@ -237,7 +237,7 @@ TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Value, 20);
     EXPECT_EQ(line->Result, 120);
-    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false));
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false, CurrentFormat()));
     EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.State.Roll->Count()));
 }
 
@@ -251,7 +251,7 @@ TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     EditTaxRate(Platform, &Main, Calc, 0);
     EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
     EXPECT_FALSE(roll[1].Checked); // a recalculation clears every check mark
-    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false));
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false, CurrentFormat()));
     EXPECT_FALSE(Platform.TraceOf("list 800 clear").empty());
 }
 

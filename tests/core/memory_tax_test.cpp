@@ -113,7 +113,7 @@ TEST_P(MemoryOverflow, RefusesASumItsTextCannotHold) {
     EXPECT_EQ(Host.Errors, std::vector<int>(GetParam().Refusals, strOverflow));
     EXPECT_EQ(Calc.State.MemoryText, GetParam().MemoryText);
     long double shown = 0;
-    ASSERT_EQ(ParseNumber(Calc.State.MemoryText, shown), 0);
+    ASSERT_EQ(ParseNumber(Calc.State.MemoryText, shown, CurrentFormat()), 0);
     EXPECT_EQ(Calc.State.Memory[0], shown);
 }
 
@@ -197,7 +197,8 @@ TEST_F(CalcTest, RateChangeRecomputesEarlierTaxLines) {
     Calc.RecalculateAndShow();
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 100 + => 100 #1", "+ 20 = => 120 #2 TA"));
     EXPECT_EQ(Calc.State.DisplayText, "120.00");
-    EXPECT_EQ(FormatNumber(Calc.State.Roll->Last().Value, opStart, false), "20.00");
+    EXPECT_EQ(FormatNumber(Calc.State.Roll->Last().Value, opStart, false, CurrentFormat()),
+              "20.00");
 }
 
 TEST_F(CalcTest, TaxButtonsFollowTheirLegends) {

@@ -202,7 +202,7 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
 TEST_F(TallyRollTest, DisplayCutsWhileTheNextStepRounds) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     KeyAll({{1.235L, opAdd}});
-    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false), "1.23");
+    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false, CurrentFormat()), "1.23");
 }
 
 TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {

@@ -376,15 +376,16 @@ TEST_F(MacroRunTest, ARunGivesBackWhatItSwitchedOnEveryWayOut) {
     StartWith({{1, "5M?\"x\"6"}});
     Platform.DialogScripts.push_back([this](TFakeWindow&, TDialogHandler&) {
         EXPECT_TRUE(CoreOptions.MacroRunning);
-        EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
-        EXPECT_FALSE(CoreOptions.Say.Digits);
+        EXPECT_EQ(CurrentFormat().Mode, dmTwoPlaces);
+        EXPECT_FALSE(Main->Voice().InForce().Digits);
         Win().SessionSave();
         throw std::runtime_error("the prompt went away");
     });
     EXPECT_THROW(RunMacro(1), std::runtime_error);
     EXPECT_FALSE(CoreOptions.MacroRunning);
-    EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
-    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Results && !CoreOptions.Say.Operators);
+    EXPECT_EQ(CurrentFormat().Mode, dmCurrency);
+    const TSayOptions say = Main->Voice().InForce();
+    EXPECT_TRUE(say.Digits && say.Results && !say.Operators);
     const std::string settings = ReadFileText(SettingsFile());
     EXPECT_THAT(settings, ::testing::HasSubstr("SayDigits=1\nSayResults=1\n"));
     EXPECT_THAT(settings, ::testing::HasSubstr("Mode=0\n"));

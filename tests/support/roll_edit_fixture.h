@@ -162,7 +162,8 @@ protected:
         std::vector<std::string> out;
         for (std::size_t i = 0; i < Roll().Count(); ++i) {
             const TTallyEntry& e = Roll()[i];
-            out.push_back(e.IsMarker() ? "" : FormatNumber(e.Value, e.PrevOp, true));
+            out.push_back(e.IsMarker() ? ""
+                                       : FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()));
         }
         return out;
     }
