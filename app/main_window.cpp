@@ -27,18 +27,11 @@ TMainWindow::TMainWindow(TPlatform& platform)
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
     RollOptions.QuickView = false;
     CoreOptions.MacroRunning = false;
-    for (auto& m : Calc.State.Memory)
-        m = 0;
     Sound.LoadClips(AppOptions.ProgramDir);
     MacroStore.LoadMacros();
-    for (bool& used : Calc.State.TaxKeyUsed)
-        used = false;
-    Calc.State.DisplayText = "0";
-    Calc.State.MemoryText = "0";
     TProfileFile profile(SettingsPath()); // read once, for the printer font and the rest
     RollPrinter.PrinterFont = LoadPrinterFont(profile);
     RollPrinter.CreatePrinterFont();
-    Calc.State.Roll = std::make_unique<TTallyRoll>();
     LoadSettings(profile);
 }
 
@@ -230,7 +223,7 @@ void TMainWindow::CopyResult() {
 
 void TMainWindow::CopyRoll() {
     Platform.SetCursor(TCursor::Busy);
-    PutClipboardText(Platform, RollAsText(*Calc.State.Roll, RollOptions.DisplayEntryCount,
+    PutClipboardText(Platform, RollAsText(Calc.Roll(), RollOptions.DisplayEntryCount,
                                           RollOptions.AllSubTotals, CurrentFormat()));
     Platform.SetCursor(TCursor::Arrow);
 }
@@ -244,18 +237,14 @@ void TMainWindow::PasteNumber() {
                             TMsgIcon::Exclamation, TMsgButtons::Ok);
         return;
     }
-    TCalcState& st = Calc.State;
-    if (!st.Roll->Empty() && st.Roll->Last().Op == opEquals) Calc.ClearKey();
-    st.DisplayText = text;
-    st.EntryState = esTyping;
-    Calc.UpdateDisplays();
+    Calc.EnterText(text);
     if (CoreOptions.Say.Digits) Sound.SayNumber(text);
 }
 
 // ---- roll view
 
 void TMainWindow::RebuildRollView() {
-    ::RebuildRollView(*Box, *Calc.State.Roll);
+    ::RebuildRollView(*Box, Calc.Roll());
 }
 
 int TMainWindow::OnMeasureItem(int controlId, int index, std::uintptr_t itemData) {

@@ -122,7 +122,7 @@ public:
     TPlatform& Services() override { return Platform; }
     TRect NotesDialogAnchor() override;
     // What printing asks of the window (ReportError above serves it too).
-    const TTallyRoll& RollToPrint() override { return *Calc.State.Roll; }
+    const TTallyRoll& RollToPrint() override { return Calc.Roll(); }
     std::string CalculationTitle() override;
     TWindow* DialogOwner() override { return Win.get(); }
     std::string LoadText(int stringNo) override;
@@ -136,7 +136,7 @@ public:
 
     // What inject and the calculator hand-off ask of the window.
     TWindow& MainWindow() override { return *Win; }
-    const TTallyRoll& Roll() override { return *Calc.State.Roll; }
+    const TTallyRoll& Roll() override { return Calc.Roll(); }
     int SelectedLine() override { return Box->List.Selected(); }
     void ShowMessage(int stringNo) override;
 

@@ -58,18 +58,11 @@ TTallyFiles::~TTallyFiles() {
 // ---- the commands
 
 void TTallyFiles::New() {
-    TCalculator& calc = Host.Calculator();
-    TCalcState& st = calc.State;
     KeepReplacedTape();
     TPlatform& platform = Host.Services();
     platform.SetCursor(TCursor::Busy);
     // The old lines stay alive until the view no longer shows them.
-    std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::make_unique<TTallyRoll>());
-    calc.ClearKey();
-    for (long double& m : st.Memory)
-        m = 0;
-    st.MemoryText = "0";
-    calc.UpdateDisplays();
+    std::unique_ptr<TTallyRoll> old = Host.Calculator().NewTally();
     Host.RebuildRollView();
     old.reset();
     SetFileName("");
@@ -122,7 +115,7 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
 void TTallyFiles::SaveTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
     platform.SetCursor(TCursor::Busy);
-    const TCalcState& st = Host.Calculator().State;
+    const TCalcState& st = Host.Calculator().State();
     const bool saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
     platform.SetCursor(TCursor::Arrow);
     if (saved) return;
@@ -141,29 +134,22 @@ void TTallyFiles::SetFileName(std::string name) {
 }
 
 void TTallyFiles::ReplaceTally(TTally tally) {
-    TCalculator& calc = Host.Calculator();
-    TCalcState& st = calc.State;
     // The old lines stay alive until the view no longer shows them.
-    std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::move(tally.Roll));
-    std::copy(std::begin(tally.Memory), std::end(tally.Memory), std::begin(st.Memory));
-    st.MemoryText = FormatNumber(st.Memory[st.MemoryIndex], opStart, false, CurrentFormat());
+    std::unique_ptr<TTallyRoll> old =
+        Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
     old.reset();
     Host.ScrollRollToEnd();
-    // As after "=": the next digit starts a number of its own.
-    st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false, CurrentFormat());
-    st.EntryState = esOperated;
-    calc.UpdateDisplays();
 }
 
 std::optional<std::string> TTallyFiles::TallyBytes() {
-    const TCalcState& st = Host.Calculator().State;
+    const TCalcState& st = Host.Calculator().State();
     return TallyFileBytes(Host.TitleText(), *st.Roll, st.Memory);
 }
 
 void TTallyFiles::KeepReplacedTape() {
-    if (Closed || !HasKeyedLines(*Host.Calculator().State.Roll)) return;
+    if (Closed || !HasKeyedLines(Host.Calculator().Roll())) return;
     std::optional<std::string> bytes = TallyBytes();
     if (!bytes) return;
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
@@ -252,7 +238,7 @@ void TTallyFiles::TapeMayHaveChanged() {
 void TTallyFiles::WriteRunningTape() {
     if (!Running || Closed) return;
     const std::string path = Running->Path();
-    if (!HasKeyedLines(*Host.Calculator().State.Roll)) {
+    if (!HasKeyedLines(Host.Calculator().Roll())) {
         // Nothing to lose: no running tape, so that a crash now asks nothing.
         if (RunningBytes.empty()) return;
         RunningBytes.clear();

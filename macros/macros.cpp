@@ -171,7 +171,7 @@ void TMacros::Perform(const TKeystrokeAction& action) {
 }
 
 void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
-    TTallyRoll& roll = *Host.Calculator().State.Roll;
+    TTallyRoll& roll = Host.Calculator().Roll();
     const int s = Host.SelectedLine();
     // The lines between calculations carry no note, as for the Notes command.
     if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
@@ -193,10 +193,7 @@ void TMacros::AskNumber(std::string_view prompt) {
     // Cancelled, the answer is empty, which counts as 0.
     long double value = 0;
     if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, CurrentFormat()) != 0) value = 0;
-    TCalculator& calc = Host.Calculator();
-    calc.State.MemoryText = FormatNumber(value, opStart, false, CurrentFormat());
-    calc.StoreMemoryText();
-    calc.UpdateDisplays();
+    Host.Calculator().StoreInMemory(value);
 }
 
 // ---- definition and choice

@@ -25,6 +25,6 @@ public:
 // stale index never reaches the roll).
 inline int SelectedRollLine(TRollEditHost& host) {
     const int s = host.ListBox().List.Selected();
-    const std::size_t lines = host.Calculator().State.Roll->Count();
+    const std::size_t lines = host.Calculator().Roll().Count();
     return s >= 0 && static_cast<std::size_t>(s) < lines ? s : -1;
 }

@@ -94,7 +94,7 @@ long double Operand(TEntryRecord& record) {
 void RecalculateAndSelect(TRollEditHost& host, int select) {
     TCalculator& calculator = host.Calculator();
     calculator.RecalculateAndShow();
-    RebuildRollView(host.ListBox(), *calculator.State.Roll);
+    RebuildRollView(host.ListBox(), calculator.Roll());
     host.ListBox().List.Select(select);
 }
 
@@ -204,7 +204,7 @@ bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecor
 void AmendEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     TTallyEntry& entry = roll[s];
     TTallyEntry& above = roll[s - 1];
     // A blank line between calculations has no value to amend.
@@ -237,7 +237,7 @@ void AmendEntry(TRollEditHost& host) {
 void InsertEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 0) return;
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     if (roll[s].IsMarker()) return;
     // Refused before anything changes: there is no room for the new line.
     if (roll.Full()) {
@@ -270,7 +270,7 @@ void InsertEntry(TRollEditHost& host) {
 void DeleteEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     // Deleting a blank line would hand its opNone to the line above, which would then draw
     // blank although it holds a value.
     if (roll[s].IsMarker()) {
@@ -289,7 +289,7 @@ void CheckEntry(TRollEditHost& host) {
         host.Services().Beep(TBeep::Warning);
         return;
     }
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     ToggleCheck(roll[s]);
     // The selection moves down with each press, as when ticking off a list.
     TListControl& list = host.ListBox().List;
@@ -298,8 +298,8 @@ void CheckEntry(TRollEditHost& host) {
 }
 
 void UncheckAll(TRollEditHost& host) {
-    host.Calculator().State.Roll->ClearAllChecks();
-    RebuildRollView(host.ListBox(), *host.Calculator().State.Roll);
+    host.Calculator().Roll().ClearAllChecks();
+    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }
 
 void IndividualSubtotal(TRollEditHost& host) {
@@ -308,13 +308,13 @@ void IndividualSubtotal(TRollEditHost& host) {
         host.Services().Beep(TBeep::Warning);
         return;
     }
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     ToggleSubtotal(roll[s]);
     // The line's height changes between one and two text lines.
     RebuildRollView(host.ListBox(), roll);
 }
 
 void ClearIndividualSubtotals(TRollEditHost& host) {
-    host.Calculator().State.Roll->ClearAllSubtotals();
-    RebuildRollView(host.ListBox(), *host.Calculator().State.Roll);
+    host.Calculator().Roll().ClearAllSubtotals();
+    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }

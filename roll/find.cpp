@@ -60,7 +60,7 @@ void TFindDialog::OnControl(int controlId, int notification) {
 }
 
 void SearchFrom(TRollEditHost& host, const TFindState& find, int k) {
-    const TTallyRoll& roll = *host.Calculator().State.Roll;
+    const TTallyRoll& roll = host.Calculator().Roll();
     for (std::size_t i = static_cast<std::size_t>(k) + 1; i < roll.Count(); ++i)
         if (roll[i].Value == find.FindValue) {
             host.ListBox().List.Select(static_cast<int>(i));

@@ -115,7 +115,7 @@ protected:
         }
     }
     const TTallyEntry* TaxLine() const {
-        const TTallyRoll& roll = *Calc.State.Roll;
+        const TTallyRoll& roll = Calc.Roll();
         for (std::size_t i = 0; i < roll.Count(); ++i)
             if (roll[i].TaxA) return &roll[i];
         return nullptr;
@@ -238,12 +238,12 @@ TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {
     EXPECT_EQ(line->Value, 20);
     EXPECT_EQ(line->Result, 120);
     EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false, CurrentFormat()));
-    EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.State.Roll->Count()));
+    EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.Roll().Count()));
 }
 
 TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     Key("100+a");
-    TTallyRoll& roll = *Calc.State.Roll;
+    TTallyRoll& roll = Calc.Roll();
     roll[1].Checked = true;
     Main.SetText(idMainDisplay, "stale");
     Platform.Trace.clear();

@@ -165,7 +165,7 @@ TEST_F(MacroRunTest, EscFlashesTheClearButtonAndNoOtherKeyFlashes) {
 // M5: the ten buttons cleared, M5 marked, register 5 shown.
 TEST_F(MacroRunTest, ARegisterIsSelectedAsItsButtonWould) {
     StartWith({{1, "M37M+M5"}});
-    State().Memory[5] = 12.5L;
+    SetRegister(5, 12.5L);
     RunMacro(1);
     EXPECT_EQ(State().MemoryIndex, 5);
     EXPECT_EQ(State().Memory[3], 7);
@@ -309,7 +309,7 @@ TEST_F(MacroRunTest, APromptsStoreIsShownAtOnce) {
 
 TEST_F(MacroRunTest, APromptRefusesLettersIgnoresNothingAndGivesZeroWhenCancelled) {
     StartWith({{1, "M4M?\"Rate\"MR"}});
-    State().Memory[4] = 9;
+    SetRegister(4, 9);
     Platform.DialogScripts.push_back([this](TFakeWindow& d, TDialogHandler&) {
         d.Type(idQueryAnswer, "");
         d.PressEnter(); // nothing in the box: nothing happens

@@ -77,7 +77,14 @@ protected:
         return Platform.Wave.Played;
     }
     TFakeList& Roll() { return Win().FakeList(idRollList); }
-    TCalcState& State() { return Main->Calculator().State; }
+    const TCalcState& State() { return Main->Calculator().State(); }
+    // Register n holds value; register 0 is selected again afterwards.
+    void SetRegister(int n, long double value) {
+        TCalculator& calc = Main->Calculator();
+        calc.SelectMemory(n);
+        calc.StoreInMemory(value);
+        calc.SelectMemory(0);
+    }
 
     // Clicks the keypad buttons of keys in the tests' key language (tests/support/keys.h).
     void Keys(const std::string& keys) {

@@ -124,7 +124,7 @@ protected:
 
     TFakeWindow& Win() { return *Platform.Main; }
     TFakeList& List() { return Win().FakeList(TRollEditTestHost::idRoll); }
-    TTallyRoll& Roll() { return *Host->Calc.State.Roll; }
+    TTallyRoll& Roll() { return Host->Calc.Roll(); }
     TTallyEntry& Line(int i) { return Roll()[static_cast<std::size_t>(i)]; }
     std::string Display() { return Win().Text(TRollEditTestHost::idMain); }
 
