@@ -247,13 +247,13 @@ void TMainWindow::RebuildRollView() {
     ::RebuildRollView(*Box, Calc.Roll());
 }
 
-int TMainWindow::OnMeasureItem(int controlId, int index, std::uintptr_t itemData) {
+int TMainWindow::OnMeasureItem(int controlId, int index, std::uintptr_t /*itemData*/) {
     if (controlId != idRollList) return 0;
-    return MeasureRollLine(EntryOf(itemData), index, Box ? Box->List.Count() : index + 1);
+    return MeasureRollLine(Calc.Roll(), index, Box ? Box->List.Count() : index + 1);
 }
 
 void TMainWindow::OnDrawItem(const TDrawItem& item) {
-    if (item.ControlId == idRollList) DrawRollLine(item, Box->List.Count(), ColorSet);
+    if (item.ControlId == idRollList) DrawRollLine(item, Calc.Roll(), Box->List.Count(), ColorSet);
 }
 
 void TMainWindow::OnLeftButtonDown(int screenX, int screenY) {
@@ -342,8 +342,8 @@ void TMainWindow::ScrollRollToEnd() {
     Box->List.SetTopIndex(Box->List.Count() - 1);
 }
 
-void TMainWindow::AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) {
-    Box->AddLine(entry, refreshPrevious);
+void TMainWindow::AddEntryToView(const TTallyEntry& /*entry*/, bool refreshPrevious) {
+    Box->AddLine(refreshPrevious);
 }
 
 void TMainWindow::ClearView() {

@@ -59,14 +59,11 @@ public:
     TTallyRoll& Roll() { return *Current.Roll; }
     const TTallyRoll& Roll() const { return *Current.Roll; }
 
-    // File > New: an empty roll, every register 0 and a new calculation shown. Gives back the
-    // roll it replaced.
-    std::unique_ptr<TTallyRoll> NewTally();
+    // File > New: an empty roll, every register 0 and a new calculation shown.
+    void NewTally();
     // A tally read from a file: its roll and its ten registers, the selected register shown,
-    // and the display as after "=" (the next digit starts a number of its own). Gives back the
-    // roll it replaced.
-    std::unique_ptr<TTallyRoll> ReplaceTally(std::unique_ptr<TTallyRoll> roll,
-                                             const long double (&memory)[10]);
+    // and the display as after "=" (the next digit starts a number of its own).
+    void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]);
     // A number text from outside (a paste) taken as if it had been keyed; after "=" it starts a
     // new calculation. The text must read as a number.
     void EnterText(const std::string& text);

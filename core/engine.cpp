@@ -54,7 +54,7 @@ bool TCalculator::Operate(TTallyOp k) {
                                .TaxC = Current.TaxKeyUsed[2]});
     if (entry) {
         const long double result = entry->Result;
-        Current.Roll->Append(std::move(entry));
+        AppendEntry(Host, *Current.Roll, std::move(entry));
         Current.DisplayText = FormatNumber(result, opStart, false, CurrentFormat());
         UpdateDisplays();
     } else {

@@ -132,19 +132,17 @@ void TCalculator::EnterText(const std::string& text) {
     UpdateDisplays();
 }
 
-std::unique_ptr<TTallyRoll> TCalculator::NewTally() {
-    std::unique_ptr<TTallyRoll> old = std::exchange(Current.Roll, std::make_unique<TTallyRoll>());
+void TCalculator::NewTally() {
+    Current.Roll = std::make_unique<TTallyRoll>();
     ClearKey();
     for (long double& m : Current.Memory)
         m = 0;
     Current.MemoryText = "0";
     UpdateDisplays();
-    return old;
 }
 
-std::unique_ptr<TTallyRoll> TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll,
-                                                      const long double (&memory)[10]) {
-    std::unique_ptr<TTallyRoll> old = std::exchange(Current.Roll, std::move(roll));
+void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]) {
+    Current.Roll = std::move(roll);
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
         FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, CurrentFormat());
@@ -152,5 +150,4 @@ std::unique_ptr<TTallyRoll> TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll
     Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
     Current.EntryState = esOperated;
     UpdateDisplays();
-    return old;
 }

@@ -144,8 +144,15 @@ std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResul
         host.ReportError(error);
         return nullptr;
     }
-    host.AddEntryToView(*entry, entry->PrevOp != opStart);
     return entry;
+}
+
+bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry) {
+    if (!entry) return false;
+    const TTallyEntry& line = *entry;
+    if (!roll.Append(std::move(entry))) return false;
+    host.AddEntryToView(line, line.PrevOp != opStart);
+    return true;
 }
 
 void SetOperator(TTallyEntry& entry, TTallyOp op) {
@@ -166,7 +173,7 @@ void StartCalculation(TRollHost& host, TTallyRoll& roll) {
     // marker is not even made, so that the view is never told of a line the roll lacks. The
     // caller sees the outcome in roll.Last() (still the total, not a marker).
     if (roll.Full()) return;
-    roll.Append(ComputeEntry(host, 0, {.Op = opNone, .PrevOp = opStart}));
+    AppendEntry(host, roll, ComputeEntry(host, 0, {.Op = opNone, .PrevOp = opStart}));
 }
 
 void Recalculate(TRollHost& host, TTallyRoll& roll) {

@@ -61,10 +61,8 @@ void TTallyFiles::New() {
     KeepReplacedTape();
     TPlatform& platform = Host.Services();
     platform.SetCursor(TCursor::Busy);
-    // The old lines stay alive until the view no longer shows them.
-    std::unique_ptr<TTallyRoll> old = Host.Calculator().NewTally();
+    Host.Calculator().NewTally();
     Host.RebuildRollView();
-    old.reset();
     SetFileName("");
     Host.SetTitleText("");
     platform.SetCursor(TCursor::Arrow);
@@ -134,12 +132,9 @@ void TTallyFiles::SetFileName(std::string name) {
 }
 
 void TTallyFiles::ReplaceTally(TTally tally) {
-    // The old lines stay alive until the view no longer shows them.
-    std::unique_ptr<TTallyRoll> old =
-        Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
+    Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
-    old.reset();
     Host.ScrollRollToEnd();
 }
 

@@ -278,8 +278,7 @@ void DeleteEntry(TRollEditHost& host) {
         return;
     }
     SetOperator(roll[s - 1], roll[s].Op);
-    // Kept until the view has been rebuilt without it, so that no line shows a freed entry.
-    const std::unique_ptr<TTallyEntry> removed = roll.Take(static_cast<std::size_t>(s));
+    roll.Remove(static_cast<std::size_t>(s));
     RecalculateAndSelect(host, s);
 }
 

@@ -4,8 +4,18 @@
 
 #include <string>
 
-void TTallyListBox::AddLine(const TTallyEntry& entry, bool refreshPrevious) {
-    int n = List.Add(reinterpret_cast<std::uintptr_t>(&entry));
+namespace {
+
+const TTallyEntry* EntryAt(const TTallyRoll& roll, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < roll.Count()
+               ? &roll[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+} // namespace
+
+void TTallyListBox::AddLine(bool refreshPrevious) {
+    int n = List.Add(0);
     // Re-inserting the line above makes the list measure it again: it is no longer the last
     // line and shrinks unless something keeps its result line.
     if (refreshPrevious && List.Count() >= 2) {
@@ -49,15 +59,17 @@ void TTallyListBox::RightButton(bool down) {
     }
 }
 
-int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount) {
+int MeasureRollLine(const TTallyRoll& roll, int index, int lineCount) {
+    const TTallyEntry* entry = EntryAt(roll, index);
     const bool isLast = index == lineCount - 1;
     bool two = entry ? ShowsResultLine(*entry, isLast, RollOptions.AllSubTotals)
                      : isLast || RollOptions.AllSubTotals;
     return two ? 2 * RollOptions.RollLineHeight : RollOptions.RollLineHeight;
 }
 
-void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors) {
-    const TTallyEntry* e = EntryOf(item.ItemData);
+void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
+                  const TColorSet& colors) {
+    const TTallyEntry* e = EntryAt(roll, item.Index);
     if (lineCount == 0 || !e) return;
     TCanvas& c = *item.Canvas;
     const TRect& r = item.Rect;
@@ -124,7 +136,7 @@ void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
     box.List.SetRedraw(false);
     box.List.Clear();
     for (std::size_t i = 0; i < roll.Count(); ++i)
-        box.AddLine(roll[i], roll[i].PrevOp != opStart);
+        box.AddLine(roll[i].PrevOp != opStart);
     box.List.Select(selected);
     box.List.SetRedraw(true);
 }
