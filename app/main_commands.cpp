@@ -16,20 +16,11 @@
 namespace {
 
 TCommandRow Command(int first, int last, std::function<bool(int)> action, int flash = flNone) {
-    TCommandRow row;
-    row.Space = TIdSpace::Command;
-    row.First = first;
-    row.Last = last;
-    row.Action = std::move(action);
-    row.Flash = flash;
-    row.Owner = "app";
-    return row;
+    return CommandRows(first, last, std::move(action), flash);
 }
 
 TCommandRow Control(int first, int last, std::function<bool(int)> action) {
-    TCommandRow row = Command(first, last, std::move(action));
-    row.Space = TIdSpace::Control;
-    return row;
+    return ControlRows(first, last, std::move(action));
 }
 
 } // namespace
@@ -75,10 +66,11 @@ void TMainWindow::RegisterCommands() {
                        TForward{idNewButton, cmNew}, TForward{idInjectButton, cmInject}})
         map.Add(Control(f.Control, f.Control,
                         Acts([this, command = f.Command] { DispatchCommand(command); })));
-    TCommandRow rollDoubleClick =
-        Control(idRollList, idRollList, Acts([this] { DispatchCommand(cmAmendEntry); }));
-    rollDoubleClick.Notification = nfDoubleClicked;
-    map.Add(std::move(rollDoubleClick));
+    map.Add({.Space = TIdSpace::Control,
+             .First = idRollList,
+             .Last = idRollList,
+             .Notification = nfDoubleClicked,
+             .Action = Acts([this] { DispatchCommand(cmAmendEntry); })});
 
     // Keyboard commands that imitate a keypad button: the click's action, then the flash.
     auto click = [this](int id) {

@@ -278,14 +278,14 @@ void TMainWindow::OnControl(int controlId, int notification) {
 
 void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
-    if (!row || !row->Built() || row->Notification != notification) return;
+    if (!row || row->Notification != notification) return;
     row->Action(id);
     TallyFiles.TapeMayHaveChanged();
 }
 
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
-    if (!row || !row->Built()) return;
+    if (!row) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     TallyFiles.TapeMayHaveChanged();
 }

@@ -263,19 +263,11 @@ void TTallyFiles::Close() {
 // ---- commands
 
 void RegisterFileCommands(TCommandMap& map, TTallyFiles& files) {
-    auto row = [](int id, std::function<bool(int)> action) {
-        TCommandRow r;
-        r.Space = TIdSpace::Command;
-        r.First = id;
-        r.Last = id;
-        r.Action = std::move(action);
-        r.Owner = "files";
-        return r;
-    };
-    map.Add(row(cmNew, Acts([&files] { files.New(); })));
-    map.Add(row(cmOpen, Acts([&files] { files.Open(); })));
-    TCommandRow save = row(cmSave, Acts([&files] { files.Save(); }));
-    save.MenuEnabled = [&files] { return !files.FileName().empty(); };
-    map.Add(std::move(save));
-    map.Add(row(cmSaveAs, Acts([&files] { files.SaveAs(); })));
+    map.Add(CommandRows(cmNew, cmNew, Acts([&files] { files.New(); })));
+    map.Add(CommandRows(cmOpen, cmOpen, Acts([&files] { files.Open(); })));
+    map.Add({.First = cmSave,
+             .Last = cmSave,
+             .Action = Acts([&files] { files.Save(); }),
+             .MenuEnabled = [&files] { return !files.FileName().empty(); }});
+    map.Add(CommandRows(cmSaveAs, cmSaveAs, Acts([&files] { files.SaveAs(); })));
 }

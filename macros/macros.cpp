@@ -276,15 +276,6 @@ void TMacros::ImportMacro(int n) {
 // ---- commands
 
 void RegisterMacroCommands(TCommandMap& map, TMacros& macros) {
-    auto row = [](int first, int last, std::function<bool(int)> action) {
-        TCommandRow r;
-        r.Space = TIdSpace::Command;
-        r.First = first;
-        r.Last = last;
-        r.Action = std::move(action);
-        r.Owner = "macros";
-        return r;
-    };
     struct TActionRows {
         TMacroAction Action;
         int First, Last, More;
@@ -294,8 +285,9 @@ void RegisterMacroCommands(TCommandMap& map, TMacros& macros) {
           TActionRows{maDefine, cmMacroDefineFirst, cmMacroDefineLast, cmMacroDefineMore},
           TActionRows{maImport, cmMacroImportFirst, cmMacroImportLast, cmMacroImportMore},
           TActionRows{maExport, cmMacroExportFirst, cmMacroExportLast, cmMacroExportMore}}) {
-        map.Add(row(a.First, a.Last,
-                    Acts([&macros, a](int id) { macros.Act(a.Action, id - a.First + 1); })));
-        map.Add(row(a.More, a.More, Acts([&macros, a] { macros.ChooseAndAct(a.Action); })));
+        map.Add(CommandRows(a.First, a.Last, Acts([&macros, a](int id) {
+                                macros.Act(a.Action, id - a.First + 1);
+                            })));
+        map.Add(CommandRows(a.More, a.More, Acts([&macros, a] { macros.ChooseAndAct(a.Action); })));
     }
 }

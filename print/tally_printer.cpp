@@ -49,15 +49,9 @@ void TTallyPrinter::PrinterSetup() {
 }
 
 void RegisterPrintCommands(TCommandMap& map, TTallyPrinter& printer) {
-    auto row = [](int id, std::function<bool(int)> action) {
-        TCommandRow r;
-        r.Space = TIdSpace::Command;
-        r.First = r.Last = id;
-        r.Action = std::move(action);
-        r.Owner = "print";
-        return r;
-    };
-    map.Add(row(cmPrint, Acts([&printer] { printer.PrintRoll(); })));
-    map.Add(row(cmPrinterFont, Acts([&printer] { printer.ChoosePrinterFont(); })));
-    map.Add(row(cmPrinterSetup, Acts([&printer] { printer.PrinterSetup(); })));
+    map.Add(CommandRows(cmPrint, cmPrint, Acts([&printer] { printer.PrintRoll(); })));
+    map.Add(CommandRows(cmPrinterFont, cmPrinterFont,
+                        Acts([&printer] { printer.ChoosePrinterFont(); })));
+    map.Add(
+        CommandRows(cmPrinterSetup, cmPrinterSetup, Acts([&printer] { printer.PrinterSetup(); })));
 }
