@@ -222,10 +222,9 @@ void TMainWindow::CopyResult() {
 }
 
 void TMainWindow::CopyRoll() {
-    Platform.SetCursor(TCursor::Busy);
+    const TBusyCursor busy(Platform);
     PutClipboardText(Platform, RollAsText(Calc.Roll(), RollOptions.DisplayEntryCount,
                                           RollOptions.AllSubTotals, CurrentFormat()));
-    Platform.SetCursor(TCursor::Arrow);
 }
 
 void TMainWindow::PasteNumber() {
@@ -233,8 +232,7 @@ void TMainWindow::PasteNumber() {
     std::string text = Win->Text(idPasteField);
     long double value = 0;
     if (ParseNumber(text, value, CurrentFormat()) != 0) {
-        Platform.MessageBox(Win.get(), LoadString(strClipboardNotNumber), LoadString(strError),
-                            TMsgIcon::Exclamation, TMsgButtons::Ok);
+        ShowError(Platform, Win.get(), strClipboardNotNumber, TMsgIcon::Exclamation);
         return;
     }
     Calc.EnterText(text);
@@ -312,8 +310,7 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 // ---- what the calculator asks of the window
 
 void TMainWindow::ReportError(int stringNo) {
-    Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
-                        TMsgButtons::Ok);
+    ShowError(Platform, Win.get(), stringNo);
 }
 
 std::string TMainWindow::CalculationTitle() {
@@ -436,6 +433,5 @@ void TMainWindow::WaitForEvents(std::uint32_t timeoutMs) {
 }
 
 void TMainWindow::ShowMessage(int stringNo) {
-    Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError),
-                        TMsgIcon::Exclamation, TMsgButtons::Ok);
+    ShowError(Platform, Win.get(), stringNo, TMsgIcon::Exclamation);
 }

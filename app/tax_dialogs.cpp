@@ -38,8 +38,7 @@ public:
                 Dialog->EndDialog(daOk);
             } else {
                 Platform.Beep(TBeep::Default);
-                Platform.MessageBox(Dialog, LoadString(strInvalidTaxRate), LoadString(strError),
-                                    TMsgIcon::Stop, TMsgButtons::Ok);
+                ShowError(Platform, Dialog, strInvalidTaxRate);
             }
             return;
         }

@@ -106,10 +106,8 @@ const TDialogTemplate& QueryTemplate() {
     return t;
 }
 
-std::string WithNumber(std::string text, int n) {
-    if (const std::size_t at = text.find("%d"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(n));
-    return text;
+std::string WithNumber(const std::string& text, int n) {
+    return FillPlaceholder(text, std::to_string(n));
 }
 
 // ---- MACRO
@@ -230,8 +228,7 @@ void TQueryDialog::OnControl(int controlId, int notification) {
         long double value = 0;
         if (ParseNumber(text, value, CurrentFormat()) != 0) {
             Platform.Beep(TBeep::Default);
-            Platform.MessageBox(Dialog, LoadString(strEntryNotNumeric), LoadString(strError),
-                                TMsgIcon::Stop, TMsgButtons::Ok);
+            ShowError(Platform, Dialog, strEntryNotNumeric);
             return;
         }
         Answer = std::move(text);

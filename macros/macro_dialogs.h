@@ -31,7 +31,7 @@ const TDialogTemplate& MacroSelectTemplate();
 const TDialogTemplate& QueryTemplate();
 
 // "%d" in text replaced by n.
-std::string WithNumber(std::string text, int n);
+std::string WithNumber(const std::string& text, int n);
 
 // What the MACRO dialog shows and gives back on Ok, line breaks as CR LF.
 struct TMacroRecord {

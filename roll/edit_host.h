@@ -28,3 +28,10 @@ inline int SelectedRollLine(TRollEditHost& host) {
     const std::size_t lines = host.Calculator().Roll().Count();
     return s >= 0 && static_cast<std::size_t>(s) < lines ? s : -1;
 }
+
+// The selected line as SelectedRollLine gives it; with none, a warning beep and -1.
+inline int SelectedRollLineOrBeep(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 0) host.Services().Beep(TBeep::Warning);
+    return s;
+}

@@ -182,8 +182,7 @@ void TEntryDialog::OnControl(int controlId, int notification) {
         long double value = 0;
         if (ParseNumber(Record.AmountText, value, CurrentFormat()) != 0) {
             Platform.Beep(TBeep::Default);
-            Platform.MessageBox(Dialog, LoadString(strInvalidNumber), LoadString(strError),
-                                TMsgIcon::Stop, TMsgButtons::Ok);
+            ShowError(Platform, Dialog, strInvalidNumber);
             return;
         }
         Dialog->EndDialog(daOk);
@@ -241,8 +240,7 @@ void InsertEntry(TRollEditHost& host) {
     if (roll[s].IsMarker()) return;
     // Refused before anything changes: there is no room for the new line.
     if (roll.Full()) {
-        host.Services().MessageBox(&host.Window(), LoadString(strRollFull), LoadString(strError),
-                                   TMsgIcon::Stop, TMsgButtons::Ok);
+        ShowError(host.Services(), &host.Window(), strRollFull);
         return;
     }
     const TTallyOp following = roll[s].Op;
@@ -283,11 +281,8 @@ void DeleteEntry(TRollEditHost& host) {
 }
 
 void CheckEntry(TRollEditHost& host) {
-    const int s = SelectedRollLine(host);
-    if (s < 0) {
-        host.Services().Beep(TBeep::Warning);
-        return;
-    }
+    const int s = SelectedRollLineOrBeep(host);
+    if (s < 0) return;
     TTallyRoll& roll = host.Calculator().Roll();
     ToggleCheck(roll[s]);
     // The selection moves down with each press, as when ticking off a list.
@@ -302,11 +297,8 @@ void UncheckAll(TRollEditHost& host) {
 }
 
 void IndividualSubtotal(TRollEditHost& host) {
-    const int s = SelectedRollLine(host);
-    if (s < 0) {
-        host.Services().Beep(TBeep::Warning);
-        return;
-    }
+    const int s = SelectedRollLineOrBeep(host);
+    if (s < 0) return;
     TTallyRoll& roll = host.Calculator().Roll();
     ToggleSubtotal(roll[s]);
     // The line's height changes between one and two text lines.

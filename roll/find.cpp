@@ -27,8 +27,7 @@ TDialogTemplate MakeFind() {
 }
 
 void Tell(TRollEditHost& host, const std::string& text) {
-    host.Services().MessageBox(&host.Window(), text, LoadString(strError), TMsgIcon::Exclamation,
-                               TMsgButtons::Ok);
+    ShowError(host.Services(), &host.Window(), text, TMsgIcon::Exclamation);
 }
 
 } // namespace
@@ -49,8 +48,7 @@ void TFindDialog::OnControl(int controlId, int notification) {
         long double value = 0;
         if (ParseNumber(Text, value, CurrentFormat()) != 0) {
             Platform.Beep(TBeep::Default);
-            Platform.MessageBox(Dialog, LoadString(strFindNotNumeric), LoadString(strError),
-                                TMsgIcon::Stop, TMsgButtons::Ok);
+            ShowError(Platform, Dialog, strFindNotNumeric);
             return;
         }
         Dialog->EndDialog(daOk);
