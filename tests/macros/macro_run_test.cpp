@@ -157,9 +157,9 @@ TEST_F(MacroRunTest, EscFlashesTheClearButtonAndNoOtherKeyFlashes) {
     const std::size_t from = Platform.Trace.size();
     RunMacro(1);
     std::vector<std::string> pressed;
-    for (const std::string& line : TraceFrom(from))
+    for (const std::string& line : NamedTraceFrom(from))
         if (line.rfind("pressed ", 0) == 0) pressed.push_back(line);
-    EXPECT_THAT(pressed, ElementsAre("pressed 130 1", "pressed 130 0"));
+    EXPECT_THAT(pressed, ElementsAre("pressed idClear 1", "pressed idClear 0"));
 }
 
 // M5: the ten buttons cleared, M5 marked, register 5 shown.
@@ -186,8 +186,8 @@ TEST_F(MacroRunTest, CurrencyDigitsAreTakenLiterallyAndTheModeComesBack) {
     EXPECT_EQ(State().DisplayText, "5.00");
     EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
     // Only the mode value changed: no radio button moved.
-    for (const std::string& line : TraceFrom(from))
-        EXPECT_NE(line.rfind("check 30", 0), 0u) << line;
+    for (const std::string& line : NamedTraceFrom(from))
+        EXPECT_NE(line.rfind("check idModeFirst", 0), 0u) << line;
     EXPECT_TRUE(Win().IsChecked(idModeFirst));
     // Keyed by hand, the digits are cents again.
     Keys("C125");
@@ -303,7 +303,7 @@ TEST_F(MacroRunTest, APromptsStoreIsShownAtOnce) {
     const std::size_t from = Platform.Trace.size();
     RunMacro(1);
     EXPECT_EQ(State().Memory[2], 1.23L);
-    EXPECT_THAT(TraceFrom(from), ::testing::Contains("text 501 1.23"));
+    EXPECT_THAT(NamedTraceFrom(from), ::testing::Contains("text idMemoryDisplay 1.23"));
     EXPECT_EQ(Win().Text(idMemoryDisplay), "1.23");
 }
 

@@ -10,6 +10,7 @@
 #include "roll/roll_options.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/id_names.h"
 #include "tests/support/keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -94,5 +95,9 @@ protected:
     // The trace from the given position on.
     std::vector<std::string> TraceFrom(std::size_t from) const {
         return {Platform.Trace.begin() + static_cast<std::ptrdiff_t>(from), Platform.Trace.end()};
+    }
+    // The same with the controls named ("pressed idAdd 1").
+    std::vector<std::string> NamedTraceFrom(std::size_t from) const {
+        return NamedIds(TraceFrom(from));
     }
 };
