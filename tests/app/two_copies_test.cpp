@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,7 +98,12 @@ protected:
                 << context << ": " << line;
         }
         EXPECT_EQ(start, text.size()) << context << ": the last line is cut:\n" << text;
-        EXPECT_EQ(lines, rows.size() + 3) << context << ": three sections and the keys:\n" << text;
+        std::set<std::string> sections;
+        for (const TProfileRow& row : rows)
+            sections.insert(row.Section);
+        EXPECT_EQ(lines, rows.size() + sections.size())
+            << context << ": each section and each key once:\n"
+            << text;
     }
 };
 
