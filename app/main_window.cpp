@@ -31,6 +31,7 @@ TMainWindow::TMainWindow(TPlatform& platform)
     MacroStore.LoadMacros();
     TProfileFile profile(SettingsPath()); // read once, for the printer font and the rest
     RollPrinter.PrinterFont = LoadPrinterFont(profile);
+    SavedOptions.PrinterFont = RollPrinter.PrinterFont;
     RollPrinter.CreatePrinterFont();
     LoadSettings(profile);
 }
@@ -86,6 +87,7 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     std::string a = LoadString(strTaxLegendA), b = LoadString(strTaxLegendB),
                 c = LoadString(strTaxLegendC);
     TSettings s = ReadSettings(profile, {a, b, c});
+    SavedOptions.Settings = s;
     // The two backgrounds are fixed; they are not stored.
     ColorSet.DisplayBackground = TColorSet{}.DisplayBackground;
     ColorSet.PaperColor = TColorSet{}.PaperColor;
@@ -109,8 +111,9 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     CoreOptions.TaxLegend[2] = s.TaxCLegend;
 }
 
-void TMainWindow::SaveSettings() {
-    TSettings s;
+TStoredOptions TMainWindow::CurrentOptions() {
+    TStoredOptions now;
+    TSettings& s = now.Settings;
     s.Display = ColorSet.DisplayColor;
     s.Positive = ColorSet.PositiveColor;
     s.Negative = ColorSet.NegativeColor;
@@ -133,13 +136,25 @@ void TMainWindow::SaveSettings() {
     s.TaxALegend = CoreOptions.TaxLegend[0];
     s.TaxBLegend = CoreOptions.TaxLegend[1];
     s.TaxCLegend = CoreOptions.TaxLegend[2];
-    TProfileFile profile(SettingsPath());
-    WriteSettings(profile, s, RollPrinter.PrinterFont);
+    now.PrinterFont = RollPrinter.PrinterFont;
+    return now;
+}
+
+void TMainWindow::SaveSettings() {
+    // Another copy of the program may have saved since this one started: only what this run
+    // changed goes into the file as it is now.
+    const TStoredOptions now = CurrentOptions();
+    const std::string path = SettingsPath();
+    bool saved = UpdateProfileFile(
+        path, [&](TProfileFile& profile) { WriteChangedSettings(profile, SavedOptions, now); });
+    if (saved) {
+        SavedOptions = now;
+        return;
+    }
     // A settings file that cannot be written is not worth a box at exit, but it is said where
     // a terminal or the session's log shows it; the old file is still whole.
-    if (!profile.Save())
-        std::fprintf(stderr, "tapewise: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
-                     profile.Path().c_str());
+    std::fprintf(stderr, "tapewise: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
+                 path.c_str());
 }
 
 // ---- colours and fonts

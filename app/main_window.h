@@ -55,6 +55,7 @@ public:
 
     void LoadSettings(const TProfileFile& profile);
     void SaveSettings();
+    TStoredOptions CurrentOptions();
 
     void ChooseColorFor(TColor TColorSet::*member);
     void ResetColors();
@@ -169,6 +170,9 @@ private:
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
+    // The stored options as this run last read or wrote them: a save writes only what the
+    // run changed since, so that what another copy saved meanwhile stays.
+    TStoredOptions SavedOptions;
     TFindState FindState;
     TInject Inject{*this, Platform, Platform.DesktopWindows()};
     TMacros MacroStore{*this};

@@ -66,3 +66,10 @@ void WriteSettings(TProfileFile& profile, const TSettings& settings,
     TPrinterFont font = printerFont;
     WriteProfileRows(profile, SettingsTable(s, font));
 }
+
+void WriteChangedSettings(TProfileFile& profile, const TStoredOptions& atStart,
+                          const TStoredOptions& now) {
+    TStoredOptions before = atStart, after = now;
+    WriteChangedProfileRows(profile, SettingsTable(after.Settings, after.PrinterFont),
+                            SettingsTable(before.Settings, before.PrinterFont));
+}

@@ -59,3 +59,15 @@ TProfileTable SettingsTable(TSettings& settings, TPrinterFont& font);
 // text that reads the same as the one profile holds keeps the bytes it has there.
 void WriteSettings(TProfileFile& profile, const TSettings& settings,
                    const TPrinterFont& printerFont);
+
+// What a run read at its start and what it holds now.
+struct TStoredOptions {
+    TSettings Settings;
+    TPrinterFont PrinterFont;
+};
+
+// Writes into profile the keys whose values now differs from what the run started with, and
+// every key profile lacks, in the order of WriteSettings; the others keep what profile holds,
+// which another copy of the program may have written meanwhile. A fresh file gets every key.
+void WriteChangedSettings(TProfileFile& profile, const TStoredOptions& atStart,
+                          const TStoredOptions& now);

@@ -18,14 +18,21 @@ std::string HandoverProgramPath(const std::string& settingsPath, const std::stri
         TProfileFile settings(settingsPath);
         folder = settings.ReadString("Tapewise", "Directory", defaultFolder, std::string::npos);
     }
+    // A folder that is not absolute is taken from the launcher's own folder: from the current
+    // one, whoever controls where the launcher was started would choose what it runs.
+    std::size_t slash = settingsPath.rfind('/');
+    if ((folder.empty() || folder.front() != '/') && slash != std::string::npos)
+        folder = settingsPath.substr(0, slash + 1) + folder;
     return folder + "tapewise";
 }
 
 int RunHandover(THandoverHost& host, const std::string& defaultFolder) {
     std::string program = HandoverProgramPath(HandoverSettingsPath(host.OwnPath()), defaultFolder);
     // Checked first, so that a failure to start is known here and not in a lost child.
-    // A path the system cannot take is refused whole, never cut.
-    bool started = program.size() < PATH_MAX && host.Processes().IsRegularExecutable(program) &&
+    // A path the system cannot take is refused whole, never cut; one that is still relative
+    // (no folder of our own to take it from) would be looked for in the current folder.
+    bool started = program.front() == '/' && program.size() < PATH_MAX &&
+                   host.Processes().IsRegularExecutable(program) &&
                    host.Processes().Start({program});
     if (!started)
         host.ReportFailure("Couldn't start " + program +

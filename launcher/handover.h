@@ -21,8 +21,9 @@ std::string HandoverSettingsPath(const std::string& ownPath);
 
 // [Tapewise] Directory of the settings file (defaultFolder when the file, the section or the
 // key is missing) + "tapewise", joined as they are: the folder ends in "/" or the name runs
-// on. The value is taken whole, however long.
+// on. The value is taken whole, however long. A folder that is empty or not absolute is taken
+// relative to the settings file's folder.
 std::string HandoverProgramPath(const std::string& settingsPath, const std::string& defaultFolder);
 
-// The whole launcher; gives its exit code, 0 in every case.
+// The whole launcher; gives its exit code, 0 in every case. Only an absolute path is started.
 int RunHandover(THandoverHost& host, const std::string& defaultFolder);

@@ -2,8 +2,16 @@
 
 #include "platform/safe_file.h"
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +73,44 @@ TParsedLine ParseLine(std::string_view line) {
     return parsed;
 }
 
+// How long a save waits for another copy that is saving the same file.
+constexpr auto LockWait = std::chrono::seconds(5);
+
+// The lock of one settings file, held for as long as the object lives; none when it could
+// not be had in time. It is taken on the file's folder, which stays while the file itself is
+// replaced by every save, and which leaves nothing behind.
+class TUpdateLock {
+public:
+    explicit TUpdateLock(const std::string& path) {
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (folder.empty()) folder = ".";
+        Fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0) return;
+        auto deadline = std::chrono::steady_clock::now() + LockWait;
+        while (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~TUpdateLock() {
+        if (Fd >= 0) ::close(Fd); // lets go of the lock
+    }
+    TUpdateLock(const TUpdateLock&) = delete;
+    TUpdateLock& operator=(const TUpdateLock&) = delete;
+
+private:
+    int Fd = -1;
+};
+
 } // namespace
+
+bool UpdateProfileFile(const std::string& path, const std::function<void(TProfileFile&)>& change) {
+    TUpdateLock lock(path);
+    TProfileFile profile(path);
+    change(profile);
+    return profile.Save();
+}
 
 std::string_view CutToCharacters(std::string_view s, std::size_t maxLength) {
     std::size_t at = 0;
@@ -136,6 +181,10 @@ std::string TProfileFile::ReadString(std::string_view section, std::string_view 
     const std::string& line = Lines[place.Key].Content;
     std::string_view value = Trim(std::string_view(line).substr(ParseLine(line).ValueAt));
     return std::string(CutToCharacters(value, maxLength));
+}
+
+bool TProfileFile::HasKey(std::string_view section, std::string_view key) const {
+    return Find(Trim(section), Trim(key)).Key != npos;
 }
 
 int TProfileFile::ReadInteger(std::string_view section, std::string_view key,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     // most maxLength characters (a UTF-8 sequence counts as one and is never split).
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue, std::size_t maxLength) const;
+
+    // Whether the section holds the key.
+    bool HasKey(std::string_view section, std::string_view key) const;
 
     // The run of decimal digits at the start of a key's value (none gives 0, a run too large
     // for an int gives the largest int); defaultValue when the section or key is absent.
@@ -68,3 +72,10 @@ private:
     bool LoadFailed = false;
     bool Changed = false;
 };
+
+// Reads the file at path as it is now, lets change alter it and saves it, all under a lock
+// that every copy of the program takes for the same path (on the file's folder), so that
+// copies saving at the same time each change the file the other one left. Where the lock
+// cannot be had (a folder it cannot be made in, a holder that keeps it for seconds) the change
+// is made all the same. False when the save fails.
+bool UpdateProfileFile(const std::string& path, const std::function<void(TProfileFile&)>& change);

@@ -126,22 +126,33 @@ void ReadRow(const TProfileFile& profile, const TProfileRow& row) {
     }
 }
 
-void WriteRow(TProfileFile& profile, const TProfileRow& row) {
+// The value of a row as it would be written, told apart by what it reads as.
+std::string RowText(const TProfileRow& row) {
     switch (row.Kind) {
     case TProfileKind::pkColour:
-        profile.WriteString(row.Section, row.Key, std::to_string(Target<TColor>(row)));
-        return;
+        return std::to_string(Target<TColor>(row));
     case TProfileKind::pkFlag:
-        profile.WriteString(row.Section, row.Key, Target<bool>(row) ? "1" : "0");
-        return;
+        return Target<bool>(row) ? "1" : "0";
     case TProfileKind::pkInteger: {
         long long value = IntegerOf(row);
         if (row.WriteMagnitude) value = std::llabs(value);
-        profile.WriteString(row.Section, row.Key, std::to_string(value));
-        return;
+        return std::to_string(value);
     }
     case TProfileKind::pkRate:
-        profile.WriteString(row.Section, row.Key, RateText(Target<long double>(row)));
+        return RateText(Target<long double>(row));
+    case TProfileKind::pkText:
+        return std::string(CutToCharacters(Target<std::string>(row), row.MaxLength));
+    }
+    return {};
+}
+
+void WriteRow(TProfileFile& profile, const TProfileRow& row) {
+    switch (row.Kind) {
+    case TProfileKind::pkColour:
+    case TProfileKind::pkFlag:
+    case TProfileKind::pkInteger:
+    case TProfileKind::pkRate:
+        profile.WriteString(row.Section, row.Key, RowText(row));
         return;
     case TProfileKind::pkText: {
         const std::string_view cut = CutToCharacters(Target<std::string>(row), row.MaxLength);
@@ -190,4 +201,13 @@ void ReadProfileRows(const TProfileFile& profile, const TProfileTable& rows) {
 void WriteProfileRows(TProfileFile& profile, const TProfileTable& rows) {
     for (const TProfileRow& row : rows)
         WriteRow(profile, row);
+}
+
+void WriteChangedProfileRows(TProfileFile& profile, const TProfileTable& rows,
+                             const TProfileTable& before) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TProfileRow& row = rows[i];
+        const bool changed = i >= before.size() || RowText(row) != RowText(before[i]);
+        if (changed || !profile.HasKey(row.Section, row.Key)) WriteRow(profile, row);
+    }
 }

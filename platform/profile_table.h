@@ -46,6 +46,14 @@ void ReadProfileRows(const TProfileFile& profile, const TProfileTable& rows);
 // Windows-1252 value the user did not change is not rewritten.
 void WriteProfileRows(TProfileFile& profile, const TProfileTable& rows);
 
+// Writes, in the table's order, the rows whose value is written otherwise than the same row of
+// before would be, and every row whose key the profile lacks; the others keep what profile
+// holds. before is the same table bound to the values as they were read: so a program writes
+// only what it changed into a file that others may have changed since, and into a fresh file
+// every row, as WriteProfileRows does.
+void WriteChangedProfileRows(TProfileFile& profile, const TProfileTable& rows,
+                             const TProfileTable& before);
+
 // The most decimals a rate is written with.
 constexpr int MaxRateDecimals = 6;
 

@@ -119,8 +119,13 @@ public:
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
+    // Whether the last Create() failed because the folder does not let this user make the
+    // file (as opposed to a live writer that kept it, or anything else).
+    bool Refused() const { return RefusedByFolder; }
+
     // Makes the file and takes its lock, waiting a while for a live writer to finish.
     bool Create() {
+        RefusedByFolder = false;
         auto deadline = std::chrono::steady_clock::now() + LiveWriterWait;
         for (int attempt = 0; attempt < 10000; ++attempt) {
             TFd fd(
@@ -139,7 +144,7 @@ public:
                 }
                 continue;
             }
-            if (errno != EEXIST) return false;
+            if (errno != EEXIST) return Fail(errno);
             switch (RemoveIfDead()) {
             case trRemoved:
                 continue;
@@ -148,7 +153,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             case trFailed:
-                return false;
+                return Fail(errno);
             }
         }
         return false;
@@ -168,6 +173,11 @@ public:
 
 private:
     enum TState { trRemoved, trLive, trFailed };
+
+    bool Fail(int error) {
+        RefusedByFolder = error == EACCES || error == EPERM;
+        return false;
+    }
 
     // Whether the name still leads to the open file.
     bool StillNamed(int fd) const {
@@ -199,7 +209,30 @@ private:
     fs::path Path;
     TFd Writer;
     TFd Lock; // shares the writer's lock, and keeps it after the writer is closed
+    bool RefusedByFolder = false;
 };
+
+// Writes over the file itself, for a file the user may change in a folder where the user may
+// not make the temporary file. This cannot keep the old file whole if it fails halfway, so it
+// is used only where the only other way is not to save at all. The writers of the same file
+// take turns on its lock.
+bool WriteInPlace(const fs::path& target, const struct stat& old, std::string_view bytes) {
+    TFd fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !SameFile(opened, old))
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + LiveWriterWait;
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The new bytes first, then the old tail cut off, so that a failure in between leaves the
+    // whole of the new text at the start of the file.
+    return WriteAll(fd.Get(), bytes) &&
+           ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.Get()) == 0 &&
+           fd.Close();
+}
 
 } // namespace
 
@@ -250,8 +283,10 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes) {
     fs::path target;
     if (!FollowLinks(path, target) || !target.has_filename()) return false;
     fs::path folder = target.parent_path();
+    // The program's own folders are made at need; the file at the end of a link is made only
+    // in a folder that is there: a link must not be able to make folders anywhere.
     std::error_code error;
-    if (!folder.empty()) fs::create_directories(folder, error);
+    if (!folder.empty() && target == fs::path(path)) fs::create_directories(folder, error);
 
     // Only a regular file is replaced, and only one this user could also change in place.
     struct stat old {};
@@ -260,7 +295,7 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes) {
     if (hadFile && (!S_ISREG(old.st_mode) || !MayWriteInPlace(target, old))) return false;
 
     TTemporaryFile temp(target);
-    if (!temp.Create()) return false;
+    if (!temp.Create()) return hadFile && temp.Refused() && WriteInPlace(target, old, bytes);
     int fd = temp.Fd();
     bool ok = true;
     if (hadFile) {

@@ -30,7 +30,10 @@ TFileBytes ReadFileBytes(const std::string& path);
 // temporary file beside the target (".NAME.tmp", locked while in use; one left by a writer
 // that died is removed) that then takes the target's place, so the old file stays whole if
 // anything fails. Links are followed: the file at their end is replaced, or made when it is
-// missing. Only a regular file that the user could also change in place is replaced, keeping
-// its mode and, where the user may, its owner. False on failure; a device, FIFO, socket or
-// folder at the target is left alone and counts as a failure.
+// missing and its folder exists (no folder is ever made for a link). Only a regular file that
+// the user could also change in place is replaced, keeping its mode and, where the user may,
+// its owner. Where the folder does not let the user make the temporary file, such a file is
+// written in place instead (flushed and synced; only then can a failure leave it torn). False
+// on failure; a device, FIFO, socket or folder at the target is left alone and counts as a
+// failure.
 bool WriteFileSafely(const std::string& path, std::string_view bytes);

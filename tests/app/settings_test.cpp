@@ -141,6 +141,48 @@ TEST_F(SettingsTest, SavingOverAnOldFileReplacesValuesAndKeepsTheRest) {
                                             "lfFaceName=Liberation Mono\n");
 }
 
+// Two copies of the program: each save writes only what its own run changed, into the file
+// as the other copy left it.
+TEST_F(SettingsTest, ASaveWritesOnlyWhatTheRunChangedIntoTheFileAsItIsNow) {
+    const TStoredOptions atStart{Defaults(), TPrinterFont{}};
+    // Into a fresh file every key goes, in the usual order, changed or not.
+    TProfileFile fresh(SettingsPath());
+    WriteChangedSettings(fresh, atStart, atStart);
+    EXPECT_EQ(fresh.Text(), FreshFile);
+
+    // What the other copy saved meanwhile; it knew no SayMacros.
+    auto with = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    std::string other = with(FreshFile, "Options]\nOnTop=0\nAutoSub=1\nCount=1\n",
+                             "Options]\nOnTop=0\nAutoSub=1\nCount=0\n");
+    other = with(other, "Display=255\n", "Display=65280\n");
+    other = with(other, "SayMacros=0\n", "");
+    other = with(other, "lfFaceName=Courier New", "lfFaceName=Arial");
+    WriteFileText(SettingsPath(), other);
+
+    TStoredOptions now = atStart;
+    now.Settings.OnTop = true;
+    now.Settings.Tax = 5;
+    now.Settings.TaxBLegend = "Tax &B 12345678901234567890"; // cut as the file stores it
+    now.PrinterFont.lfWeight = 700;
+    now.PrinterFont.lfHeight = 20; // the same size, written the same: no change
+    TProfileFile profile(SettingsPath());
+    WriteChangedSettings(profile, atStart, now);
+    std::string expected = with(other, "OnTop=0", "OnTop=1");
+    expected = with(expected, "Mode=1\nTax=17.50", "Mode=1\nTax=5.00");
+    expected = with(expected, "TaxBLegend=Tax &B 10%", "TaxBLegend=Tax &B 123456789");
+    expected = with(expected, "TaxCLegend=Tax &C 20%\n", "TaxCLegend=Tax &C 20%\nSayMacros=0\n");
+    expected = with(expected, "lfWeight=400", "lfWeight=700");
+    EXPECT_EQ(profile.Text(), expected);
+
+    // Nothing changed, nothing missing: the other copy's file stays as it was.
+    WriteFileText(SettingsPath(), expected);
+    TProfileFile again(SettingsPath());
+    WriteChangedSettings(again, now, now);
+    EXPECT_EQ(again.Text(), expected);
+}
+
 struct TReadCase {
     const char* Text;
     void (*Expect)(TSettings&); // turns the defaults into what the text should read as

@@ -2,6 +2,7 @@
 Tapewise, the "MS" key with a recording calculator, and the handover launcher."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -350,8 +351,17 @@ def test_handover_with_a_bad_directory_shows_the_box_and_ends_well(display, bina
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def run_path(program):
+    """The entries of a program's RUNPATH (or RPATH), as the loader splits them."""
+    dynamic = run("readelf", "-d", program).stdout
+    found = re.search(r"\((?:RUNPATH|RPATH)\)\s+Library r(?:un)?path: \[(.*)\]", dynamic)
+    return found.group(1).split(":") if found else []
+
+
 def test_handover_of_the_build_starts_the_program_built_beside_it(display, binary):
     launcher = os.path.join(os.path.dirname(binary), "handover")
+    # Its box module is looked for in the build folder only; an empty entry is the current one.
+    expect(run_path(launcher), [os.path.dirname(os.path.abspath(launcher))], "run path")
     windir, datadir = tempfile.mkdtemp(prefix="tw-win-"), tempfile.mkdtemp(prefix="tw-data-")
     with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
         f.write(empty_macro_file())

@@ -8,6 +8,7 @@ import signal
 import subprocess
 import tempfile
 
+from harness import App
 from test_window import expect, with_app
 
 
@@ -69,3 +70,39 @@ def test_an_old_settings_file_is_written_back_as_it_was(display, binary):
         with_app(display, binary, body, windir=windir)
     finally:
         shutil.rmtree(windir, ignore_errors=True)
+
+
+def exit_by_menu(app):
+    """File > Exit of this copy, while another copy's window may stay."""
+    app.activate()
+    app.keys("alt+f")
+    app.keys("x")
+    app.wait_exit()
+
+
+def test_two_copies_each_keep_what_they_changed(display, binary):
+    """Two copies on the same folders: the first turns Display Entry Count off and closes,
+    the second changes only the mode and closes later. Both changes are in the file."""
+    from test_desktop import SecondApp
+    windir, datadir = tempfile.mkdtemp(prefix="tw-win-"), tempfile.mkdtemp(prefix="tw-data-")
+    apps = []
+    try:
+        apps.append(App(display, binary, windir=windir, datadir=datadir))
+        apps.append(SecondApp(display, binary, windir=windir, datadir=datadir))
+        first, second = apps
+        first.activate()
+        first.keys("ctrl+e")  # Display Entry Count off
+        second.activate()
+        second.keys("ctrl+F2")  # 2 decimal places
+        exit_by_menu(first)
+        exit_by_menu(second)
+        text = first.settings()
+        options = lines_of(text.split("[Options]")[1].split("[")[0])
+        for line in ("Count=0", "Mode=2"):
+            if line not in options:
+                raise AssertionError(f"{line} missing from [Options] of TAPEWISE.INI:\n{text}")
+    finally:
+        for app in apps:
+            app.cleanup()
+        shutil.rmtree(windir, ignore_errors=True)
+        shutil.rmtree(datadir, ignore_errors=True)

@@ -35,17 +35,30 @@ struct THandoverCase {
     std::string Program;                 // the path it must try
     bool Executable = true;              // whether that path is a regular executable
     bool StartFails = false;
+    bool InOwnFolder = false; // Program is relative to the launcher's folder
 };
+
+// A launcher's settings with a folder that is not absolute; the program of that name in the
+// current folder is one the launcher must not find.
+THandoverCase OwnFolderCase(const char* name, const char* directory, const char* program) {
+    THandoverCase c{name, "[Tapewise]\nDirectory=" + std::string(directory) + "\n", program};
+    c.InOwnFolder = true;
+    return c;
+}
 
 class HandoverTest : public ::testing::TestWithParam<THandoverCase> {};
 
 } // namespace
 
 TEST_P(HandoverTest, StartsTheProgramOrReportsItsPath) {
-    const THandoverCase& c = GetParam();
+    THandoverCase c = GetParam();
     TTempFolder folder;
     TTestHost host;
     host.Own = folder / "handover";
+    if (c.InOwnFolder) {
+        host.Starter.Executables.insert(c.Program);
+        c.Program = folder.Path().string() + "/" + c.Program;
+    }
     if (c.Settings) WriteFileText(folder / "Handover.ini", *c.Settings);
     if (c.Executable) host.Starter.Executables.insert(c.Program);
     if (c.StartFails) host.Starter.Failing.insert(c.Program);
@@ -72,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         THandoverCase{"NoTrailingSlash", "[Tapewise]\nDirectory=/opt/tools\n", "/opt/toolstapewise",
                       false},
         THandoverCase{"NotExecutable", "[Tapewise]\nDirectory=/srv/\n", "/srv/tapewise", false},
-        THandoverCase{"StartFails", "[Tapewise]\nDirectory=/srv/\n", "/srv/tapewise", true, true}),
+        THandoverCase{"StartFails", "[Tapewise]\nDirectory=/srv/\n", "/srv/tapewise", true, true},
+        OwnFolderCase("EmptyDirectory", "", "tapewise"),
+        OwnFolderCase("RelativeDirectory", "bin/", "bin/tapewise"),
+        OwnFolderCase("DotDirectory", "./", "./tapewise")),
     [](const auto& info) { return info.param.Name; });
 
 TEST(Handover, SettingsBesideALauncherInALongFolderAreFound) {
@@ -108,5 +124,13 @@ TEST(Handover, WithoutItsOwnPathTheDefaultFolderIsUsed) {
     RunHandover(host, DefaultFolder);
     EXPECT_EQ(host.Trace, std::vector<std::string>{"start /opt/tw/lib/tapewise/tapewise"});
     EXPECT_EQ(HandoverSettingsPath("/a/b/handover"), "/a/b/Handover.ini");
+
+    // With no folder of its own a relative folder has nothing to be taken from: it is not
+    // looked for in the current folder.
+    TTestHost lost;
+    lost.Starter.Executables.insert("lib/tapewise");
+    RunHandover(lost, "lib/");
+    EXPECT_TRUE(lost.Starter.Started.empty());
+    EXPECT_EQ(lost.Failures, std::vector<std::string>{"Couldn't start lib/tapewise" + Refer});
     EXPECT_EQ(HandoverSettingsPath(""), "");
 }

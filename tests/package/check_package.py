@@ -74,6 +74,9 @@ def check_layout(root):
     check(all(os.path.isfile(os.path.join(lib, c)) for c in clips), "the voice clips TW0..TW21")
     for name in ("Tapewise.HLP", "handover-box.so"):
         check(os.path.isfile(os.path.join(lib, name)), f"{name} beside the program")
+    dynamic = run("readelf", "-d", os.path.join(lib, "handover")).stdout
+    paths = re.findall(r"Library r(?:un)?path: \[(.*)\]", dynamic)
+    check(paths == ["$ORIGIN"], f"handover finds its box module in its own folder only: {paths}")
     check(os.path.isfile(os.path.join(root, "usr/share/mime/packages/tapewise-tally.xml")),
           "the tally file type for shared-mime-info")
 

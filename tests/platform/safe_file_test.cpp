@@ -171,11 +171,24 @@ TEST_F(SafeFileTest, ReplacesOnlyRegularFilesAndCreatesWhatALinkPointsAt) {
         EXPECT_EQ(Entries(), before) << name;
     }
 
-    // A link whose file is missing: the file is made where the link points, folder and all.
-    fs::create_symlink("made/real.ini", Temp / "dangling");
+    // A link whose file is missing: the file is made where the link points, in a folder that
+    // is there. No folder is made for it, however the link names it.
+    fs::create_directory(Temp / "there");
+    fs::create_symlink("there/real.ini", Temp / "dangling");
     ASSERT_TRUE(WriteFileSafely(Temp / "dangling", "new"));
     EXPECT_TRUE(fs::is_symlink(Temp / "dangling"));
-    EXPECT_EQ(ReadFileText(Temp / "made/real.ini"), "new");
+    EXPECT_EQ(ReadFileText(Temp / "there/real.ini"), "new");
+    const fs::path nowhere[] = {"made/real.ini", Temp / "made/deeper/real.ini"};
+    for (const fs::path& link : nowhere) {
+        fs::remove(Temp / "to nowhere");
+        fs::create_symlink(link, Temp / "to nowhere");
+        EXPECT_FALSE(WriteFileSafely(Temp / "to nowhere", "new")) << link;
+        EXPECT_FALSE(fs::exists(Temp / "made")) << link;
+        EXPECT_TRUE(fs::is_symlink(Temp / "to nowhere")) << link;
+    }
+    // The path itself, no link on the way: its folder is made, as for the program's own.
+    ASSERT_TRUE(WriteFileSafely(Temp / "own/folder/file.ini", "new"));
+    EXPECT_EQ(ReadFileText(Temp / "own/folder/file.ini"), "new");
 
     // Links to links: the file at the end is replaced, every link stays.
     fs::create_symlink(Temp / "plain", Temp / "second");
@@ -241,6 +254,45 @@ TEST_F(SafeFileTest, AnOrdinaryUserReplacesOnlyWhatItMayWrite) {
         EXPECT_EQ(saved, c.Replaced ? 1 : 0) << std::oct << c.Mode << " " << c.Owner;
         EXPECT_EQ(ReadFileText(File), c.Replaced ? "new" : "old") << std::oct << c.Mode;
         EXPECT_EQ(Entries(), std::set<std::string>{"TEST.INI"}) << std::oct << c.Mode;
+    }
+}
+
+// A file the user may write in a folder that is not the user's: no temporary file can go
+// beside it, so it is written where it is, or not at all.
+TEST_F(SafeFileTest, InAFolderTheUserMayNotWriteAWritableFileIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const uid_t user = 4242;
+    ASSERT_EQ(::chmod(Temp.Path().c_str(), 0755), 0);
+    fs::create_symlink("TEST.INI", Temp / "link");
+    struct TInPlaceCase {
+        mode_t Mode;
+        const char* Path; // what the save is given
+        bool Saved;
+    };
+    const TInPlaceCase cases[] = {
+        {0666, "TEST.INI", true},
+        {0666, "link", true},
+        {0644, "TEST.INI", false},
+        {0444, "TEST.INI", false},
+    };
+    for (const TInPlaceCase& c : cases) {
+        // Longer than the new text, so that a tail left behind would show.
+        WriteFileText(File, "old text, longer than the new");
+        ASSERT_EQ(::chmod(File.c_str(), c.Mode), 0);
+        const std::string path = Temp / c.Path;
+        int saved = RunInChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                return 100;
+            return WriteFileSafely(path, "new") ? 1 : 0;
+        });
+        EXPECT_EQ(saved, c.Saved ? 1 : 0) << std::oct << c.Mode << " " << c.Path;
+        EXPECT_EQ(ReadFileText(File), c.Saved ? "new" : "old text, longer than the new")
+            << std::oct << c.Mode << " " << c.Path;
+        EXPECT_EQ(FileType(File), S_IFREG);
+        struct stat info {};
+        ASSERT_EQ(::stat(File.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.Mode);
+        EXPECT_EQ(Entries(), (std::set<std::string>{"TEST.INI", "link"})) << c.Path;
     }
 }
 
