@@ -138,9 +138,7 @@ bool TMacros::WriteMergedSet() {
         TMacroFileRead read = ParseMacroFile(file.Bytes);
         if (read.Taken) {
             taken = true;
-            merged = std::move(read.Set);
-            for (int n = 0; n < TMacroSet::Count; ++n)
-                if (Unsaved[static_cast<std::size_t>(n)]) merged.Replace(n, Macros[n]);
+            merged = WithUnsaved(std::move(read.Set));
         }
     }
     // A file there that is not taken is kept aside before the set goes in its place; one that
@@ -170,10 +168,10 @@ void TMacros::SaveMacro(int n) {
     SaveMacros(changed);
 }
 
-void TMacros::TakeFileSet(TMacroSet set) {
+TMacroSet TMacros::WithUnsaved(TMacroSet set) const {
     for (int n = 0; n < TMacroSet::Count; ++n)
         if (Unsaved[static_cast<std::size_t>(n)]) set.Replace(n, Macros[n]);
-    Macros = std::move(set);
+    return set;
 }
 
 void TMacros::TakeOthersChanges() {
@@ -187,7 +185,7 @@ void TMacros::TakeOthersChanges() {
     TMacroFileRead read = ParseMacroFile(file.Bytes);
     // A damaged file is kept aside by the next save; until then the set stays as it is.
     if (!read.Taken) return;
-    TakeFileSet(std::move(read.Set));
+    Macros = WithUnsaved(std::move(read.Set));
     RebuildMacroMenus();
 }
 

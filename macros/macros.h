@@ -77,8 +77,8 @@ private:
     // whole set when the file is missing or not taken, a damaged one kept aside first) is
     // written, and becomes the set. False on failure.
     bool WriteMergedSet();
-    // The set as read from the file, with this run's unsaved slots over it.
-    void TakeFileSet(TMacroSet set);
+    // A set read from the file, with this run's unsaved slots over it.
+    TMacroSet WithUnsaved(TMacroSet set) const;
     // A stop box titled "Error".
     void ShowMessage(TWindow* owner, const std::string& text);
     TFileDialogRequest ExchangeRequest() const;
