@@ -204,6 +204,8 @@ void TMainWindow::UpdateMenuState() {
 
 void TMainWindow::OnMenuPopup(int position) {
     if (position == mpFile || position == mpEntries) UpdateMenuState();
+    // Another copy of the program may have changed the macros since.
+    if (position == mpMacros) MacroStore.TakeOthersChanges();
 }
 
 void TMainWindow::ToggleAlwaysOnTop() {

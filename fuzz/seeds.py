@@ -166,6 +166,33 @@ KEYSTROKES = {
 }
 
 
+# --- voice clips --------------------------------------------------------------------------
+
+
+def wave(samples, rate=22050, bits=16, channels=1, tag=1, pad=b"", data_length=None,
+         after_format=b""):
+    """A RIFF wave file; pad is a chunk of its own before "fmt ", after_format bytes follow the
+    format record, data_length is what the "data" chunk says it holds."""
+    block = channels * bits // 8
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, tag, channels, rate, rate * block, block, bits)
+    data = b"data" + struct.pack("<I", len(samples) if data_length is None else data_length)
+    body = b"WAVE" + (b"JUNK" + struct.pack("<I", len(pad)) + pad if pad else b"") + fmt + \
+        after_format + data + samples
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+TONE = bytes((i * 37) & 0xFF for i in range(200))
+CLIPS = {
+    "plain": wave(TONE),
+    "stereo_8bit": wave(TONE, rate=8000, bits=8, channels=2),
+    "padded": wave(TONE, rate=96000, pad=b"x" * 200, after_format=b"LIST" + bytes(60)),
+    "longer_than_held": wave(TONE, data_length=100000),
+    "odd_frame": wave(TONE[:7]),
+    "not_pcm": wave(TONE, tag=3, bits=32),
+    "no_data": wave(b"")[:-8],
+}
+
+
 def main():
     for name, data in NUMBERS.items():
         write("numbers", name, data)
@@ -181,6 +208,8 @@ def main():
         write("export_file", name + ".twe", data)
     for name, data in KEYSTROKES.items():
         write("keystrokes", name, data)
+    for name, data in CLIPS.items():
+        write("clip", name + ".wav", data)
 
 
 if __name__ == "__main__":

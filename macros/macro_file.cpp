@@ -5,6 +5,18 @@
 #include "platform/safe_file.h"
 #include "platform/strings.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A macro record is its type, its version and three lengths, besides its texts.
@@ -48,8 +60,107 @@ std::string MacroFilePath() {
     return DataDir() + "/TAPEWISE.TWM";
 }
 
-std::string DamagedMacroFilePath(const std::string& macroFile) {
-    return macroFile + ".damaged";
+std::string DamagedMacroFilePath(const std::string& macroFile, int number) {
+    return macroFile + ".damaged." + std::to_string(number);
+}
+
+namespace {
+
+// The numbers of the kept files beside macroFile, lowest first.
+std::vector<int> KeptNumbers(const std::string& macroFile) {
+    const std::filesystem::path file(macroFile);
+    const std::string prefix = file.filename().string() + ".damaged.";
+    std::vector<int> numbers;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+            name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits[0] == '0' ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        numbers.push_back(std::stoi(digits));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// A rename that fails rather than replace what holds the new name.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without it: a second name, then the first one goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> KeepDamagedMacroFile(const std::string& macroFile) {
+    std::vector<int> numbers = KeptNumbers(macroFile);
+    int next = numbers.empty() ? 1 : numbers.back() + 1;
+    std::optional<std::string> kept;
+    // A name taken meanwhile (or something that is no kept file) is passed over.
+    for (int tries = 0; tries < 100 && !kept; ++tries, ++next) {
+        const std::string name = DamagedMacroFilePath(macroFile, next);
+        if (RenameWithoutReplacing(macroFile, name)) {
+            kept = name;
+            numbers.push_back(next);
+        } else if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    if (!kept) return std::nullopt;
+    const std::size_t keep = static_cast<std::size_t>(KeptDamagedFiles);
+    for (std::size_t i = 0; i + keep < numbers.size(); ++i)
+        ::unlink(DamagedMacroFilePath(macroFile, numbers[i]).c_str());
+    return kept;
+}
+
+bool ReadRefusedByPermission(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno == EACCES;
+    // Only a regular file is opened to find out: opening anything else can have effects.
+    if (!S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EPERM;
+    ::close(fd);
+    return false;
+}
+
+TMacroFileLock LockMacroFile(const std::string& macroFile) {
+    const std::filesystem::path file(macroFile);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::string lockPath =
+        (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+    // Another copy holds it for one read and one write of a small file.
+    using namespace std::chrono_literals;
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    TMacroFileLock result;
+    for (;;) {
+        errno = 0;
+        result.Lock = TFileLock::TryLock(lockPath);
+        if (result.Lock || errno != EWOULDBLOCK) return result; // held, or no lock to be had
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            result.TimedOut = true;
+            return result;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+std::optional<TFileStamp> FileStampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return TFileStamp{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::int64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
 }
 
 std::optional<std::string> MacroFileBytes(const TMacroSet& set) {

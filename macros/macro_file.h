@@ -3,7 +3,9 @@
 #pragma once
 
 #include "macros/macro_set.h"
+#include "platform/file_lock.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,40 @@ constexpr int MacroRecordVersion = 0;
 
 // TAPEWISE.TWM in the data folder (platform/paths.h).
 std::string MacroFilePath();
-// Where a macro file that could not be taken is kept: the same name with ".damaged" added.
-std::string DamagedMacroFilePath(const std::string& macroFile);
+
+// Macro files that could not be taken are kept beside it as TAPEWISE.TWM.damaged.1, .2, ...,
+// numbered in the order they were kept; the newest KeptDamagedFiles of them stay.
+constexpr int KeptDamagedFiles = 36;
+std::string DamagedMacroFilePath(const std::string& macroFile, int number);
+// Moves the macro file aside under the next number, never over anything, then removes the
+// oldest kept files beyond KeptDamagedFiles. The name it now has; nothing when it could not
+// be moved (it is then where it was).
+std::optional<std::string> KeepDamagedMacroFile(const std::string& macroFile);
+
+// Whether the file is there but the user may not read it (or its folder): such a file is the
+// user's to mend, not damaged.
+bool ReadRefusedByPermission(const std::string& path);
+
+// The lock every copy of the program takes around reading the macro file for a change and
+// writing it back: a file of its own beside it (".TAPEWISE.TWM.lock"), as the macro file itself
+// is replaced by each save. The data folder is made first when it is missing.
+struct TMacroFileLock {
+    std::optional<TFileLock> Lock;
+    // Another copy held it for longer than a save takes: it is stuck, and nothing is written.
+    bool TimedOut = false;
+};
+// Waits a few seconds at most for another copy's save. Where no lock file can be made (a
+// folder the user cannot write), there is no lock and the caller goes on without it.
+TMacroFileLock LockMacroFile(const std::string& macroFile);
+
+// What tells one version of a file from the next: every save puts a new file in its place.
+struct TFileStamp {
+    std::uint64_t Device = 0, Inode = 0;
+    std::int64_t Size = 0, Modified = 0, Changed = 0; // the times in nanoseconds
+    bool operator==(const TFileStamp&) const = default;
+};
+// Nothing when there is no file to look at.
+std::optional<TFileStamp> FileStampOf(const std::string& path);
 
 // The file's bytes: the magic, then the set as a collection of 256 macro records. Nothing
 // when a text is too long for its length field.

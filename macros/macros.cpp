@@ -39,6 +39,13 @@ bool IsMacroNumber(int n) {
     return n >= 1 && n < TMacroSet::Count;
 }
 
+// Fills the file's "%s" into a message.
+std::string WithPath(int stringNo, const std::string& path) {
+    std::string text = LoadString(stringNo);
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    return text;
+}
+
 } // namespace
 
 // ---- the run frame
@@ -72,40 +79,103 @@ void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
     Host.Services().MessageBox(owner, text, LoadString(strError), TMsgIcon::Stop, TMsgButtons::Ok);
 }
 
-bool TMacros::KeepDamagedFile() {
-    // Replaces a file kept earlier; a name that is no file of ours (a folder, say) stays.
-    DamagedInPlace = std::rename(MacroFile.c_str(), DamagedMacroFilePath(MacroFile).c_str()) != 0;
-    return !DamagedInPlace;
-}
-
 void TMacros::LoadMacros() {
     MacroFile = MacroFilePath();
+    // Under the lock, so that two copies starting at once do not both find no file, and one
+    // writes a fresh set over the other's first definition.
+    const TMacroFileLock lock = LockMacroFile(MacroFile);
+    const std::optional<TFileStamp> stamp = FileStampOf(MacroFile);
     const TFileBytes file = ReadFileBytes(MacroFile);
     if (file.Status == rsRead) {
         TMacroFileRead read = ParseMacroFile(file.Bytes);
         if (read.Taken) {
             Macros = std::move(read.Set);
+            Seen = stamp;
             return;
         }
     }
     Macros = TMacroSet{};
-    // Nothing the user wrote is lost to a start: a file that is there is kept aside first.
-    std::string kept;
-    if (file.Status != rsMissing && KeepDamagedFile()) {
-        kept = LoadString(strDamagedMacrosKept);
-        if (const std::size_t at = kept.find("%s"); at != std::string::npos)
-            kept.replace(at, 2, DamagedMacroFilePath(MacroFile));
+    if (file.Status == rsUnreadable && ReadRefusedByPermission(MacroFile)) {
+        OffLimits = true;
+        ShowMessage(nullptr, WithPath(strMacrosNotReadable, MacroFile));
+        return;
     }
-    ShowMessage(nullptr, LoadString(strCannotLoadMacros) + (kept.empty() ? "" : ". " + kept));
-    SaveMacros();
+    std::optional<std::string> kept;
+    if (file.Status != rsMissing) {
+        // Nothing the user wrote is lost to a start: a file that is there is kept aside first.
+        if (!lock.TimedOut) kept = KeepDamagedMacroFile(MacroFile);
+        ShowMessage(nullptr, LoadString(strCannotLoadMacros) +
+                                 (kept ? ". " + WithPath(strDamagedMacrosKept, *kept) : ""));
+    }
+    // Without a file at all this is the first start, and the fresh set is saved as the file
+    // the program would have come with, without a word.
+    if (lock.TimedOut || !WriteMergedSet()) ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
 }
 
-void TMacros::SaveMacros() {
+bool TMacros::MergeIntoFile() {
+    if (OffLimits) return false;
+    const TMacroFileLock lock = LockMacroFile(MacroFile);
+    return !lock.TimedOut && WriteMergedSet();
+}
+
+bool TMacros::WriteMergedSet() {
+    if (OffLimits) return false;
+    TMacroSet merged = Macros;
+    const TFileBytes file = ReadFileBytes(MacroFile);
+    bool taken = false;
+    if (file.Status == rsRead) {
+        TMacroFileRead read = ParseMacroFile(file.Bytes);
+        if (read.Taken) {
+            taken = true;
+            merged = WithUnsaved(std::move(read.Set));
+        }
+    }
+    // A file there that is not taken is kept aside before the set goes in its place; one that
+    // cannot be moved, or that the user may not read, stays as it is and nothing is written.
+    if (!taken && file.Status != rsMissing &&
+        (ReadRefusedByPermission(MacroFile) || !KeepDamagedMacroFile(MacroFile)))
+        return false;
+    if (!WriteMacroFile(MacroFile, merged)) return false;
+    Seen = FileStampOf(MacroFile);
+    Macros = std::move(merged);
+    Unsaved.reset();
+    return true;
+}
+
+void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
     TPlatform& platform = Host.Services();
     platform.SetCursor(TCursor::Busy);
-    const bool saved = (!DamagedInPlace || KeepDamagedFile()) && WriteMacroFile(MacroFile, Macros);
+    Unsaved |= changed;
+    const bool saved = MergeIntoFile();
     platform.SetCursor(TCursor::Arrow);
     if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+}
+
+void TMacros::SaveMacro(int n) {
+    std::bitset<TMacroSet::Count> changed;
+    changed.set(static_cast<std::size_t>(n));
+    SaveMacros(changed);
+}
+
+TMacroSet TMacros::WithUnsaved(TMacroSet set) const {
+    for (int n = 0; n < TMacroSet::Count; ++n)
+        if (Unsaved[static_cast<std::size_t>(n)]) set.Replace(n, Macros[n]);
+    return set;
+}
+
+void TMacros::TakeOthersChanges() {
+    if (OffLimits || Run) return;
+    const std::optional<TFileStamp> stamp = FileStampOf(MacroFile);
+    if (!stamp || stamp == Seen) return;
+    // Each save replaces the file whole, so it is read without the lock.
+    const TFileBytes file = ReadFileBytes(MacroFile);
+    Seen = stamp;
+    if (file.Status != rsRead) return;
+    TMacroFileRead read = ParseMacroFile(file.Bytes);
+    // A damaged file is kept aside by the next save; until then the set stays as it is.
+    if (!read.Taken) return;
+    Macros = WithUnsaved(std::move(read.Set));
+    RebuildMacroMenus();
 }
 
 std::string TMacros::MenuLabel(int n) const {
@@ -140,6 +210,7 @@ void TMacros::RebuildMacroMenus() {
 void TMacros::ExecuteMacro(int n) {
     // A held F-key, or a key handled inside a run, must not start a run within the run.
     if (!IsMacroNumber(n) || Run) return;
+    TakeOthersChanges();
     const TMacro& macro = Macros[n];
     if (!macro.Keystrokes) return;
     // The run reads its own copy, one byte a character, whatever happens to the macro.
@@ -200,15 +271,17 @@ void TMacros::AskNumber(std::string_view prompt) {
 
 void TMacros::DefineMacro(int n) {
     if (!IsMacroNumber(n)) return;
+    TakeOthersChanges();
     TMacroRecord record = RecordOf(Macros[n]);
     TMacroDialog dialog(n, record);
     if (Host.Services().RunDialog(&Host.Window(), MacroTemplate(), dialog) != daOk) return;
     Macros.Replace(n, MacroOf(std::move(record)));
-    SaveMacros();
+    SaveMacro(n);
     RebuildMacroMenus();
 }
 
 int TMacros::ChooseMacro(TMacroAction action) {
+    TakeOthersChanges();
     TMacroSelectDialog dialog(LoadString(ActionWord(action)), Macros);
     return Host.Services().RunDialog(&Host.Window(), MacroSelectTemplate(), dialog);
 }
@@ -251,6 +324,7 @@ void TMacros::ExportMacro(int n) {
     if (const std::optional<std::string> chosen =
             platform.SaveFile(&Host.Window(), ExchangeRequest())) {
         LastFolder = std::filesystem::path(*chosen).parent_path().string();
+        TakeOthersChanges();
         platform.SetCursor(TCursor::Busy);
         const bool saved = WriteExportFile(*chosen, Macros[n]);
         platform.SetCursor(TCursor::Arrow);
@@ -269,7 +343,7 @@ void TMacros::ImportMacro(int n) {
     TExportRead read = ReadExportFile(*chosen);
     if (read.Message != 0) return ShowMessage(&Host.Window(), LoadString(read.Message));
     Macros.Replace(n, std::move(read.Macro));
-    SaveMacros();
+    SaveMacro(n);
     RebuildMacroMenus();
 }
 

@@ -5,11 +5,14 @@
 
 #include "core/numbers.h"
 #include "macros/keystrokes.h"
+#include "macros/macro_file.h"
 #include "macros/macro_host.h"
 #include "macros/macro_set.h"
 #include "platform/command_map.h"
 #include "platform/file_dialogs.h"
 
+#include <bitset>
+#include <optional>
 #include <string>
 
 enum TMacroAction { maExecute, maDefine, maImport, maExport };
@@ -21,12 +24,21 @@ public:
     TMacros& operator=(const TMacros&) = delete;
 
     // While the main window is made, before its window exists: the set from the macro file.
-    // A file that is there but cannot be taken whole is first kept aside as
-    // TAPEWISE.TWM.damaged, and the message says so; then a fresh set is saved.
+    // Without a file, a fresh set is saved as if it had been installed. A file that is there
+    // but cannot be taken whole is first kept aside (numbered), and the message says so; then
+    // a fresh set is saved. A file the user may not read is left alone, and so is said: the
+    // run has a fresh set that is not saved.
     void LoadMacros();
-    // Writes the whole set through the safe writer; on failure says so, and the set in
-    // memory stays in use.
-    void SaveMacros();
+    // Puts the slots changed into the macro file as it is on disk now, so that the changes
+    // another copy of the program has saved meanwhile stay: under the lock, the file is read,
+    // the slots changed in this run and not yet saved replace its own, and it is written back
+    // through the safe writer. The set then is the file's. On failure says so; the set in
+    // memory stays in use, and its unsaved slots go with the next save.
+    void SaveMacros(const std::bitset<TMacroSet::Count>& changed);
+    void SaveMacro(int n);
+    // Takes in what another copy has saved since this one last read or wrote the file, with
+    // the menus: done before the Macros menu opens and before each macro action.
+    void TakeOthersChanges();
     // The four submenus of Macros: macros 1 to 24 by their labels, then More...
     void RebuildMacroMenus();
 
@@ -56,8 +68,14 @@ private:
     void NoteOnSelectedLine(std::string_view text, bool onResult);
     void SelectRegister(int n);
     void AskNumber(std::string_view prompt);
-    // Renames a macro file that could not be taken; false when it could not be.
-    bool KeepDamagedFile();
+    // Takes the lock, then WriteMergedSet; false on failure.
+    bool MergeIntoFile();
+    // With the lock held: the file's set with this run's unsaved slots over it (this run's
+    // whole set when the file is missing or not taken, a damaged one kept aside first) is
+    // written, and becomes the set. False on failure.
+    bool WriteMergedSet();
+    // A set read from the file, with this run's unsaved slots over it.
+    TMacroSet WithUnsaved(TMacroSet set) const;
     // A stop box titled "Error".
     void ShowMessage(TWindow* owner, const std::string& text);
     TFileDialogRequest ExchangeRequest() const;
@@ -65,9 +83,12 @@ private:
     TMacroHost& Host;
     TMacroSet Macros;
     std::string MacroFile;
-    // A file that could not be taken and is still in the way: it is kept aside before
-    // anything is saved over it.
-    bool DamagedInPlace = false;
+    // Slots changed in this run that the file does not hold yet.
+    std::bitset<TMacroSet::Count> Unsaved;
+    // The file as this copy last read or wrote it; another stamp is another copy's save.
+    std::optional<TFileStamp> Seen;
+    // A file the user may not read: never moved, never written over.
+    bool OffLimits = false;
     // The folder of the last exchange file chosen in this run.
     std::string LastFolder;
     TRunFrame* Run = nullptr;

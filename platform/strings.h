@@ -57,4 +57,5 @@ enum : int {
     strRestoreRunningTape = 48, // "%d" takes the number of lines
     strProgramName = 49,
     strDamagedMacrosKept = 50, // "%s" takes the path of the file kept
+    strMacrosNotReadable = 70, // "%s" takes the path of the macro file
 };

@@ -156,6 +156,8 @@ TEST_P(FullDiskTest, TheSaveSaysSoAndTheOldFileStaysWhole) {
     EXPECT_EQ(ReadFileText(path), old) << "on " << disk.Kind();
     std::set<std::string> expected = {c.FileName};
     if (std::string(disk.Kind()) == "tmpfs") expected.insert(TSmallFileSystem::FillerName);
+    // The copies' lock around the macro file's saves, empty and made while there was room.
+    if (c.FileName == std::string("TAPEWISE.TWM")) expected.insert(".TAPEWISE.TWM.lock");
     EXPECT_EQ(FilesIn(disk.Path()), expected) << "on " << disk.Kind();
 }
 

@@ -122,7 +122,7 @@ TEST(StringTable, TextsFitTheBufferAndUnknownNumbersAreEmpty) {
         EXPECT_TRUE(ValidUtf8(s)) << n;
         if (!s.empty()) ++present;
     }
-    EXPECT_EQ(present, 47); // 1..50 without 18, 19 and 45
+    EXPECT_EQ(present, 48); // 1..50 without 18, 19 and 45, and 70
     for (int n : {0, 18, 19, 45, 51})
         EXPECT_EQ(LoadString(n), "") << n;
     EXPECT_EQ(LoadString(strError), "Error");

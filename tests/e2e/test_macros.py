@@ -1,4 +1,4 @@
-"""Macros on the real window: the first start's message and file, a macro defined through
+"""Macros on the real window: the first start's file, two copies at once, a macro defined through
 Macros > Define and run with its F-key, its prompt answered in Currency and Floating mode,
 its name in the four submenus, the file after a restart, and export, redefinition and
 import through the real file dialogs."""
@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 from harness import App
 from test_files import file_dialog
@@ -57,12 +58,10 @@ def run_rent(app, answer="100"):
     app.settle(0.3)
 
 
-def test_the_first_start_says_so_and_writes_the_file(display, binary):
-    app = App(display, binary, macro_file=False, caption="^Error$")
+def test_the_first_start_writes_the_file_without_a_word(display, binary):
+    app = App(display, binary, macro_file=False)
     try:
-        app.keys("Return")  # "Cannot load Macro file, will re-initialize"
-        app.window = app.wait_window("^Tapewise$")
-        app.activate()
+        expect(app.has_window("^Error$"), False, "a message box at the first start")
         path = os.path.join(app.datadir, "TAPEWISE.TWM")
         expect(os.path.getsize(path), 2586, "the size of a fresh macro file")
         expect(stored_macro(binary, path, 3),
@@ -70,6 +69,57 @@ def test_the_first_start_says_so_and_writes_the_file(display, binary):
         app.close()
     finally:
         app.cleanup()
+
+
+def second_copy(display, binary, first):
+    """The program started again on the first copy's folders, with its own window."""
+    app = App(display, binary, windir=first.windir, datadir=first.datadir)
+    deadline = time.time() + 10
+    while app.window == first.window:
+        ids = app.x("xdotool", "search", "--onlyvisible", "--name", "^Tapewise$").stdout.split()
+        app.window = next((i for i in ids if i != first.window), first.window)
+        if time.time() > deadline:
+            raise RuntimeError("the second copy shows no window of its own")
+        time.sleep(0.05)
+    app.activate()
+    return app
+
+
+def test_two_copies_keep_each_others_macros(display, binary):
+    a = App(display, binary)
+    b = None
+    macro_file = os.path.join(a.datadir, "TAPEWISE.TWM")
+    try:
+        b = second_copy(display, binary, a)
+        # A opens the Macro dialog of macro 1; meanwhile B defines macro 2; then A saves.
+        a.activate()
+        a.keys("alt+m", "d", "Return")
+        a.wait_window("^Macro 1$")
+        b.activate()
+        b.keys("alt+m", "d", "Down", "Return")
+        fill_macro_dialog(b, 2, "9*9=", "&Product")
+        fill_macro_dialog(a, 1, "12+30=", "&Answer")
+        expect(stored_macro(binary, macro_file, 1)["MenuText"], "&Answer", "A's macro in the file")
+        expect(stored_macro(binary, macro_file, 2)["MenuText"], "&Product", "B's macro in the file")
+        # Each copy has the other's: A on its Execute submenu by B's label, B on F1.
+        a.activate()
+        a.keys("alt+m", "e", "p")
+        expect(a.display_text(), "81", "A runs B's macro from its menu")
+        b.activate()
+        b.keys("F1")
+        b.settle(0.3)
+        expect(b.display_text(), "42", "B runs A's macro with F1")
+        # File > Exit in A: its window goes, B's stays.
+        a.activate()
+        a.keys("alt+f", "x")
+        a.wait_exit()
+        b.close()
+        expect(stored_macro(binary, macro_file, 1)["Keystrokes"], "12+30=", "macro 1 at the end")
+        expect(stored_macro(binary, macro_file, 2)["Keystrokes"], "9*9=", "macro 2 at the end")
+    finally:
+        if b:
+            b.cleanup()
+        a.cleanup()
 
 
 def test_a_macro_defined_run_kept_exported_and_imported(display, binary):
