@@ -145,7 +145,7 @@ void TMainWindow::SaveSettings() {
     // changed goes into the file as it is now.
     const TStoredOptions now = CurrentOptions();
     const std::string path = SettingsPath();
-    bool saved = UpdateProfileFile(
+    const TSaveResult saved = UpdateProfileFile(
         path, [&](TProfileFile& profile) { WriteChangedSettings(profile, SavedOptions, now); });
     if (saved) {
         SavedOptions = now;
@@ -153,8 +153,8 @@ void TMainWindow::SaveSettings() {
     }
     // A settings file that cannot be written is not worth a box at exit, but it is said where
     // a terminal or the session's log shows it; the old file is still whole.
-    std::fprintf(stderr, "tapewise: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
-                 path.c_str());
+    std::fprintf(stderr, "tapewise: %s: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
+                 path.c_str(), saved.Error.message().c_str());
 }
 
 // ---- colours and fonts
