@@ -153,8 +153,7 @@ void TMainWindow::SaveSettings() {
     }
     // A settings file that cannot be written is not worth a box at exit, but it is said where
     // a terminal or the session's log shows it; the old file is still whole.
-    std::fprintf(stderr, "tapewise: %s: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
-                 path.c_str(), saved.Error.message().c_str());
+    PrintSaveFailure(LoadString(strCouldNotSaveFile), path, saved.Error);
 }
 
 // ---- colours and fonts

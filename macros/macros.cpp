@@ -135,7 +135,8 @@ bool TMacros::WriteMergedSet() {
     if (!taken && file.Status != rsMissing &&
         (ReadRefusedByPermission(MacroFile) || !KeepDamagedMacroFile(MacroFile)))
         return false;
-    if (!WriteMacroFile(MacroFile, merged)) return false;
+    LastWrite = WriteMacroFile(MacroFile, merged);
+    if (!LastWrite) return false;
     Seen = FileStampOf(MacroFile);
     Macros = std::move(merged);
     Unsaved.reset();
@@ -146,9 +147,14 @@ void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
     TPlatform& platform = Host.Services();
     platform.SetCursor(TCursor::Busy);
     Unsaved |= changed;
+    LastWrite = {};
     const bool saved = MergeIntoFile();
     platform.SetCursor(TCursor::Arrow);
-    if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+    if (saved) return;
+    // Only a failed write has a reason of the system's to give.
+    if (LastWrite.Error)
+        PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
+    ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
 }
 
 void TMacros::SaveMacro(int n) {
@@ -326,9 +332,12 @@ void TMacros::ExportMacro(int n) {
         LastFolder = std::filesystem::path(*chosen).parent_path().string();
         TakeOthersChanges();
         platform.SetCursor(TCursor::Busy);
-        const bool saved = WriteExportFile(*chosen, Macros[n]);
+        const TSaveResult saved = WriteExportFile(*chosen, Macros[n]);
         platform.SetCursor(TCursor::Arrow);
-        if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+        if (!saved) {
+            PrintSaveFailure(LoadString(strCouldNotSaveFile), *chosen, saved.Error);
+            ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+        }
     }
     RebuildMacroMenus();
 }

@@ -89,6 +89,8 @@ private:
     std::optional<TFileStamp> Seen;
     // A file the user may not read: never moved, never written over.
     bool OffLimits = false;
+    // What the last write of the macro file came to, for the reason of a failed save.
+    TSaveResult LastWrite;
     // The folder of the last exchange file chosen in this run.
     std::string LastFolder;
     TRunFrame* Run = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/safe_file.h"
 
+#include <cstdio>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -328,4 +330,10 @@ TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes) {
     TFd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Valid()) ::fsync(folderFd.Get());
     return {};
+}
+
+void PrintSaveFailure(const std::string& message, const std::string& path,
+                      const std::error_code& error) {
+    std::fprintf(stderr, "tapewise: %s: %s: %s\n", message.c_str(), path.c_str(),
+                 error ? error.message().c_str() : "failed");
 }

@@ -44,3 +44,8 @@ struct TSaveResult {
     explicit operator bool() const { return !Error; }
 };
 TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes);
+
+// "tapewise: MESSAGE: PATH: REASON" on standard error, where a terminal or the session's log
+// shows why a save failed; the message box says only that it did.
+void PrintSaveFailure(const std::string& message, const std::string& path,
+                      const std::error_code& error);
