@@ -109,6 +109,10 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
     if (read.Message != 0) {
         platform.MessageBox(&Host.Window(), LoadString(read.Message), LoadString(strError),
                             TMsgIcon::Stop, TMsgButtons::Ok);
+        // The tally stays, but not a number keyed before the Open: the next operator would
+        // take it unseen behind the message.
+        Host.RebuildRollView();
+        ShowRollEnd();
         return false;
     }
     KeepReplacedTape();
@@ -149,6 +153,12 @@ void TTallyFiles::ReplaceTally(TTally tally) {
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
     old.reset();
+    ShowRollEnd();
+}
+
+void TTallyFiles::ShowRollEnd() {
+    TCalculator& calc = Host.Calculator();
+    TCalcState& st = calc.State;
     Host.ScrollRollToEnd();
     // As after "=": the next digit starts a number of its own.
     st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false);

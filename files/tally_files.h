@@ -38,7 +38,8 @@ public:
 
     // Reads the file into a new roll, title and memories, and only when it was read completely
     // puts them in place of the current ones and makes fileName current; otherwise shows the
-    // message that says why and changes nothing. The calculator is left as after "=".
+    // message that says why and keeps the tally and the file name. Either way the calculator
+    // is left as after "=", showing the roll's last result.
     bool LoadTally(const std::string& fileName);
     // Saves the tally under fileName. On failure, after the message, no file name is current.
     void SaveTally(const std::string& fileName);
@@ -64,6 +65,8 @@ private:
     void SetFileName(std::string name);
     // Puts a tally in place of the current one: roll, memories, title, view and displays.
     void ReplaceTally(TTally tally);
+    // The roll list scrolled to its end and the display showing the last line's result.
+    void ShowRollEnd();
     // The tape about to be replaced, kept among the recent ones when it holds any line.
     void KeepReplacedTape();
     std::optional<std::string> TallyBytes();
