@@ -97,7 +97,6 @@ void TTallyFiles::SaveAs() {
         Host.Services().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
     if (!chosen) return;
     NoteFolderOf(*chosen);
-    SetFileName(*chosen);
     SaveTally(*chosen);
 }
 
@@ -128,7 +127,11 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
     const TCalcState& st = Host.Calculator().State;
     const bool saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
     platform.SetCursor(TCursor::Arrow);
-    if (saved) return;
+    // The caption names a file only once it holds the tally.
+    if (saved) {
+        if (fileName != CurrentName) SetFileName(fileName);
+        return;
+    }
     platform.MessageBox(nullptr, LoadString(strCouldNotSaveFile), LoadString(strError),
                         TMsgIcon::Stop, TMsgButtons::Ok);
     SetFileName("");

@@ -41,7 +41,8 @@ public:
     // message that says why and keeps the tally and the file name. Either way the calculator
     // is left as after "=", showing the roll's last result.
     bool LoadTally(const std::string& fileName);
-    // Saves the tally under fileName. On failure, after the message, no file name is current.
+    // Saves the tally under fileName, which then becomes current. On failure, after the
+    // message, no file name is current.
     void SaveTally(const std::string& fileName);
 
     // The full path of the tally file last opened or saved; empty for none.

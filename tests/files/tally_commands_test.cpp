@@ -300,10 +300,19 @@ TEST_F(TallyCommandsTest, AFailedSaveNamesNoFileAndSaysSo) {
     Win().OpenMenu(mpFile);
     EXPECT_FALSE(Win().FakeMenu()->IsEnabled(cmSave));
 
-    // Where no folder can be: the same.
+    // Where no folder can be: the same. The caption never names the file that was not saved,
+    // not even while the message is up.
     WriteFileText(Folder / "plain", "x");
+    SaveAs(Folder / "good.twc");
+    const std::size_t before = Platform.Trace.size();
     SaveAs(Folder / "plain/under.twc");
     EXPECT_EQ(Platform.MessageBoxes.back().Text, "Couldn't save file");
+    std::string captionAtMessage = "caption Tapewise - " + (Folder / "good.twc");
+    for (const std::string& step : TraceFrom(before)) {
+        if (step.starts_with("msgbox")) break;
+        if (step.starts_with("caption ")) captionAtMessage = step;
+    }
+    EXPECT_EQ(captionAtMessage, "caption Tapewise - " + (Folder / "good.twc"));
     EXPECT_EQ(Win().Caption(), "Tapewise");
 }
 
