@@ -9,13 +9,22 @@
 
 #include <gmock/gmock.h>
 
+#include <ctime>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
+
+void SetWritten(const std::string& path, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
 class KeptTapesTest : public MainWindowTest {
 protected:
@@ -123,16 +132,54 @@ TEST(KeptTapeNames, AreTheLocalTimeWithACounterForTheSameSecond) {
     EXPECT_EQ(KeptTapeName(t), "2026-12-22_09-05-07.twc");
     EXPECT_EQ(KeptTapeName(t, 2), "2026-12-22_09-05-07_2.twc");
 
+    // Written at the same moment, they are listed in the order of their names.
     TTempFolder folder;
     for (const char* name : {"2026-12-22_09-05-07_10.twc", "2026-12-22_09-05-07.twc",
                              "2026-12-22_09-05-07_2.twc", "2025-01-01_00-00-00.twc", "running.twc",
-                             "2026-12-22_09-05-07_1.twc", "x2026-12-22_09-05-07.twc"})
-        WriteFileText(folder / name, "");
+                             "2026-12-22_09-05-07_1.twc", "x2026-12-22_09-05-07.twc"}) {
+        WriteFileText(folder / name, "x");
+        SetWritten(folder / name, 1'000'000'000);
+    }
     std::vector<std::string> names;
     for (const std::string& path : KeptTapes(folder.Path().string()))
         names.push_back(fs::path(path).filename().string());
     EXPECT_THAT(names, ElementsAre("2025-01-01_00-00-00.twc", "2026-12-22_09-05-07.twc",
                                    "2026-12-22_09-05-07_2.twc", "2026-12-22_09-05-07_10.twc"));
+}
+
+// The clock that named a tape may have been ahead, or the user has moved west: the age that
+// counts is the time each was written. The tape just kept is never the one that goes.
+TEST(KeptTapesPruning, GoesByTheTimeWrittenAndNeverTakesTheTapeJustKept) {
+    const std::time_t now = std::time(nullptr);
+    const struct {
+        const char* What;
+        std::time_t FirstWritten; // of the 20 there already, one a minute
+    } cases[] = {
+        {"named later, written earlier", now - 86400},
+        {"named and written later", now + 86400},
+    };
+    for (const auto& c : cases) {
+        TTempFolder folder;
+        const std::string recent = folder.Path().string();
+        std::vector<std::string> old;
+        for (int i = 0; i < 20; ++i) {
+            old.push_back(recent + "/2099-01-01_00-00-" + (i < 10 ? "0" : "") + std::to_string(i) +
+                          ".twc");
+            WriteFileText(old.back(), "tape " + std::to_string(i));
+            // Named in one order, written in the other.
+            SetWritten(old.back(), c.FirstWritten + 60 * (19 - i));
+        }
+        WriteFileText(recent + "/2000-01-01_00-00-00.twc", ""); // holds nothing: never counts
+        const std::optional<std::string> kept = KeepTape(recent, TTallyBytes{}.Bytes(), now);
+        ASSERT_TRUE(kept) << c.What;
+        const std::vector<std::string> left = KeptTapes(recent);
+        EXPECT_EQ(left.size(), KeptTapeCount) << c.What;
+        EXPECT_TRUE(fs::exists(*kept)) << c.What;
+        EXPECT_FALSE(fs::exists(old[19])) << c.What << ": the one written first goes";
+        EXPECT_FALSE(fs::exists(recent + "/2000-01-01_00-00-00.twc")) << c.What;
+        for (int i = 0; i < 19; ++i)
+            EXPECT_TRUE(fs::exists(old[static_cast<std::size_t>(i)])) << c.What << " " << i;
+    }
 }
 
 // Written a second after a change, once for all the changes of that second, off the keys'
