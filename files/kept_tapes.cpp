@@ -297,12 +297,12 @@ std::optional<TRunningTape> TRunningTape::Claim(const std::string& folder) {
     return std::nullopt;
 }
 
-void TRunningTape::KeepOrphans(std::time_t when) const {
+void TRunningTape::ForEachOrphan(const std::function<void(const std::string& path)>& offer) const {
     for (int slot = 1; slot <= MaxSlots; ++slot) {
         if (slot == Slot) continue;
         const std::string path = RunningTapePath(Folder, slot);
         if (::access(path.c_str(), F_OK) != 0) continue;
         if (std::optional<TFileLock> lock = TFileLock::TryLock(SlotLockPath(Folder, slot)))
-            MoveIntoKeptTapes(Folder, path, when);
+            offer(path);
     }
 }

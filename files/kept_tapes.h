@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,10 +48,10 @@ public:
     static std::optional<TRunningTape> Claim(const std::string& folder);
 
     const std::string& Path() const { return FilePath; }
-    // The running tapes of copies that have ended without closing, other than this slot's,
-    // each looked at while its slot is held so that no copy starting meanwhile takes it.
-    // They are moved among the kept tapes.
-    void KeepOrphans(std::time_t when) const;
+    // Calls offer with each running tape of a copy that has ended without closing, other than
+    // this slot's, lowest slot first, while holding that slot, so that no copy starting
+    // meanwhile takes the tape or writes over it.
+    void ForEachOrphan(const std::function<void(const std::string& path)>& offer) const;
 
 private:
     TRunningTape(std::string folder, int slot, TFileLock lock);

@@ -212,8 +212,10 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
     Running = TRunningTape::Claim(KeptFolder);
     if (Running) {
-        Running->KeepOrphans(std::time(nullptr));
-        OfferRestore();
+        // This slot's tape first, then those of other copies that did not close: a copy that
+        // crashed while another ran left its tape in a slot of its own.
+        OfferRestore(Running->Path());
+        Running->ForEachOrphan([this](const std::string& path) { OfferRestore(path); });
         RunningTimer = Host.Services().CreateTimer();
     }
     if (!fileToOpen.empty()) {
@@ -225,10 +227,9 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     TapeMayHaveChanged();
 }
 
-void TTallyFiles::OfferRestore() {
-    const std::string path = Running->Path();
+void TTallyFiles::OfferRestore(const std::string& path) {
     if (::access(path.c_str(), F_OK) != 0) return;
-    // The last run in this slot did not close.
+    // The last run in that slot did not close.
     TTallyRead read = ReadTallyFile(path);
     const std::size_t lines = read.Message == 0 ? KeyedLines(*read.Tally.Roll) : 0;
     if (read.Message == 0 && lines == 0) {
@@ -252,6 +253,16 @@ void TTallyFiles::OfferRestore() {
     KeepReplacedTape();
     ReplaceTally(std::move(read.Tally));
     SetFileName("");
+    const std::string own = Running->Path();
+    if (path != own) {
+        // Another slot's tape becomes this slot's, once the tape it replaces is kept.
+        Writer.Wait();
+        if (::rename(path.c_str(), own.c_str()) != 0) {
+            MoveIntoKeptTapes(KeptFolder, path, std::time(nullptr));
+            RunningBytes.clear(); // written anew within the second
+            return;
+        }
+    }
     // The file holds this tape already; it is written again when the tape changes.
     if (std::optional<std::string> bytes = TallyBytes()) RunningBytes = std::move(*bytes);
 }

@@ -48,9 +48,9 @@ public:
     // The full path of the tally file last opened or saved; empty for none.
     const std::string& FileName() const { return CurrentName; }
 
-    // Once the main window is shown: the question whether to restore the tape of a run that
-    // did not close, then the file named on the command line (empty for none), and from then
-    // on the live tape is kept.
+    // Once the main window is shown: for each run that did not close (this slot's, then any
+    // other copy's), the question whether to restore its tape; then the file named on the
+    // command line (empty for none); and from then on the live tape is kept.
     void StartUp(const std::string& fileToOpen);
     // The tape may have changed: the live tape is written within RunningTapeDelay.
     void TapeMayHaveChanged();
@@ -73,7 +73,9 @@ private:
     std::optional<std::string> TallyBytes();
     TFileDialogRequest DialogRequest(int titleString) const;
     void NoteFolderOf(const std::string& fileName);
-    void OfferRestore();
+    // Asks whether to restore the tape at path, left by a run that did not close; a tape not
+    // restored is kept among the recent ones.
+    void OfferRestore(const std::string& path);
     void WriteRunningTape();
 
     TFileHost& Host;

@@ -306,16 +306,44 @@ TEST_F(KeptTapesTest, CopiesRunningAtTheSameTimeKeepTheirOwnLiveTapes) {
     EXPECT_THAT(TapeOf(Recent() + "/running-2.twc"), ::testing::HasSubstr("2"));
     EXPECT_EQ(TapeOf(RunningFile()), Tape());
 
-    // The second copy dies; the first closes; the next start offers the first slot's
-    // nothing and keeps the second's tape among the recent ones.
-    other->Files().WaitForWrites();
+    // The second copy dies; the first closes; the next start has nothing of the first slot
+    // to offer, but offers the second's tape, and takes it as its own.
+    const std::string second = TapeOf(Recent() + "/running-2.twc");
     other.reset();
     Win().RequestClose();
     Main.reset();
+    Platform.MessageBoxAnswers.push_back(daYes);
     StartUp();
-    EXPECT_THAT(Questions(), IsEmpty());
+    EXPECT_THAT(Questions(), ElementsAre("Tapewise did not close normally last time. Restore "
+                                         "its tally roll of 1 lines?"));
+    EXPECT_EQ(Tape(), second);
     EXPECT_FALSE(fs::exists(Recent() + "/running-2.twc"));
-    EXPECT_EQ(Kept().size(), 2u); // the first's tape at its close, the second's now
+    EXPECT_EQ(TapeOf(RunningFile()), second) << "the live tape of this copy now";
+    EXPECT_EQ(Kept().size(), 1u); // the first's tape at its close
+}
+
+// Every tape left by a copy that did not close is offered, one question each; what is not
+// restored is kept, and a tape restored in place of another keeps that one.
+TEST_F(KeptTapesTest, EveryCopyThatDidNotCloseHasItsTapeOffered) {
+    fs::create_directories(Recent());
+    std::string tapes[3];
+    for (int i = 0; i < 3; ++i) {
+        TTallyBytes file;
+        file.Lines.push_back(ValueLine(10 + i));
+        WriteFileText(RunningTapePath(Recent(), i + 1), file.Bytes());
+        tapes[i] = TapeOf(RunningTapePath(Recent(), i + 1));
+    }
+    Platform.MessageBoxAnswers = {daYes, daNo, daYes};
+    StartUp();
+    EXPECT_EQ(Questions().size(), 3u);
+    EXPECT_EQ(Tape(), tapes[2]) << "the last one restored";
+    EXPECT_EQ(TapeOf(RunningFile()), tapes[2]);
+    for (int slot = 2; slot <= 3; ++slot)
+        EXPECT_FALSE(fs::exists(RunningTapePath(Recent(), slot))) << slot;
+    std::vector<std::string> kept;
+    for (const std::string& path : Kept())
+        kept.push_back(TapeOf(path));
+    EXPECT_THAT(kept, ::testing::UnorderedElementsAre(tapes[0], tapes[1]));
 }
 
 TEST_F(KeptTapesTest, AFileNamedAtStartIsOpenedAfterTheQuestion) {
