@@ -1,7 +1,6 @@
 #include "files/kept_tapes.h"
 
 #include "platform/paths.h"
-#include "platform/safe_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -249,8 +248,10 @@ std::vector<std::string> KeptTapes(const std::string& folder) {
 void PruneKeptTapes(const std::string& folder, std::size_t count, const std::string& keep) {
     std::vector<TKeptFile> kept = FindKept(folder);
     // An empty file holds no tape (a writer of old reserved names so); it never counts.
-    std::erase_if(kept,
-                  [](const TKeptFile& k) { return k.Empty && ::unlink(k.Path.c_str()) == 0; });
+    std::erase_if(kept, [](const TKeptFile& k) {
+        if (k.Empty) ::unlink(k.Path.c_str());
+        return k.Empty;
+    });
     std::size_t excess = kept.size() > count ? kept.size() - count : 0;
     for (const TKeptFile& k : kept) {
         if (excess == 0) break;
