@@ -97,7 +97,6 @@ void TTallyFiles::SaveAs() {
         Host.Services().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
     if (!chosen) return;
     NoteFolderOf(*chosen);
-    SetFileName(*chosen);
     SaveTally(*chosen);
 }
 
@@ -109,6 +108,10 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
     if (read.Message != 0) {
         platform.MessageBox(&Host.Window(), LoadString(read.Message), LoadString(strError),
                             TMsgIcon::Stop, TMsgButtons::Ok);
+        // The tally stays, but not a number keyed before the Open: the next operator would
+        // take it unseen behind the message.
+        Host.RebuildRollView();
+        ShowRollEnd();
         return false;
     }
     KeepReplacedTape();
@@ -124,7 +127,11 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
     const TCalcState& st = Host.Calculator().State;
     const bool saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
     platform.SetCursor(TCursor::Arrow);
-    if (saved) return;
+    // The caption names a file only once it holds the tally.
+    if (saved) {
+        if (fileName != CurrentName) SetFileName(fileName);
+        return;
+    }
     platform.MessageBox(nullptr, LoadString(strCouldNotSaveFile), LoadString(strError),
                         TMsgIcon::Stop, TMsgButtons::Ok);
     SetFileName("");
@@ -149,6 +156,12 @@ void TTallyFiles::ReplaceTally(TTally tally) {
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
     old.reset();
+    ShowRollEnd();
+}
+
+void TTallyFiles::ShowRollEnd() {
+    TCalculator& calc = Host.Calculator();
+    TCalcState& st = calc.State;
     Host.ScrollRollToEnd();
     // As after "=": the next digit starts a number of its own.
     st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false);
@@ -199,8 +212,10 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
     Running = TRunningTape::Claim(KeptFolder);
     if (Running) {
-        Running->KeepOrphans(std::time(nullptr));
-        OfferRestore();
+        // This slot's tape first, then those of other copies that did not close: a copy that
+        // crashed while another ran left its tape in a slot of its own.
+        OfferRestore(Running->Path());
+        Running->ForEachOrphan([this](const std::string& path) { OfferRestore(path); });
         RunningTimer = Host.Services().CreateTimer();
     }
     if (!fileToOpen.empty()) {
@@ -212,10 +227,9 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     TapeMayHaveChanged();
 }
 
-void TTallyFiles::OfferRestore() {
-    const std::string path = Running->Path();
+void TTallyFiles::OfferRestore(const std::string& path) {
     if (::access(path.c_str(), F_OK) != 0) return;
-    // The last run in this slot did not close.
+    // The last run in that slot did not close.
     TTallyRead read = ReadTallyFile(path);
     const std::size_t lines = read.Message == 0 ? KeyedLines(*read.Tally.Roll) : 0;
     if (read.Message == 0 && lines == 0) {
@@ -239,6 +253,16 @@ void TTallyFiles::OfferRestore() {
     KeepReplacedTape();
     ReplaceTally(std::move(read.Tally));
     SetFileName("");
+    const std::string own = Running->Path();
+    if (path != own) {
+        // Another slot's tape becomes this slot's, once the tape it replaces is kept.
+        Writer.Wait();
+        if (::rename(path.c_str(), own.c_str()) != 0) {
+            MoveIntoKeptTapes(KeptFolder, path, std::time(nullptr));
+            RunningBytes.clear(); // written anew within the second
+            return;
+        }
+    }
     // The file holds this tape already; it is written again when the tape changes.
     if (std::optional<std::string> bytes = TallyBytes()) RunningBytes = std::move(*bytes);
 }
