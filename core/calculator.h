@@ -64,6 +64,9 @@ public:
     // A tally read from a file: its roll and its ten registers, the selected register shown,
     // and the display as after "=" (the next digit starts a number of its own).
     void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]);
+    // As after "=": the display shows the roll's last result, and the next digit starts a
+    // number of its own (a failed Open leaves no keyed number behind).
+    void ShowLastResult();
     // A number text from outside (a paste) taken as if it had been keyed; after "=" it starts a
     // new calculation. The text must read as a number.
     void EnterText(const std::string& text);

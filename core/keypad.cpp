@@ -146,7 +146,10 @@ void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long doub
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
         FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, CurrentFormat());
-    // As after "=": the next digit starts a number of its own.
+    ShowLastResult();
+}
+
+void TCalculator::ShowLastResult() {
     Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
     Current.EntryState = esOperated;
     UpdateDisplays();

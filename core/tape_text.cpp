@@ -18,9 +18,10 @@ std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allS
         out += PadLeft(displayEntryCount ? "(" + std::to_string(e.Count) + ")" : " ", 6);
         out += PadLeft(FormatNumber(e.Value, e.PrevOp, true, format), 15);
         if (e.Percent) out += '%';
-        if (e.TaxA) out += '1';
-        if (e.TaxB) out += '2';
-        if (e.TaxC) out += '3';
+        // The roll's letters for the tax marks: a digit there would read as part of the number.
+        if (e.TaxA) out += 'a';
+        if (e.TaxB) out += 'b';
+        if (e.TaxC) out += 'c';
         if (e.Checked) out += e.Percent ? "c" : " c";
         bool isLast = i + 1 == roll.Count();
         if (ShowsResultLine(e, isLast, allSubTotals, rrTape)) {

@@ -1,14 +1,16 @@
 #include "files/kept_tapes.h"
 
 #include "platform/paths.h"
-#include "platform/safe_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -66,23 +68,135 @@ int LastCounter(const std::string& folder, const std::string& stamp) {
     return last;
 }
 
-// Takes a new name of the given time, after every one of the same second so that it sorts
-// last, by making it, empty, so that no other copy of the program takes it meanwhile.
-std::optional<std::string> ReserveName(const std::string& folder, std::time_t when) {
-    std::error_code error;
-    fs::create_directories(folder, error);
+// A leftover of a writer killed before it named its file is removed once it is this old; a
+// live writer holds one for the moment a write takes.
+constexpr std::time_t LeftoverAge = 3600;
+constexpr std::string_view LeftoverPrefix = ".keeping-";
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A tape written completely before it gets a name, so that a kill at any moment leaves the
+// whole tape or nothing: a file without a name where the file system makes them, else one
+// under a hidden name that no kept tape has.
+class TUnnamedFile {
+public:
+    explicit TUnnamedFile(const std::string& folder) {
+        Fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (Fd >= 0) return;
+        static std::atomic<unsigned> counter{0};
+        TempPath = folder + "/" + std::string(LeftoverPrefix) + std::to_string(::getpid()) + "-" +
+                   std::to_string(counter++) + ".tmp";
+        Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (Fd < 0) TempPath.clear();
+    }
+    ~TUnnamedFile() {
+        if (Fd >= 0) ::close(Fd);
+        if (!TempPath.empty()) ::unlink(TempPath.c_str());
+    }
+    TUnnamedFile(const TUnnamedFile&) = delete;
+    TUnnamedFile& operator=(const TUnnamedFile&) = delete;
+
+    bool Write(std::string_view bytes) const {
+        return Fd >= 0 && WriteAll(Fd, bytes) && ::fsync(Fd) == 0;
+    }
+    // Gives the file the name path; fails with EEXIST when something has it already, which is
+    // never replaced.
+    bool Name(const std::string& path) const {
+        if (!TempPath.empty()) return ::link(TempPath.c_str(), path.c_str()) == 0;
+        const std::string self = "/proc/self/fd/" + std::to_string(Fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != ENOENT) return false;
+        // No /proc: the same without it, for whoever may.
+        return ::linkat(Fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+    }
+
+private:
+    int Fd = -1;
+    std::string TempPath;
+};
+
+// Moves a file to a new name, never replacing one.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // A file system without the flag: a second name first, then the old one goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Puts a file under a new name of the given time, after every one of the same second so that
+// names keep their order, by the placer given (false with errno EEXIST for a name taken, which
+// is then not replaced but the next counter tried). The path, or nothing.
+template <typename TPlace>
+std::optional<std::string> PlaceUnderNewName(const std::string& folder, std::time_t when,
+                                             TPlace place) {
     const std::tm local = LocalTime(when);
     const std::string stamp = KeptTapeName(local).substr(0, 19);
     for (int n = LastCounter(folder, stamp) + 1; n < 100000; ++n) {
         const std::string path = folder + "/" + KeptTapeName(local, n);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        if (place(path)) {
+            SyncFolder(folder);
             return path;
         }
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool IsLeftover(const std::string& name) {
+    return name.starts_with(LeftoverPrefix) && name.ends_with(".tmp");
+}
+
+// A kept tape in the folder: its name's parts, its path and when it was last written.
+struct TKeptFile {
+    TKeptName Name;
+    std::string Path;
+    timespec Modified{};
+    bool Empty = false;
+};
+
+// Oldest first by the time each was written: names follow the clock of their day, which may
+// have been ahead, or in another time zone. Names order the same moment.
+bool WrittenBefore(const TKeptFile& a, const TKeptFile& b) {
+    if (a.Modified.tv_sec != b.Modified.tv_sec) return a.Modified.tv_sec < b.Modified.tv_sec;
+    if (a.Modified.tv_nsec != b.Modified.tv_nsec) return a.Modified.tv_nsec < b.Modified.tv_nsec;
+    return a.Name < b.Name;
+}
+
+// The regular files under kept tapes' names, oldest first.
+std::vector<TKeptFile> FindKept(const std::string& folder) {
+    std::vector<TKeptFile> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::optional<TKeptName> kept = ParseKeptName(it->path().filename().string());
+        if (!kept) continue;
+        struct stat info {};
+        const std::string path = it->path().string();
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        found.push_back({std::move(*kept), path, info.st_mtim, info.st_size == 0});
+    }
+    std::sort(found.begin(), found.end(), WrittenBefore);
+    return found;
 }
 
 } // namespace
@@ -102,48 +216,60 @@ std::string KeptTapeName(const std::tm& local, int n) {
 
 std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
                                     std::time_t when) {
-    std::optional<std::string> path = ReserveName(folder, when);
-    if (!path) return std::nullopt;
-    if (!WriteFileSafely(*path, bytes)) {
-        ::unlink(path->c_str());
-        return std::nullopt;
-    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // One over the count may be left by a keep killed after the naming, before its pruning.
     PruneKeptTapes(folder);
+    const TUnnamedFile file(folder);
+    if (!file.Write(bytes)) return std::nullopt;
+    std::optional<std::string> path =
+        PlaceUnderNewName(folder, when, [&](const std::string& name) { return file.Name(name); });
+    if (path) PruneKeptTapes(folder, KeptTapeCount, *path);
     return path;
 }
 
 std::optional<std::string> MoveIntoKeptTapes(const std::string& folder, const std::string& path,
                                              std::time_t when) {
-    std::optional<std::string> target = ReserveName(folder, when);
-    if (!target) return std::nullopt;
-    if (::rename(path.c_str(), target->c_str()) != 0) {
-        ::unlink(target->c_str());
-        return std::nullopt;
-    }
-    PruneKeptTapes(folder);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::optional<std::string> target = PlaceUnderNewName(
+        folder, when, [&](const std::string& name) { return MoveWithoutReplacing(path, name); });
+    if (target) PruneKeptTapes(folder, KeptTapeCount, *target);
     return target;
 }
 
 std::vector<std::string> KeptTapes(const std::string& folder) {
-    std::vector<std::pair<TKeptName, std::string>> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (std::optional<TKeptName> kept = ParseKeptName(name))
-            found.emplace_back(std::move(*kept), it->path().string());
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> paths;
-    for (auto& [name, path] : found)
-        paths.push_back(std::move(path));
+    for (TKeptFile& kept : FindKept(folder))
+        if (!kept.Empty) paths.push_back(std::move(kept.Path));
     return paths;
 }
 
-void PruneKeptTapes(const std::string& folder, std::size_t count) {
-    const std::vector<std::string> kept = KeptTapes(folder);
-    for (std::size_t i = 0; i + count < kept.size(); ++i)
-        ::unlink(kept[i].c_str());
+void PruneKeptTapes(const std::string& folder, std::size_t count, const std::string& keep) {
+    std::vector<TKeptFile> kept = FindKept(folder);
+    // An empty file holds no tape (a writer of old reserved names so); it never counts.
+    std::erase_if(kept, [](const TKeptFile& k) {
+        if (k.Empty) ::unlink(k.Path.c_str());
+        return k.Empty;
+    });
+    std::size_t excess = kept.size() > count ? kept.size() - count : 0;
+    for (const TKeptFile& k : kept) {
+        if (excess == 0) break;
+        if (k.Path == keep) continue;
+        ::unlink(k.Path.c_str());
+        --excess;
+    }
+
+    // What a writer killed before naming its file left, once no live writer can hold it.
+    const std::time_t now = std::time(nullptr);
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        struct stat info {};
+        const std::string path = it->path().string();
+        if (IsLeftover(it->path().filename().string()) && ::lstat(path.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_mtime + LeftoverAge < now)
+            ::unlink(path.c_str());
+    }
 }
 
 std::string RunningTapePath(const std::string& folder, int slot) {
@@ -172,12 +298,12 @@ std::optional<TRunningTape> TRunningTape::Claim(const std::string& folder) {
     return std::nullopt;
 }
 
-void TRunningTape::KeepOrphans(std::time_t when) const {
+void TRunningTape::ForEachOrphan(const std::function<void(const std::string& path)>& offer) const {
     for (int slot = 1; slot <= MaxSlots; ++slot) {
         if (slot == Slot) continue;
         const std::string path = RunningTapePath(Folder, slot);
         if (::access(path.c_str(), F_OK) != 0) continue;
         if (std::optional<TFileLock> lock = TFileLock::TryLock(SlotLockPath(Folder, slot)))
-            MoveIntoKeptTapes(Folder, path, when);
+            offer(path);
     }
 }

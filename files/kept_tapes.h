@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,15 +24,20 @@ std::string KeptTapesFolder();
 std::string KeptTapeName(const std::tm& local, int n = 1);
 
 // Writes a tape into folder under a new name of the time given and removes the oldest kept
-// tapes beyond KeptTapeCount. The path written, or nothing when it could not be.
+// tapes beyond KeptTapeCount, never this one. The tape is written and synced completely before
+// it has its name, and no file is replaced, so a kill at any moment leaves the whole tape or
+// none. The path written, or nothing when it could not be.
 std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
                                     std::time_t when);
 // Moves a file into folder as a kept tape of the time given, the same way.
 std::optional<std::string> MoveIntoKeptTapes(const std::string& folder, const std::string& path,
                                              std::time_t when);
-// Removes the oldest kept tapes beyond count. Only names KeptTapeName makes are looked at.
-void PruneKeptTapes(const std::string& folder, std::size_t count = KeptTapeCount);
-// The kept tapes, oldest first.
+// Removes the oldest kept tapes beyond count, by the time they were last written, but never
+// the one at keep; empty files under kept tapes' names are removed and never count. Only
+// regular files under names KeptTapeName makes are looked at.
+void PruneKeptTapes(const std::string& folder, std::size_t count = KeptTapeCount,
+                    const std::string& keep = "");
+// The kept tapes that hold anything, oldest first by the time they were last written.
 std::vector<std::string> KeptTapes(const std::string& folder);
 
 // This copy's running tape: the first slot no other running copy holds, held until the
@@ -42,10 +48,10 @@ public:
     static std::optional<TRunningTape> Claim(const std::string& folder);
 
     const std::string& Path() const { return FilePath; }
-    // The running tapes of copies that have ended without closing, other than this slot's,
-    // each looked at while its slot is held so that no copy starting meanwhile takes it.
-    // They are moved among the kept tapes.
-    void KeepOrphans(std::time_t when) const;
+    // Calls offer with each running tape of a copy that has ended without closing, other than
+    // this slot's, lowest slot first, while holding that slot, so that no copy starting
+    // meanwhile takes the tape or writes over it.
+    void ForEachOrphan(const std::function<void(const std::string& path)>& offer) const;
 
 private:
     TRunningTape(std::string folder, int slot, TFileLock lock);

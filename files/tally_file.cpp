@@ -6,6 +6,8 @@
 #include "platform/strings.h"
 
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -112,16 +114,17 @@ TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail) {
         tally.Roll->Append(std::move(entry));
     }
 
-    // The memories may be missing altogether, but not cut short.
-    if (in.Remaining() > 0) {
+    // The memories may be missing or cut short: the roll and the title are whole, so the file
+    // opens with every register 0 rather than not at all.
+    if (in.Remaining() >= std::size(tally.Memory) * std::tuple_size_v<TExtendedBytes>) {
+        bool finite = true;
         for (long double& m : tally.Memory) {
             const TExtendedBytes stored = in.ReadExtendedBytes();
-            if (in.Failed()) break;
             m = DecodeExtended(stored);
             if (detail) detail->Memories.push_back(stored);
-            if (!std::isfinite(m)) in.Fail();
+            finite = finite && std::isfinite(m);
         }
-        if (in.Failed()) {
+        if (!finite) {
             for (long double& m : tally.Memory)
                 m = 0;
             return Refused(std::move(read), strFileReadFailed);
@@ -149,8 +152,9 @@ TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail) {
     return ParseTallyFile(file.Bytes, detail);
 }
 
-bool WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
-                    std::span<const long double, 10> memory) {
+TSaveResult WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
+                           std::span<const long double, 10> memory) {
     const std::optional<std::string> bytes = TallyFileBytes(title, roll, memory);
-    return bytes && WriteFileSafely(path, *bytes);
+    if (!bytes) return {std::make_error_code(std::errc::value_too_large)};
+    return WriteFileSafely(path, *bytes);
 }

@@ -4,6 +4,7 @@
 
 #include "core/tally_roll.h"
 #include "files/extended.h"
+#include "platform/safe_file.h"
 
 #include <array>
 #include <memory>
@@ -47,17 +48,19 @@ struct TTallyFileDetail {
 std::optional<std::string> TallyFileBytes(std::string_view title, const TTallyRoll& roll,
                                           std::span<const long double, 10> memory);
 
-// Reads a tally from a file's bytes. Refused as damaged (strFileReadFailed) besides a cut-short
-// file: a roll that is not a collection of 1 to 16380 entries with Count <= Limit <= 16380, an
-// item that is not an entry, an operator above 15, a value, result or memory that is not a
-// finite number, a memory block cut short. A missing memory block leaves the registers 0; a
-// record version above 3 reads as 3; a first line that is not a marker gets one in front.
+// Reads a tally from a file's bytes. Refused as damaged (strFileReadFailed) besides a file cut
+// short before the end of its roll: a roll that is not a collection of 1 to 16380 entries with
+// Count <= Limit <= 16380, an item that is not an entry, an operator above 15, a value, result
+// or memory that is not a finite number. A memory block missing or cut short leaves the
+// registers 0 (and none in the detail); a record version above 3 reads as 3; a first line that
+// is not a marker gets one in front.
 TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail = nullptr);
 
 // The same from a file: only a regular file is read, and none above MaxFileBytes (refused as
 // damaged); a missing or unreadable file is no tally file.
 TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail = nullptr);
 
-// Saves through the safe writer: the old file stays whole if anything fails. False on failure.
-bool WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
-                    std::span<const long double, 10> memory);
+// Saves through the safe writer: the old file stays whole if anything fails. False, with the
+// reason, on failure (a text too long for the file is EOVERFLOW).
+TSaveResult WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
+                           std::span<const long double, 10> memory);

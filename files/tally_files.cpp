@@ -59,13 +59,13 @@ TTallyFiles::~TTallyFiles() {
 
 void TTallyFiles::New() {
     KeepReplacedTape();
-    TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
-    Host.Calculator().NewTally();
-    Host.RebuildRollView();
-    SetFileName("");
-    Host.SetTitleText("");
-    platform.SetCursor(TCursor::Arrow);
+    {
+        const TBusyCursor busy(Host.Services());
+        Host.Calculator().NewTally();
+        Host.RebuildRollView();
+        SetFileName("");
+        Host.SetTitleText("");
+    }
     TapeMayHaveChanged();
 }
 
@@ -89,18 +89,21 @@ void TTallyFiles::SaveAs() {
         Host.Services().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
     if (!chosen) return;
     NoteFolderOf(*chosen);
-    SetFileName(*chosen);
     SaveTally(*chosen);
 }
 
 bool TTallyFiles::LoadTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
-    TTallyRead read = ReadTallyFile(fileName);
-    platform.SetCursor(TCursor::Arrow);
+    TTallyRead read = [&] {
+        const TBusyCursor busy(platform);
+        return ReadTallyFile(fileName);
+    }();
     if (read.Message != 0) {
-        platform.MessageBox(&Host.Window(), LoadString(read.Message), LoadString(strError),
-                            TMsgIcon::Stop, TMsgButtons::Ok);
+        ShowError(platform, &Host.Window(), read.Message);
+        // The tally stays, but not a number keyed before the Open: the next operator would
+        // take it unseen behind the message.
+        Host.RebuildRollView();
+        ShowRollEnd();
         return false;
     }
     KeepReplacedTape();
@@ -112,13 +115,19 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
 
 void TTallyFiles::SaveTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
-    const TCalcState& st = Host.Calculator().State();
-    const bool saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
-    platform.SetCursor(TCursor::Arrow);
-    if (saved) return;
-    platform.MessageBox(nullptr, LoadString(strCouldNotSaveFile), LoadString(strError),
-                        TMsgIcon::Stop, TMsgButtons::Ok);
+    TSaveResult saved;
+    {
+        const TBusyCursor busy(platform);
+        const TCalcState& st = Host.Calculator().State();
+        saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
+    }
+    // The caption names a file only once it holds the tally.
+    if (saved) {
+        if (fileName != CurrentName) SetFileName(fileName);
+        return;
+    }
+    PrintSaveFailure(LoadString(strCouldNotSaveFile), fileName, saved.Error);
+    ShowError(platform, nullptr, strCouldNotSaveFile);
     SetFileName("");
 }
 
@@ -136,6 +145,11 @@ void TTallyFiles::ReplaceTally(TTally tally) {
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
     Host.ScrollRollToEnd();
+}
+
+void TTallyFiles::ShowRollEnd() {
+    Host.ScrollRollToEnd();
+    Host.Calculator().ShowLastResult();
 }
 
 std::optional<std::string> TTallyFiles::TallyBytes() {
@@ -181,8 +195,10 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
     Running = TRunningTape::Claim(KeptFolder);
     if (Running) {
-        Running->KeepOrphans(std::time(nullptr));
-        OfferRestore();
+        // This slot's tape first, then those of other copies that did not close: a copy that
+        // crashed while another ran left its tape in a slot of its own.
+        OfferRestore(Running->Path());
+        Running->ForEachOrphan([this](const std::string& path) { OfferRestore(path); });
         RunningTimer = Host.Services().CreateTimer();
     }
     if (!fileToOpen.empty()) {
@@ -194,10 +210,9 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     TapeMayHaveChanged();
 }
 
-void TTallyFiles::OfferRestore() {
-    const std::string path = Running->Path();
+void TTallyFiles::OfferRestore(const std::string& path) {
     if (::access(path.c_str(), F_OK) != 0) return;
-    // The last run in this slot did not close.
+    // The last run in that slot did not close.
     TTallyRead read = ReadTallyFile(path);
     const std::size_t lines = read.Message == 0 ? KeyedLines(*read.Tally.Roll) : 0;
     if (read.Message == 0 && lines == 0) {
@@ -206,9 +221,8 @@ void TTallyFiles::OfferRestore() {
     }
     bool restore = false;
     if (read.Message == 0) {
-        std::string question = LoadString(strRestoreRunningTape);
-        if (const std::size_t at = question.find("%d"); at != std::string::npos)
-            question.replace(at, 2, std::to_string(lines));
+        const std::string question =
+            FillPlaceholder(LoadString(strRestoreRunningTape), std::to_string(lines));
         restore = Host.Services().MessageBox(&Host.Window(), question, LoadString(strProgramName),
                                              TMsgIcon::Question, TMsgButtons::YesNo) == daYes;
     }
@@ -221,6 +235,16 @@ void TTallyFiles::OfferRestore() {
     KeepReplacedTape();
     ReplaceTally(std::move(read.Tally));
     SetFileName("");
+    const std::string own = Running->Path();
+    if (path != own) {
+        // Another slot's tape becomes this slot's, once the tape it replaces is kept.
+        Writer.Wait();
+        if (::rename(path.c_str(), own.c_str()) != 0) {
+            MoveIntoKeptTapes(KeptFolder, path, std::time(nullptr));
+            RunningBytes.clear(); // written anew within the second
+            return;
+        }
+    }
     // The file holds this tape already; it is written again when the tape changes.
     if (std::optional<std::string> bytes = TallyBytes()) RunningBytes = std::move(*bytes);
 }

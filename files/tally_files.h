@@ -38,17 +38,19 @@ public:
 
     // Reads the file into a new roll, title and memories, and only when it was read completely
     // puts them in place of the current ones and makes fileName current; otherwise shows the
-    // message that says why and changes nothing. The calculator is left as after "=".
+    // message that says why and keeps the tally and the file name. Either way the calculator
+    // is left as after "=", showing the roll's last result.
     bool LoadTally(const std::string& fileName);
-    // Saves the tally under fileName. On failure, after the message, no file name is current.
+    // Saves the tally under fileName, which then becomes current. On failure, after the
+    // message, no file name is current.
     void SaveTally(const std::string& fileName);
 
     // The full path of the tally file last opened or saved; empty for none.
     const std::string& FileName() const { return CurrentName; }
 
-    // Once the main window is shown: the question whether to restore the tape of a run that
-    // did not close, then the file named on the command line (empty for none), and from then
-    // on the live tape is kept.
+    // Once the main window is shown: for each run that did not close (this slot's, then any
+    // other copy's), the question whether to restore its tape; then the file named on the
+    // command line (empty for none); and from then on the live tape is kept.
     void StartUp(const std::string& fileToOpen);
     // The tape may have changed: the live tape is written within RunningTapeDelay.
     void TapeMayHaveChanged();
@@ -64,12 +66,16 @@ private:
     void SetFileName(std::string name);
     // Puts a tally in place of the current one: roll, memories, title, view and displays.
     void ReplaceTally(TTally tally);
+    // The roll list scrolled to its end and the display showing the last line's result.
+    void ShowRollEnd();
     // The tape about to be replaced, kept among the recent ones when it holds any line.
     void KeepReplacedTape();
     std::optional<std::string> TallyBytes();
     TFileDialogRequest DialogRequest(int titleString) const;
     void NoteFolderOf(const std::string& fileName);
-    void OfferRestore();
+    // Asks whether to restore the tape at path, left by a run that did not close; a tape not
+    // restored is kept among the recent ones.
+    void OfferRestore(const std::string& path);
     void WriteRunningTape();
 
     TFileHost& Host;

@@ -41,9 +41,7 @@ bool IsMacroNumber(int n) {
 
 // Fills the file's "%s" into a message.
 std::string WithPath(int stringNo, const std::string& path) {
-    std::string text = LoadString(stringNo);
-    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-    return text;
+    return FillPlaceholder(LoadString(stringNo), path);
 }
 
 } // namespace
@@ -76,7 +74,7 @@ private:
 // ---- the set and its file
 
 void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
-    Host.Services().MessageBox(owner, text, LoadString(strError), TMsgIcon::Stop, TMsgButtons::Ok);
+    ShowError(Host.Services(), owner, text);
 }
 
 void TMacros::LoadMacros() {
@@ -144,12 +142,12 @@ bool TMacros::WriteMergedSet() {
 }
 
 void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
-    TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
     Unsaved |= changed;
     LastWrite = {};
-    const bool saved = MergeIntoFile();
-    platform.SetCursor(TCursor::Arrow);
+    const bool saved = [this] {
+        const TBusyCursor busy(Host.Services());
+        return MergeIntoFile();
+    }();
     if (saved) return;
     // Only a failed write has a reason of the system's to give.
     if (LastWrite.Error)
@@ -331,9 +329,10 @@ void TMacros::ExportMacro(int n) {
             platform.SaveFile(&Host.Window(), ExchangeRequest())) {
         LastFolder = std::filesystem::path(*chosen).parent_path().string();
         TakeOthersChanges();
-        platform.SetCursor(TCursor::Busy);
-        const TSaveResult saved = WriteExportFile(*chosen, Macros[n]);
-        platform.SetCursor(TCursor::Arrow);
+        const TSaveResult saved = [&] {
+            const TBusyCursor busy(platform);
+            return WriteExportFile(*chosen, Macros[n]);
+        }();
         if (!saved) {
             PrintSaveFailure(LoadString(strCouldNotSaveFile), *chosen, saved.Error);
             ShowMessage(nullptr, LoadString(strCouldNotSaveFile));

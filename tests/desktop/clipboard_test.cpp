@@ -39,10 +39,15 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
     Keys("C100+");
     Win().Click(idTaxA + 1); // tax b
     Keys("C5+6+");
+    Keys("C100+");
+    Win().Click(idTaxA); // tax a
+    Keys("C100+");
+    Win().Click(idTaxA + 2); // tax c
     TTallyRoll& roll = *State().Roll;
     roll[2].Checked = true; // the percent line
     roll[5].Checked = true; // the tax line
     roll[8].Subtotal = true;
+    // The tax marks are the roll's letters: a digit there would read as part of the number.
     std::string text = RollAsText(roll, true, false, CurrentFormat());
     EXPECT_EQ(text, "\r\n\r\n"
                     "   (1)            200\r\n"
@@ -50,12 +55,20 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
                     "                  220 t\r\n"
                     "\r\n\r\n"
                     "   (1)            100\r\n"
-                    "   (2)           + 102 c\r\n"
+                    "   (2)           + 10b c\r\n"
                     "                  110 t\r\n"
                     "\r\n\r\n"
                     "   (1)              5\r\n"
                     "   (2)            + 6\r\n"
-                    "                   11 t\r\n");
+                    "                   11 t\r\n"
+                    "\r\n\r\n"
+                    "   (1)            100\r\n"
+                    "   (2)         + 17.5a\r\n"
+                    "                117.5 t\r\n"
+                    "\r\n\r\n"
+                    "   (1)            100\r\n"
+                    "   (2)           + 20c\r\n"
+                    "                  120 t\r\n");
     EXPECT_EQ(RollAsText(roll, false, true, CurrentFormat()).substr(0, 52),
               "\r\n\r\n"
               "                  200\r\n"

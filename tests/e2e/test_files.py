@@ -46,6 +46,28 @@ def key_tape(app):
     app.keys("Return")
 
 
+def answer_restore_question(app):
+    """Answers Yes to the question whether to restore a tape, and makes app's window the main
+    window. The question box has the same title as the window; the smaller one is the box."""
+    deadline = time.time() + 10
+    while True:
+        ids = app.x("xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid),
+                    "--name", "^Tapewise$", check=False).stdout.split()
+        if len(ids) >= 2 or time.time() > deadline:
+            break
+        time.sleep(0.05)
+    expect(len(ids), 2, "the main window and the question")
+    sizes = {}
+    for i in ids:
+        app.window = i
+        sizes[i] = app.geometry()[2] * app.geometry()[3]
+    box = min(ids, key=lambda i: sizes[i])
+    app.window = max(ids, key=lambda i: sizes[i])
+    app.activate(box)
+    app.keys("Return")  # Yes, the first button
+    app.activate()
+
+
 def test_save_as_new_and_open_bring_the_tape_back(display, binary):
     folder = tempfile.mkdtemp(prefix="tw-files-")
     path = os.path.join(folder, "march.twc")
@@ -116,23 +138,7 @@ def test_a_killed_run_offers_its_tape_back(display, binary):
                "the live tape")
 
         again = App(display, binary, windir=windir, datadir=datadir)
-        # The question box has the same title as the window; the smaller one is the box.
-        deadline = time.time() + 10
-        while True:
-            ids = again.x("xdotool", "search", "--onlyvisible", "--name", "^Tapewise$").stdout.split()
-            if len(ids) >= 2 or time.time() > deadline:
-                break
-            time.sleep(0.05)
-        expect(len(ids), 2, "the main window and the question")
-        sizes = {}
-        for i in ids:
-            again.window = i
-            sizes[i] = again.geometry()[2] * again.geometry()[3]
-        box = min(ids, key=lambda i: sizes[i])
-        again.window = max(ids, key=lambda i: sizes[i])
-        again.activate(box)
-        again.keys("Return")  # Yes, the first button
-        again.activate()
+        answer_restore_question(again)
         expect(copied_tape(again), tape, "the tape offered back")
         again.close()
         # Closed normally: nothing to offer at the next start, the tape kept in recent/.
@@ -143,6 +149,39 @@ def test_a_killed_run_offers_its_tape_back(display, binary):
         again.cleanup()
     finally:
         first.cleanup()
+        shutil.rmtree(windir, ignore_errors=True)
+        shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_a_copy_killed_beside_another_has_its_tape_offered(display, binary):
+    """Two copies at once: the second is killed, the first closes normally, and the next start
+    offers the second's tape back."""
+    first = App(display, binary)
+    windir, datadir = first.windir, first.datadir
+    second = third = None
+    try:
+        first.type("1+")
+        second = App(display, binary, windir=windir, datadir=datadir)
+        second.window = second.x("xdotool", "search", "--onlyvisible", "--pid",
+                                 str(second.proc.pid), "--name", "^Tapewise$").stdout.split()[-1]
+        second.activate()
+        key_tape(second)
+        tape = copied_tape(second)
+        time.sleep(1.6)  # the live tape is written a second after the last change
+        live = os.path.join(datadir, "recent", "running-2.twc")
+        expect(os.path.exists(live), True, "the second copy's live tape")
+        second.kill()
+        first.close()
+
+        third = App(display, binary, windir=windir, datadir=datadir)
+        answer_restore_question(third)
+        expect(copied_tape(third), tape, "the second copy's tape offered back")
+        expect(os.path.exists(live), False, "taken as the live tape of this copy")
+        third.close()
+    finally:
+        for app in (first, second, third):
+            if app:
+                app.cleanup()
         shutil.rmtree(windir, ignore_errors=True)
         shutil.rmtree(datadir, ignore_errors=True)
 

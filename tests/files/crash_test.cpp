@@ -1,5 +1,6 @@
 // A save killed at any moment leaves the whole old tally or the whole new one, never a mix,
 // and no pile of temporary files.
+#include "files/kept_tapes.h"
 #include "files/tally_file.h"
 
 #include "tests/support/full_roll.h"
@@ -84,4 +85,41 @@ TEST(TallyCrash, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTally) {
     EXPECT_EQ(ReadTallyFile(path).Message, 0);
     ASSERT_TRUE(WriteTallyFile(path, "after", *rolls[0], memory[0]));
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+// A tape kept while the program is killed is there whole or not at all: no empty or partly
+// written tape that would count among the kept ones, and nothing else left behind.
+TEST(TallyCrash, AKeepKilledAtAnyMomentLeavesWholeTapesOnly) {
+    TTempFolder folder;
+    const std::string recent = folder / "recent";
+    const long double memory[10] = {3};
+    const std::string tape = *TallyFileBytes("kept", *FullRoll(1), memory);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(KeepTape(recent, tape, std::time(nullptr)));
+    const auto once = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const auto span = std::max<long long>(3 * once.count(), 1000);
+
+    std::mt19937 random(5);
+    for (int round = 0; round < Rounds; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);
+            for (;;)
+                KeepTape(recent, tape, std::time(nullptr));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % span));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        // One more than are kept when the kill fell after a tape was named, before the oldest
+        // went; the next keep removes it.
+        const std::size_t entries = EntriesIn(recent);
+        ASSERT_LE(entries, KeptTapeCount + 1) << "round " << round;
+        const std::vector<std::string> kept = KeptTapes(recent);
+        ASSERT_EQ(kept.size(), entries) << "round " << round << ": something else is there";
+        for (const std::string& path : kept)
+            ASSERT_EQ(ReadFileText(path), tape) << "round " << round << ": " << path;
+    }
 }

@@ -120,6 +120,18 @@ TEST_F(FileDumpTest, AFileNotReadCompletelyGivesItsMessageAndWhatWasRead) {
     EXPECT_EQ(Run({"show", Folder / "missing.twc"}, out, err), 6);
 }
 
+// The program opens such a file with its registers 0; the tool shows it the same way.
+TEST_F(FileDumpTest, AMemoryBlockCutShortIsShownWithoutAMessage) {
+    const std::string whole = ReadFileText(Path);
+    WriteFileText(Path, whole.substr(0, whole.size() - 50));
+    std::string out, err;
+    EXPECT_EQ(Run({"show", Path}, out, err), 0);
+    EXPECT_THAT(out, HasSubstr("                42.25 t\n"));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(Run({"json", Path}, out, err), 0);
+    EXPECT_THAT(out, HasSubstr("\"memories_hex\":[]"));
+}
+
 TEST_F(FileDumpTest, ACommandLineItDoesNotTakeGivesItsUsage) {
     std::string out, err;
     for (const std::vector<std::string>& args :

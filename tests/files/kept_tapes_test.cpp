@@ -9,13 +9,22 @@
 
 #include <gmock/gmock.h>
 
+#include <ctime>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
+
+void SetWritten(const std::string& path, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
 class KeptTapesTest : public MainWindowTest {
 protected:
@@ -123,16 +132,54 @@ TEST(KeptTapeNames, AreTheLocalTimeWithACounterForTheSameSecond) {
     EXPECT_EQ(KeptTapeName(t), "2026-12-22_09-05-07.twc");
     EXPECT_EQ(KeptTapeName(t, 2), "2026-12-22_09-05-07_2.twc");
 
+    // Written at the same moment, they are listed in the order of their names.
     TTempFolder folder;
     for (const char* name : {"2026-12-22_09-05-07_10.twc", "2026-12-22_09-05-07.twc",
                              "2026-12-22_09-05-07_2.twc", "2025-01-01_00-00-00.twc", "running.twc",
-                             "2026-12-22_09-05-07_1.twc", "x2026-12-22_09-05-07.twc"})
-        WriteFileText(folder / name, "");
+                             "2026-12-22_09-05-07_1.twc", "x2026-12-22_09-05-07.twc"}) {
+        WriteFileText(folder / name, "x");
+        SetWritten(folder / name, 1'000'000'000);
+    }
     std::vector<std::string> names;
     for (const std::string& path : KeptTapes(folder.Path().string()))
         names.push_back(fs::path(path).filename().string());
     EXPECT_THAT(names, ElementsAre("2025-01-01_00-00-00.twc", "2026-12-22_09-05-07.twc",
                                    "2026-12-22_09-05-07_2.twc", "2026-12-22_09-05-07_10.twc"));
+}
+
+// The clock that named a tape may have been ahead, or the user has moved west: the age that
+// counts is the time each was written. The tape just kept is never the one that goes.
+TEST(KeptTapesPruning, GoesByTheTimeWrittenAndNeverTakesTheTapeJustKept) {
+    const std::time_t now = std::time(nullptr);
+    const struct {
+        const char* What;
+        std::time_t FirstWritten; // of the 20 there already, one a minute
+    } cases[] = {
+        {"named later, written earlier", now - 86400},
+        {"named and written later", now + 86400},
+    };
+    for (const auto& c : cases) {
+        TTempFolder folder;
+        const std::string recent = folder.Path().string();
+        std::vector<std::string> old;
+        for (int i = 0; i < 20; ++i) {
+            old.push_back(recent + "/2099-01-01_00-00-" + (i < 10 ? "0" : "") + std::to_string(i) +
+                          ".twc");
+            WriteFileText(old.back(), "tape " + std::to_string(i));
+            // Named in one order, written in the other.
+            SetWritten(old.back(), c.FirstWritten + 60 * (19 - i));
+        }
+        WriteFileText(recent + "/2000-01-01_00-00-00.twc", ""); // holds nothing: never counts
+        const std::optional<std::string> kept = KeepTape(recent, TTallyBytes{}.Bytes(), now);
+        ASSERT_TRUE(kept) << c.What;
+        const std::vector<std::string> left = KeptTapes(recent);
+        EXPECT_EQ(left.size(), KeptTapeCount) << c.What;
+        EXPECT_TRUE(fs::exists(*kept)) << c.What;
+        EXPECT_FALSE(fs::exists(old[19])) << c.What << ": the one written first goes";
+        EXPECT_FALSE(fs::exists(recent + "/2000-01-01_00-00-00.twc")) << c.What;
+        for (int i = 0; i < 19; ++i)
+            EXPECT_TRUE(fs::exists(old[static_cast<std::size_t>(i)])) << c.What << " " << i;
+    }
 }
 
 // Written a second after a change, once for all the changes of that second, off the keys'
@@ -259,16 +306,44 @@ TEST_F(KeptTapesTest, CopiesRunningAtTheSameTimeKeepTheirOwnLiveTapes) {
     EXPECT_THAT(TapeOf(Recent() + "/running-2.twc"), ::testing::HasSubstr("2"));
     EXPECT_EQ(TapeOf(RunningFile()), Tape());
 
-    // The second copy dies; the first closes; the next start offers the first slot's
-    // nothing and keeps the second's tape among the recent ones.
-    other->Files().WaitForWrites();
+    // The second copy dies; the first closes; the next start has nothing of the first slot
+    // to offer, but offers the second's tape, and takes it as its own.
+    const std::string second = TapeOf(Recent() + "/running-2.twc");
     other.reset();
     Win().RequestClose();
     Main.reset();
+    Platform.MessageBoxAnswers.push_back(daYes);
     StartUp();
-    EXPECT_THAT(Questions(), IsEmpty());
+    EXPECT_THAT(Questions(), ElementsAre("Tapewise did not close normally last time. Restore "
+                                         "its tally roll of 1 lines?"));
+    EXPECT_EQ(Tape(), second);
     EXPECT_FALSE(fs::exists(Recent() + "/running-2.twc"));
-    EXPECT_EQ(Kept().size(), 2u); // the first's tape at its close, the second's now
+    EXPECT_EQ(TapeOf(RunningFile()), second) << "the live tape of this copy now";
+    EXPECT_EQ(Kept().size(), 1u); // the first's tape at its close
+}
+
+// Every tape left by a copy that did not close is offered, one question each; what is not
+// restored is kept, and a tape restored in place of another keeps that one.
+TEST_F(KeptTapesTest, EveryCopyThatDidNotCloseHasItsTapeOffered) {
+    fs::create_directories(Recent());
+    std::string tapes[3];
+    for (int i = 0; i < 3; ++i) {
+        TTallyBytes file;
+        file.Lines.push_back(ValueLine(10 + i));
+        WriteFileText(RunningTapePath(Recent(), i + 1), file.Bytes());
+        tapes[i] = TapeOf(RunningTapePath(Recent(), i + 1));
+    }
+    Platform.MessageBoxAnswers = {daYes, daNo, daYes};
+    StartUp();
+    EXPECT_EQ(Questions().size(), 3u);
+    EXPECT_EQ(Tape(), tapes[2]) << "the last one restored";
+    EXPECT_EQ(TapeOf(RunningFile()), tapes[2]);
+    for (int slot = 2; slot <= 3; ++slot)
+        EXPECT_FALSE(fs::exists(RunningTapePath(Recent(), slot))) << slot;
+    std::vector<std::string> kept;
+    for (const std::string& path : Kept())
+        kept.push_back(TapeOf(path));
+    EXPECT_THAT(kept, ::testing::UnorderedElementsAre(tapes[0], tapes[1]));
 }
 
 TEST_F(KeptTapesTest, AFileNamedAtStartIsOpenedAfterTheQuestion) {

@@ -209,7 +209,6 @@ TEST_F(TallyCommandsTest, AFailedOpenLeavesTheTallyAsItWas) {
         {"text.twc", "12 + 30 = 42\n", "Not a valid Tapewise file"},
         {"cut.twc", cutBytes.substr(0, cutBytes.size() - 120), "File read failed"},
         {"foreign.twc", foreign.Bytes(), "File read failed"},
-        {"memories.twc", cutBytes.substr(0, cutBytes.size() - 4), "File read failed"},
     };
     for (const TCase& c : cases) {
         WriteFileText(Folder / c.Name, c.Bytes);
@@ -228,6 +227,56 @@ TEST_F(TallyCommandsTest, AFailedOpenLeavesTheTallyAsItWas) {
     Open(Folder / "missing.twc");
     EXPECT_EQ(Platform.MessageBoxes.back().Text, "Not a valid Tapewise file");
     EXPECT_EQ(FileName(), current);
+}
+
+// A number keyed but not entered does not outlive a failed Open: the display shows the roll's
+// last result, as after "=", so the next operator cannot take the number. (Keyed after "=",
+// the number has started a calculation of its own, whose blank line's result is 0.)
+TEST_F(TallyCommandsTest, AFailedOpenShowsTheRollsLastResult) {
+    TTallyBytes foreign;
+    foreign.Lines.push_back(ValueLine(99));
+    foreign.Lines[1].Type = 1002;
+    WriteFileText(Folder / "text.twc", "12 + 30 = 42\n");
+    WriteFileText(Folder / "foreign.twc", foreign.Bytes());
+    const struct {
+        const char* Keyed;
+        const char* File;
+        const char* Shown;
+    } cases[] = {
+        {"12+30+", "text.twc", "42"},
+        {"12+30+", "foreign.twc", "42"},
+        {"12+30=", "text.twc", "0"},
+    };
+    for (const auto& c : cases) {
+        Win().SendCommand(cmNew);
+        Keys(c.Keyed);
+        Keys("45");
+        ASSERT_EQ(Win().Text(idMainDisplay), "45");
+        const std::string tape = Tape();
+        Open(Folder / c.File);
+        EXPECT_EQ(Win().Text(idMainDisplay), c.Shown) << c.Keyed << " " << c.File;
+        EXPECT_EQ(Tape(), tape);
+        Keys("+");
+        for (std::size_t i = 0; i < State().Roll->Count(); ++i)
+            EXPECT_NE((*State().Roll)[i].Value, 45) << c.Keyed << " " << c.File << " line " << i;
+    }
+}
+
+// Only the registers are lost with a memory block cut short; the roll and title open.
+TEST_F(TallyCommandsTest, ATallyWithItsMemoriesCutShortOpensWithRegistersZero) {
+    Keys("5M");
+    TTallyBytes file;
+    file.Title = "Cut";
+    file.Lines.push_back(ValueLine(99));
+    file.Memories = Ext(7) + Ext(8) + std::string(30, '\0');
+    WriteFileText(Folder / "cut.twc", file.Bytes());
+    Open(Folder / "cut.twc");
+    EXPECT_TRUE(Platform.MessageBoxes.empty());
+    EXPECT_EQ(Win().Text(idTitleBox), "Cut");
+    EXPECT_EQ(Win().Text(idMainDisplay), "99");
+    EXPECT_EQ(State().Memory[0], 0);
+    EXPECT_EQ(Win().Text(idMemoryDisplay), "0");
+    EXPECT_EQ(FileName(), Folder / "cut.twc");
 }
 
 // A save that fails says so, leaves the old file whole and names no file: the caption too.
@@ -251,10 +300,19 @@ TEST_F(TallyCommandsTest, AFailedSaveNamesNoFileAndSaysSo) {
     Win().OpenMenu(mpFile);
     EXPECT_FALSE(Win().FakeMenu()->IsEnabled(cmSave));
 
-    // Where no folder can be: the same.
+    // Where no folder can be: the same. The caption never names the file that was not saved,
+    // not even while the message is up.
     WriteFileText(Folder / "plain", "x");
+    SaveAs(Folder / "good.twc");
+    const std::size_t before = Platform.Trace.size();
     SaveAs(Folder / "plain/under.twc");
     EXPECT_EQ(Platform.MessageBoxes.back().Text, "Couldn't save file");
+    std::string captionAtMessage = "caption Tapewise - " + (Folder / "good.twc");
+    for (const std::string& step : TraceFrom(before)) {
+        if (step.starts_with("msgbox")) break;
+        if (step.starts_with("caption ")) captionAtMessage = step;
+    }
+    EXPECT_EQ(captionAtMessage, "caption Tapewise - " + (Folder / "good.twc"));
     EXPECT_EQ(Win().Caption(), "Tapewise");
 }
 

@@ -192,16 +192,24 @@ TEST(TallyFile, NothingIsRecomputedAndTheLimitIsKept) {
     EXPECT_EQ(again.substr(19, 6), U16(2) + U16(300) + U16(256));
 }
 
-TEST(TallyFile, MemoriesMayBeMissingAndWhatFollowsThemIsIgnored) {
+TEST(TallyFile, MemoriesMayBeMissingOrCutShortAndWhatFollowsThemIsIgnored) {
     TTallyBytes file;
-    file.Memories = "";
-    TTallyRead read = Parse(file.Bytes());
-    EXPECT_EQ(read.Message, 0);
-    for (long double m : read.Tally.Memory)
-        EXPECT_EQ(m, 0);
+    file.Title = "March";
+    file.Lines.push_back(ValueLine(12));
+    for (const std::string& memories : {std::string(), Ext(7) + Ext(8) + std::string(30, '\0')}) {
+        file.Memories = memories;
+        TTallyFileDetail detail;
+        const TTallyRead read = ParseTallyFile(file.Bytes(), &detail);
+        EXPECT_EQ(read.Message, 0) << memories.size();
+        EXPECT_EQ(read.Tally.Title, "March");
+        EXPECT_EQ(read.Tally.Roll->Count(), 2u);
+        for (long double m : read.Tally.Memory)
+            EXPECT_EQ(m, 0) << memories.size();
+        EXPECT_TRUE(detail.Memories.empty()) << memories.size();
+    }
 
     file.Memories = Ext(7) + std::string(90, '\0') + "trailing bytes";
-    read = Parse(file.Bytes());
+    const TTallyRead read = Parse(file.Bytes());
     EXPECT_EQ(read.Message, 0);
     EXPECT_EQ(read.Tally.Memory[0], 7);
 }
@@ -278,8 +286,6 @@ TEST(TallyFile, EveryDamagedOrForeignFileIsRefusedWithItsMessage) {
         {"NaN memory",
          with([&](TTallyBytes& f) { f.Memories = Ext(1) + Ext(nan) + std::string(80, 0); }),
          strFileReadFailed},
-        {"memories cut short", with([](TTallyBytes& f) { f.Memories.resize(50); }),
-         strFileReadFailed},
     };
     for (const TCase& c : cases) {
         const TTallyRead read = Parse(c.Bytes);
@@ -287,21 +293,22 @@ TEST(TallyFile, EveryDamagedOrForeignFileIsRefusedWithItsMessage) {
     }
 }
 
-// A file cut after any byte is refused, except where only the memories are missing.
-TEST(TallyFile, AFileCutShortAnywhereIsRefused) {
+// A file cut after any byte is refused, except in the memories, which then read as 0.
+TEST(TallyFile, AFileCutShortAnywhereButInTheMemoriesIsRefused) {
     TTallyBytes file;
     file.Title = "March";
     file.Lines = {TRecord{}, ValueLine(12), ValueLine(30, 6, 1)};
     file.Lines[2].Note = "rent";
+    file.Memories = Ext(5) + std::string(90, '\0');
     const std::string whole = file.Bytes();
     const std::size_t rollEnd = whole.size() - 100;
     for (std::size_t size = 0; size < whole.size(); ++size) {
-        const int expected = size < 15 ? strNotTallyFile : size == rollEnd ? 0 : strFileReadFailed;
+        const int expected = size < 15 ? strNotTallyFile : size >= rollEnd ? 0 : strFileReadFailed;
         const TTallyRead read = Parse(whole.substr(0, size));
         EXPECT_EQ(read.Message, expected) << size << " of " << whole.size() << " bytes";
-        // What was read completely is there for whoever shows a damaged file.
-        if (read.Message == strFileReadFailed && size > rollEnd) {
-            EXPECT_EQ(read.Tally.Roll->Count(), 3u);
+        if (size >= rollEnd) {
+            EXPECT_EQ(read.Tally.Roll->Count(), 3u) << size;
+            EXPECT_EQ(read.Tally.Memory[0], 0) << size;
         }
     }
 }
