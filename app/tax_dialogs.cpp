@@ -19,7 +19,7 @@ std::string KeyLetter(int key) {
 
 class TTaxRateDialog : public TDialogHandler {
 public:
-    TTaxRateDialog(TPlatform& platform, int key) : Platform(platform), Key(key) {}
+    TTaxRateDialog(TMessageBoxes& boxes, int key) : Boxes(boxes), Key(key) {}
 
     long double NewRate = 0;
 
@@ -37,8 +37,7 @@ public:
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {
-                Platform.Beep(TBeep::Default);
-                ShowError(Platform, Dialog, strInvalidTaxRate);
+                BeepAndShowError(Boxes, Dialog, strInvalidTaxRate);
             }
             return;
         }
@@ -46,7 +45,7 @@ public:
     }
 
 private:
-    TPlatform& Platform;
+    TMessageBoxes& Boxes;
     int Key;
 };
 

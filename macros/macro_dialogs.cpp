@@ -227,8 +227,7 @@ void TQueryDialog::OnControl(int controlId, int notification) {
         if (text.empty()) return;
         long double value = 0;
         if (ParseNumber(text, value, CurrentFormat()) != 0) {
-            Platform.Beep(TBeep::Default);
-            ShowError(Platform, Dialog, strEntryNotNumeric);
+            BeepAndShowError(Boxes, Dialog, strEntryNotNumeric);
             return;
         }
         Answer = std::move(text);

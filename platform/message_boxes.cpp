@@ -9,3 +9,8 @@ void ShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo, TMsgIcon icon
 void ShowError(TMessageBoxes& boxes, TWindow* owner, const std::string& text, TMsgIcon icon) {
     boxes.MessageBox(owner, text, LoadString(strError), icon, TMsgButtons::Ok);
 }
+
+void BeepAndShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo) {
+    boxes.Beep(TBeep::Default);
+    ShowError(boxes, owner, stringNo);
+}

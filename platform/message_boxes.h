@@ -23,3 +23,6 @@ public:
 void ShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo, TMsgIcon icon = TMsgIcon::Stop);
 void ShowError(TMessageBoxes& boxes, TWindow* owner, const std::string& text,
                TMsgIcon icon = TMsgIcon::Stop);
+
+// A default beep, then the error box: what a dialog does with an entry it cannot take.
+void BeepAndShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo);

@@ -136,8 +136,8 @@ bool TAmountEdit::OnChar(char32_t typed) {
     return true;
 }
 
-TEntryDialog::TEntryDialog(TPlatform& platform, std::string caption, TEntryRecord& record)
-    : Platform(platform), Caption(std::move(caption)), Record(record) {}
+TEntryDialog::TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record)
+    : Boxes(boxes), Caption(std::move(caption)), Record(record) {}
 
 void TEntryDialog::SelectOperator(int buttonId) {
     for (int id : OperatorButtons)
@@ -181,8 +181,7 @@ void TEntryDialog::OnControl(int controlId, int notification) {
         Record.Sqrt = State(Dialog->IsChecked(idEntrySqrt));
         long double value = 0;
         if (ParseNumber(Record.AmountText, value, CurrentFormat()) != 0) {
-            Platform.Beep(TBeep::Default);
-            ShowError(Platform, Dialog, strInvalidNumber);
+            BeepAndShowError(Boxes, Dialog, strInvalidNumber);
             return;
         }
         Dialog->EndDialog(daOk);

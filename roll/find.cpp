@@ -47,8 +47,7 @@ void TFindDialog::OnControl(int controlId, int notification) {
         Text = Dialog->Text(idFindText);
         long double value = 0;
         if (ParseNumber(Text, value, CurrentFormat()) != 0) {
-            Platform.Beep(TBeep::Default);
-            ShowError(Platform, Dialog, strFindNotNumeric);
+            BeepAndShowError(Boxes, Dialog, strFindNotNumeric);
             return;
         }
         Dialog->EndDialog(daOk);
