@@ -143,7 +143,7 @@ void TMainWindow::RegisterCommands() {
 
     RegisterRollCommands(map, *this, FindState);
     RegisterSoundCommands(map, Sound);
-    RegisterDesktopCommands(map, Inject, *this, Platform);
+    RegisterDesktopCommands(map, Inject, *this, Platform, Platform.Processes());
     RegisterFileCommands(map, TallyFiles);
     RegisterMacroCommands(map, MacroStore);
 }

@@ -45,9 +45,9 @@ void TInject::InjectResult() {
 
     std::string text =
         FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false, CurrentFormat());
-    if (!PutClipboardText(Platform, text)) return;
+    if (!PutClipboardText(Clipboard, text)) return;
     // X terminals paste the primary selection on Shift+Insert.
-    Platform.PutSelectionText(text);
+    Clipboard.PutSelectionText(text);
 
     if (!Windows.IsAlive(Target)) return Host.ShowMessage(TargetGoneMessage);
     if (Windows.IsMinimized(Target)) Windows.Restore(Target);
