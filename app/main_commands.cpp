@@ -141,9 +141,9 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
     RegisterPrintCommands(map, RollPrinter);
 
-    RegisterRollCommands(map, *this, FindState);
+    RegisterRollCommands(map, RollEditHost, FindState);
     RegisterSoundCommands(map, Sound);
-    RegisterDesktopCommands(map, Inject, *this, Platform, Platform.Processes());
+    RegisterDesktopCommands(map, Inject, DesktopHost, Platform, Platform.Processes());
     RegisterFileCommands(map, TallyFiles);
     RegisterMacroCommands(map, MacroStore);
 }

@@ -22,7 +22,7 @@
 #include <string_view>
 
 TMainWindow::TMainWindow(TPlatform& platform)
-    : Platform(platform), Sound(*this, platform.WaveOut()), Calc(*this, Sound) {
+    : Platform(platform), Sound(SoundHost, platform.WaveOut()), Calc(*this, Sound) {
     RegisterCommands();
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
     RollOptions.QuickView = false;
@@ -329,17 +329,9 @@ void TMainWindow::ReportError(int stringNo) {
     ShowError(Platform, Win.get(), stringNo);
 }
 
-std::string TMainWindow::CalculationTitle() {
-    return Win->Text(idTitleBox);
-}
+// ---- the title, the caption and the roll view
 
-std::string TMainWindow::LoadText(int stringNo) {
-    return LoadString(stringNo);
-}
-
-// ---- what the tally files ask of the window
-
-std::string TMainWindow::TitleText() {
+std::string TMainWindow::TitleText() const {
     return Win->Text(idTitleBox);
 }
 
@@ -429,23 +421,15 @@ void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
     Win->SetVisible(idTaxA + key, !legend.empty());
 }
 
-TRect TMainWindow::NotesDialogAnchor() {
+TRect TMainWindow::NotesDialogAnchor() const {
     return Win->ControlScreenRect(idModeGroup);
 }
 
-// ---- what the voice asks of the window
+// ---- messages
 
-std::string TMainWindow::SoundString(TSoundString which) {
-    return LoadString(static_cast<int>(which));
-}
-
-bool TMainWindow::ShowSoundError(const std::string& text, bool retryCancel) {
+bool TMainWindow::ShowMessage(const std::string& text, bool retryCancel) {
     return Platform.MessageBox(Win.get(), text, LoadString(strError), TMsgIcon::Exclamation,
                                retryCancel ? TMsgButtons::RetryCancel : TMsgButtons::Ok) == daRetry;
-}
-
-void TMainWindow::WaitForEvents(std::uint32_t timeoutMs) {
-    Platform.WaitForMessages(timeoutMs);
 }
 
 void TMainWindow::ShowMessage(int stringNo) {

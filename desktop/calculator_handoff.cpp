@@ -89,5 +89,5 @@ void OpenWindowsCalculator(TDesktopHost& host, TProgramInfo& program, TProcessSt
              processes, CalculatorCandidates(WindowsDir(), std::getenv("XDG_CURRENT_DESKTOP")),
              searchPath ? searchPath : "/usr/local/bin:/usr/bin:/bin", selfPaths))
         if (processes.Start({program})) break;
-    host.MainWindow().Minimize();
+    host.Window().Minimize();
 }

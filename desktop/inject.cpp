@@ -16,7 +16,7 @@ TInject::~TInject() {
 void TInject::DefineInjectTarget() {
     Picking = true;
     // Without the grab only clicks on the calculator come, and they leave no target.
-    Windows.GrabPointer(Host.MainWindow());
+    Windows.GrabPointer(Host.Window());
 }
 
 void TInject::PickTargetAt(int screenX, int screenY) {

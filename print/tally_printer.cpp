@@ -3,6 +3,7 @@
 #include "platform/font_dialog.h"
 #include "platform/printing.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
 #include "print/print_ids.h"
 #include "print/tally_printout.h"
 
@@ -20,12 +21,12 @@ void TTallyPrinter::CreatePrinterFont() {
 }
 
 bool TTallyPrinter::PrintRoll() {
-    std::string title(CutToCharacters(Host.CalculationTitle(), TitleLength));
+    std::string title(CutToCharacters(Host.TitleText(), TitleLength));
     std::optional<std::string> calcTitle;
     if (!title.empty()) calcTitle = std::move(title);
-    TTallyPrintout printout(Host.LoadText(strPrintDocument), Host.RollToPrint(),
-                            std::move(calcTitle), FontObject);
-    const bool printed = Host.PrintService().Print(Host.DialogOwner(), printout);
+    TTallyPrintout printout(LoadString(strPrintDocument), Host.Roll(), std::move(calcTitle),
+                            FontObject);
+    const bool printed = Host.Printing().Print(&Host.Window(), printout);
     if (printout.FontTooLarge()) Host.ReportError(strPrinterFontTooLarge);
     return printed;
 }
@@ -33,7 +34,7 @@ bool TTallyPrinter::PrintRoll() {
 void TTallyPrinter::ChoosePrinterFont() {
     TFontSpec font{PrinterFont.lfFaceName, PrinterFont.lfHeight, PrinterFont.lfWeight,
                    PrinterFont.lfItalic != 0};
-    if (!Host.FontDialog().ChooseFont(Host.DialogOwner(), font)) return;
+    if (!Host.FontDialog().ChooseFont(&Host.Window(), font)) return;
     // The dialog's choice replaces the description; what it does not offer starts at zero.
     TPrinterFont chosen;
     chosen.lfHeight = font.Height;
@@ -45,7 +46,7 @@ void TTallyPrinter::ChoosePrinterFont() {
 }
 
 void TTallyPrinter::PrinterSetup() {
-    Host.PrintService().PrinterSetup(Host.DialogOwner());
+    Host.Printing().PrinterSetup(&Host.Window());
 }
 
 void RegisterPrintCommands(TCommandMap& map, TTallyPrinter& printer) {

@@ -1,6 +1,7 @@
 #include "sound/voice.h"
 #include "core/options.h"
 
+#include "platform/strings.h"
 #include "sound/sound_commands.h"
 
 #include <fcntl.h>
@@ -83,7 +84,7 @@ bool TVoice::LoadClip(int k, const std::string& programDir) {
         slot.Format = *format;
     } catch (const std::bad_alloc&) {
         slot.Bytes.clear();
-        Host.ShowSoundError(Host.SoundString(TSoundString::NoMemory), false);
+        Host.ShowSoundError(LoadString(static_cast<int>(TSoundString::NoMemory)), false);
         DisableSound();
         return false;
     }
@@ -221,7 +222,7 @@ bool TVoice::OpenWaveDevice(int k) {
         }
         std::string text = Wave.ErrorText(code);
         if (text.size() > ErrorTextLength) text.resize(ErrorTextLength);
-        text = WithCode(Host.SoundString(TSoundString::WaveOpenFailed), code) + text;
+        text = WithCode(LoadString(static_cast<int>(TSoundString::WaveOpenFailed)), code) + text;
         if (!Host.ShowSoundError(text, true)) DisableSound();
     }
 }
@@ -270,7 +271,7 @@ bool TVoice::WaitUntilSpoken() {
 }
 
 void TVoice::DisableSound() {
-    Host.ShowSoundError(Host.SoundString(TSoundString::NoSound), false);
+    Host.ShowSoundError(LoadString(static_cast<int>(TSoundString::NoSound)), false);
     Disabled = true;
     Clips.clear();
     Playing = false;

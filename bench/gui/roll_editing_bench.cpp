@@ -182,7 +182,7 @@ void BM_RollEditingFindWholeRoll(benchmark::State& state) {
     for (auto _ : state) {
         r.Select(-1);
         r.Repaint();
-        state.SetIterationTime(r.Time([&] { FindNextEntry(*r.Main, find); }));
+        state.SetIterationTime(r.Time([&] { FindNextEntry(r.Main->RollEditing(), find); }));
         if (r.Main->ListBox().List.Selected() != r.Lines() - 1)
             state.SkipWithError("the last line was not found");
     }
