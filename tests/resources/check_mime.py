@@ -37,8 +37,8 @@ def main():
     faults = []
     with open(os.path.join(RESOURCES, "tapewise.desktop"), encoding="utf-8") as f:
         entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
-    # The program, on X11 also under Wayland, with the file it is opened with.
-    if entry.get("Exec") not in ("tapewise %f", "env QT_QPA_PLATFORM=xcb tapewise %f"):
+    # The program with the file it is opened with; it chooses X11 under Wayland itself.
+    if entry.get("Exec") != "tapewise %f":
         faults.append(f"tapewise.desktop: Exec is {entry.get('Exec')!r}, not 'tapewise %f'")
     if TYPE not in entry.get("MimeType", "").split(";"):
         faults.append(f"tapewise.desktop: MimeType does not name {TYPE}")
