@@ -124,6 +124,7 @@ public:
     // What printing asks of the window (ReportError above serves it too).
     const TTallyRoll& RollToPrint() override { return *Calc.State.Roll; }
     std::string CalculationTitle() override;
+    std::string TallyFilePath() override { return TallyFiles.FileName(); }
     TWindow* DialogOwner() override { return Win.get(); }
     std::string LoadText(int stringNo) override;
     TPrinting& PrintService() override { return Platform.Printing(); }
