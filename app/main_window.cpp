@@ -68,6 +68,7 @@ void TMainWindow::Create() {
     TSize x = Win->MeasureText(idRollList, "X");
     RollOptions.RollLineHeight = x.Height;
     RollOptions.RollCharWidth = x.Width;
+    Win->SetExtraHeight(StoredExtraHeight);
     if (StoredOnTop) {
         Win->SetAlwaysOnTop(true);
         CheckMenuItem(cmAlwaysOnTop, true);
@@ -106,6 +107,7 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     RollOptions.DisplayEntryCount = s.OptionCount;
     RollOptions.AllSubTotals = s.SubTotals;
     StoredOnTop = s.OnTop;
+    StoredExtraHeight = s.ExtraHeight;
     CoreOptions.AutoSubtotal = s.AutoSub;
     CoreOptions.Say = s.Say;
     CoreOptions.TaxRate[0] = s.Tax;
@@ -140,6 +142,7 @@ void TMainWindow::SaveSettings() {
     s.TaxALegend = CoreOptions.TaxLegend[0];
     s.TaxBLegend = CoreOptions.TaxLegend[1];
     s.TaxCLegend = CoreOptions.TaxLegend[2];
+    s.ExtraHeight = Win->ExtraHeight();
     TProfileFile profile(SettingsPath());
     WriteSettings(profile, s, RollPrinter.PrinterFont);
     // A settings file that cannot be written is not worth a box at exit, but it is said where

@@ -170,6 +170,7 @@ private:
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
+    int StoredExtraHeight = 0;
     TFindState FindState;
     TInject Inject{*this, Platform, Platform.DesktopWindows()};
     TMacros MacroStore{*this};
