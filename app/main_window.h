@@ -125,6 +125,7 @@ public:
     // What printing asks of the window (ReportError above serves it too).
     const TTallyRoll& RollToPrint() override { return *Calc.State.Roll; }
     std::string CalculationTitle() override;
+    std::string TallyFilePath() override { return TallyFiles.FileName(); }
     TWindow* DialogOwner() override { return Win.get(); }
     std::string LoadText(int stringNo) override;
     TPrinting& PrintService() override { return Platform.Printing(); }
@@ -170,6 +171,7 @@ private:
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
+    int StoredExtraHeight = 0;
     // The stored options as this run last read or wrote them: a save writes only what the
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;
