@@ -1,17 +1,28 @@
+#include "app/command_line.h"
 #include "app/tally_app.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_x_server.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    // The command line is answered before the toolkit starts, which needs a display.
+    TStart start;
+    std::string out, err;
+    PrepareStart(start, std::vector<std::string>(argv, argv + argc), CanReachXServer, out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    if (start.Ended) return start.Status;
+    QApplication application(start.QtArgc, start.QtArgv.data());
     QApplication::setApplicationName(QStringLiteral("Tapewise"));
-    // What is left once Qt has taken its own options: a tally file to open, as the file
-    // system's bytes (a file manager passes one with "tapewise %f").
-    const std::string fileToOpen = argc > 1 ? argv[1] : "";
+    // A tally file to open, as the file system's bytes (a file manager passes one with
+    // "tapewise %f").
+    const std::string fileToOpen = start.File;
     int code = 0;
     {
         TQtPlatform platform; // brings in the resources, so the icon comes after it

@@ -43,6 +43,9 @@ const TTallyRoll& TMainPrintHost::Roll() {
 std::string TMainPrintHost::TitleText() {
     return Main.TitleText();
 }
+std::string TMainPrintHost::TallyFilePath() {
+    return Main.Files().FileName();
+}
 TWindow& TMainPrintHost::Window() {
     return Main.Window();
 }

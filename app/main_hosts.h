@@ -42,6 +42,7 @@ public:
     explicit TMainPrintHost(TMainWindow& main) : Main(main) {}
     const TTallyRoll& Roll() override;
     std::string TitleText() override;
+    std::string TallyFilePath() override;
     TWindow& Window() override;
     void ReportError(int stringNo) override;
     TPrinting& Printing() override;

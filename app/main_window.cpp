@@ -62,6 +62,7 @@ void TMainWindow::Create() {
     TSize x = Win->MeasureText(idRollList, "X");
     RollOptions.RollLineHeight = x.Height;
     RollOptions.RollCharWidth = x.Width;
+    Win->SetExtraHeight(StoredExtraHeight);
     if (StoredOnTop) {
         Win->SetAlwaysOnTop(true);
         CheckMenuItem(cmAlwaysOnTop, true);
@@ -101,6 +102,7 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     RollOptions.DisplayEntryCount = s.OptionCount;
     RollOptions.AllSubTotals = s.SubTotals;
     StoredOnTop = s.OnTop;
+    StoredExtraHeight = s.ExtraHeight;
     CoreOptions.AutoSubtotal = s.AutoSub;
     CoreOptions.Say = s.Say;
     CoreOptions.TaxRate[0] = s.Tax;
@@ -136,6 +138,7 @@ TStoredOptions TMainWindow::CurrentOptions() {
     s.TaxALegend = CoreOptions.TaxLegend[0];
     s.TaxBLegend = CoreOptions.TaxLegend[1];
     s.TaxCLegend = CoreOptions.TaxLegend[2];
+    s.ExtraHeight = Win->ExtraHeight();
     now.PrinterFont = RollPrinter.PrinterFont;
     return now;
 }

@@ -155,6 +155,7 @@ private:
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
+    int StoredExtraHeight = 0;
     // The stored options as this run last read or wrote them: a save writes only what the
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;

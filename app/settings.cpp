@@ -35,6 +35,7 @@ TProfileTable SettingsTable(TSettings& s, TPrinterFont& font) {
                       {"Options", "TaxALegend", K::pkText, &s.TaxALegend, LegendLength},
                       {"Options", "TaxBLegend", K::pkText, &s.TaxBLegend, LegendLength},
                       {"Options", "TaxCLegend", K::pkText, &s.TaxCLegend, LegendLength},
+                      {"Options", "ExtraHeight", K::pkInteger, &s.ExtraHeight, 0, MaxExtraHeight},
                   });
     return table;
 }

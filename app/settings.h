@@ -39,10 +39,14 @@ struct TSettings {
     std::string TaxALegend; // at most 16 characters each
     std::string TaxBLegend;
     std::string TaxCLegend;
+    // Of ours, after the others: the pixels the user made the window taller by.
+    int ExtraHeight = 0;
     bool operator==(const TSettings&) const = default;
 };
 
 constexpr std::size_t LegendLength = 16;
+// Taller than any screen; the window keeps to the one it is on.
+constexpr int MaxExtraHeight = 32767;
 
 // Section Font; absent keys give the defaults.
 TPrinterFont LoadPrinterFont(const TProfileFile& profile);

@@ -97,6 +97,14 @@ TDialogTemplate MakeTapewise() {
 
     // Off the visible area: the clipboard is pasted here to read a number from it.
     c.push_back(Control(idPasteField, Edit, "", -1, -35, 235, 12, csAutoHScroll));
+
+    // Made taller, the window gives the height to the tape; its buttons and the memory
+    // selector stay at the bottom edge.
+    t.Growing = idRollList;
+    t.Following = {idSubtotalButton, idAllSubtotalsButton, idEntryCountButton,
+                   idInjectButton,   idPrintButton,        idMemoryGroup};
+    for (int n = 0; n < 10; ++n)
+        t.Following.push_back(idMemoryFirst + n);
     return t;
 }
 

@@ -27,6 +27,18 @@ tapewise_install_link(handover)
 install(CODE "file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${programDir}/Handover.ini\"
   \"[Tapewise]\\nDirectory=\${CMAKE_INSTALL_PREFIX}/${programDir}/\\n\")")
 
+# The licence and the history where Debian keeps them for every package: the copyright file in
+# its machine-readable form, and the changelog compressed.
+set(docDir ${CMAKE_INSTALL_DATADIR}/doc/tapewise)
+set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_SOURCE_DIR}/resources/debian/changelog ${changelog}
+  DEPENDS resources/debian/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(tapewise_changelog ALL DEPENDS ${changelog})
+install(FILES resources/debian/copyright ${changelog} DESTINATION ${docDir})
+
 # The man pages, compressed at build time as Debian keeps them.
 set(manPages)
 foreach(page tapewise handover tapewise-file)
@@ -59,8 +71,9 @@ if(TAPEWISE_GUI)
   endforeach()
   install(FILES resources/icons/hicolor/scalable/apps/tapewise.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  # Tally files as a type of their own, so that file managers show them and open them here.
-  install(FILES resources/tapewise-tally.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+  # Tally files, the macro file and exported macros as types of their own, so that file
+  # managers show them and open tally files here.
+  install(FILES resources/tapewise.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   # Installed in place, the type is known at once; a package leaves it to the system's triggers.
   install(CODE "if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
       execute_process(COMMAND update-mime-database \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime
@@ -75,8 +88,8 @@ set(CPACK_PACKAGE_NAME tapewise)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tapewise maintainers <maintainers@tapewise.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "adding machine with a paper tape")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "adding machine with a paper tape
-Tapewise is a desktop adding machine: every number keyed, with the operator
+# The long description only: CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tapewise is a desktop adding machine: every number keyed, with the operator
 after it, becomes a line of a paper tape beside the keypad, with running
 results, totals and subtotals. Tapes can be amended, printed, copied and
 saved as tally files, and results spoken and typed into other programs.")

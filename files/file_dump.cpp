@@ -12,8 +12,13 @@
 
 namespace {
 
+#ifndef TAPEWISE_VERSION
+#define TAPEWISE_VERSION "unknown"
+#endif
+
 constexpr const char* Usage =
     "usage: tapewise-file show|csv|json FILE\n"
+    "       tapewise-file --help|--version\n"
     "  FILE  a tally file (.TWC), the macro file (TAPEWISE.TWM) or an exported macro (.TWE)\n"
     "  show  the tape as the clipboard has it, or the macros defined\n"
     "  csv   one row per line of the roll (per macro defined), for spreadsheets\n"
@@ -233,6 +238,15 @@ int RunFileTool(const std::vector<std::string>& args, std::string& out, std::str
                 std::span<const TFileKind> moreKinds) {
     static const std::pair<std::string_view, TDumpFormat> Commands[] = {
         {"show", dfShow}, {"csv", dfCsv}, {"json", dfJson}};
+    // Asked for, the usage is the answer and goes to standard output.
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out = Usage;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out = "tapewise-file " TAPEWISE_VERSION "\n";
+        return 0;
+    }
     if (args.size() == 2) {
         for (const auto& [name, format] : Commands) {
             if (args[0] != name) continue;

@@ -5,11 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
+
+#ifndef TAPEWISE_VERSION
+#define TAPEWISE_VERSION "unknown"
+#endif
 
 #ifndef TAPEWISE_PROGRAM_FOLDER
 #define TAPEWISE_PROGRAM_FOLDER "/usr/local/lib/tapewise/"
@@ -57,7 +62,23 @@ private:
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Only these two are taken; any other argument is ignored, as a calculator's stand-in is
+    // started with whatever its caller passes.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("usage: handover\n"
+                   "Starts tapewise from the folder named by [Tapewise] Directory in the\n"
+                   "Handover.ini beside this launcher (else " TAPEWISE_PROGRAM_FOLDER "),\n"
+                   "and ends. Arguments are not passed on.\n"
+                   "  -h, --help     show this help and start nothing\n"
+                   "      --version  show the version and start nothing\n",
+                   stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("handover " TAPEWISE_VERSION "\n", stdout);
+        return 0;
+    }
     TSystemHost host;
     return RunHandover(host, TAPEWISE_PROGRAM_FOLDER);
 }

@@ -52,15 +52,22 @@ std::string StandInHome() {
     struct stat info {};
     bool ours = ::lstat(chosen.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user;
     if (ours && (info.st_mode & 07777) != 0700) ours = ::chmod(chosen.c_str(), 0700) == 0;
+    bool made = true;
     if (!ours) {
         std::string pattern = wanted + "-XXXXXX";
         // Made 0700; should even that fail (a full or read-only folder), saves fail too.
-        ::mkdtemp(pattern.data());
+        made = ::mkdtemp(pattern.data()) != nullptr;
         chosen = pattern;
     }
     // Said once, when the folder is chosen, not at every look-up.
-    std::fprintf(stderr, "tapewise: no home folder, so settings are kept under %s\n",
-                 chosen.c_str());
+    if (made)
+        std::fprintf(stderr, "tapewise: no home folder, so settings are kept under %s\n",
+                     chosen.c_str());
+    else
+        std::fprintf(stderr,
+                     "tapewise: no home folder, and no folder could be made for the "
+                     "settings under %s\n",
+                     base.c_str());
     lastWanted = wanted;
     lastChosen = chosen;
     return chosen;

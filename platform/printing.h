@@ -31,6 +31,8 @@ public:
 
     // The job's name in the printer queue and in a PDF; the service uses 32 characters.
     const std::string DocumentName;
+    // The name a file of the job is offered under, without its suffix; empty: DocumentName.
+    std::string FileName;
 
     // The device the pages go to, and the size of its printable area.
     virtual void SetPrintTarget(TPrintDevice& device, TSize pageSize) = 0;

@@ -58,6 +58,10 @@ struct TDialogTemplate {
     int X = 0, Y = 0, Width = 0, Height = 0;
     std::uint32_t Style = wsCaption | wsSysMenu;
     std::vector<TControlTemplate> Controls;
+    // A main window the user may make taller (never wider): the control Growing (0 for none)
+    // takes the height gained, the controls of Following move down by it, the rest stay.
+    int Growing = 0;
+    std::vector<int> Following;
 
     const TControlTemplate* Find(int id) const {
         for (const auto& c : Controls)

@@ -142,4 +142,9 @@ public:
     // Puts the window's top left corner (its frame) at a screen position, keeping its size
     // and its place in the stacking order; a dialog not yet running opens there.
     virtual void MoveTo(int screenX, int screenY) = 0;
+    // How many pixels taller than its template the user made a window that may grow (a
+    // template with a Growing control); 0 for any other.
+    virtual int ExtraHeight() const { return 0; }
+    // Makes such a window that much taller than its template, as far as the screen holds it.
+    virtual void SetExtraHeight(int /*pixels*/) {}
 };

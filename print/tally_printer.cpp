@@ -7,6 +7,7 @@
 #include "print/print_ids.h"
 #include "print/tally_printout.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -24,8 +25,11 @@ bool TTallyPrinter::PrintRoll() {
     std::string title(CutToCharacters(Host.TitleText(), TitleLength));
     std::optional<std::string> calcTitle;
     if (!title.empty()) calcTitle = std::move(title);
-    TTallyPrintout printout(LoadString(strPrintDocument), Host.Roll(), std::move(calcTitle),
-                            FontObject);
+    const std::string documentName = LoadString(strPrintDocument);
+    const std::string fileName =
+        PrintFileName(Host.TallyFilePath(), calcTitle.value_or(""), documentName);
+    TTallyPrintout printout(documentName, Host.Roll(), std::move(calcTitle), FontObject);
+    printout.FileName = fileName;
     const bool printed = Host.Printing().Print(&Host.Window(), printout);
     if (printout.FontTooLarge()) Host.ReportError(strPrinterFontTooLarge);
     return printed;
@@ -55,4 +59,25 @@ void RegisterPrintCommands(TCommandMap& map, TTallyPrinter& printer) {
                         Acts([&printer] { printer.ChoosePrinterFont(); })));
     map.Add(
         CommandRows(cmPrinterSetup, cmPrinterSetup, Acts([&printer] { printer.PrinterSetup(); })));
+}
+
+std::string PrintFileName(const std::string& tallyPath, const std::string& title,
+                          const std::string& fallback) {
+    auto trimmed = [](std::string text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos) return std::string();
+        return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    };
+    std::string name = tallyPath.substr(tallyPath.rfind('/') + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    name = trimmed(name);
+    if (name.empty()) {
+        name = title;
+        std::replace(name.begin(), name.end(), '/', '-');
+        name = trimmed(name);
+    }
+    // "." and ".." name folders, and a name of dots alone hides the file or loses its name.
+    if (name.find_first_not_of('.') == std::string::npos) return fallback;
+    return name;
 }

@@ -19,6 +19,8 @@ public:
     virtual const TTallyRoll& Roll() = 0;
     // The calculation's title as the title box holds it.
     virtual std::string TitleText() = 0;
+    // The path of the tally file the roll was opened from or saved as; empty for none.
+    virtual std::string TallyFilePath() = 0;
     // The window that owns the dialogs.
     virtual TWindow& Window() = 0;
     // Shows string n in an error box and returns when it is closed.
@@ -49,3 +51,9 @@ private:
 
 // Rows for commands 1005 Print, 1006 Printer Font and 1007 Printer Setup.
 void RegisterPrintCommands(TCommandMap& map, TTallyPrinter& printer);
+
+// The name a printed file of the roll is offered under, without a suffix: the tally file's
+// name without its suffix, else the title (a "/" in it cannot be part of a name), else
+// fallback.
+std::string PrintFileName(const std::string& tallyPath, const std::string& title,
+                          const std::string& fallback);

@@ -3,13 +3,44 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_window.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QMimeDatabase>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// Icons and type names from the file's name alone. Qt's own provider reads each file listed to
+// tell its type, and one whose read blocks (a FIFO, a hung network mount) would hang the
+// dialog, and with it the program, for good.
+class TNameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return Base.icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        // A folder's own icon would be read from a file inside it.
+        if (info.isDir()) return Base.icon(Folder);
+        const QMimeType type = Names.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        QIcon icon = QIcon::fromTheme(type.iconName());
+        if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+        return icon.isNull() ? Base.icon(File) : icon;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return Base.type(info);
+        return Names.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QFileIconProvider Base;
+    QMimeDatabase Names;
+};
 
 // Takes a name only in a folder that exists (Qt's save dialog would take any name, and the
 // folder would then be made).
@@ -35,8 +66,7 @@ public:
 };
 
 std::optional<std::string> Run(QFileDialog& dialog, const TFileDialogRequest& request) {
-    // Qt's own dialog: the same behaviour on every desktop, and one the tests can drive.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    PrepareFileDialog(dialog);
     dialog.setWindowTitle(ToQString(request.Title));
     // The model behind the dialog matches patterns without regard to case, so "*.TWC" lists
     // x.twc as well.
@@ -55,6 +85,31 @@ QWidget* WidgetOf(TWindow* owner) {
 }
 
 } // namespace
+
+bool QtsOwnDialogs() {
+    const char* asked = std::getenv("TAPEWISE_QT_DIALOGS");
+    return asked && std::strcmp(asked, "1") == 0;
+}
+
+void PrepareFileDialog(QFileDialog& dialog) {
+    // Made once the application exists and kept for every dialog after.
+    static TNameOnlyIconProvider provider;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, QtsOwnDialogs());
+    dialog.setIconProvider(&provider);
+}
+
+QString AskForPdfFile(QWidget* parent, const QString& title, const QString& suggestedPath) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
+    PrepareFileDialog(dialog);
+    const QFileInfo suggested(suggestedPath);
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
 
 std::optional<std::string> TQtFileDialogs::OpenFile(TWindow* owner,
                                                     const TFileDialogRequest& request) {

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_font_dialog.h"
 
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_window.h"
 
@@ -20,7 +21,7 @@ bool TQtFontDialog::ChooseFont(TWindow* owner, TFontSpec& font) {
     if (initial.pixelSize() > 0) initial.setPointSizeF(initial.pixelSize() * 72.0 / dpi);
 
     QFontDialog dialog(initial, window ? &window->TopLevel() : nullptr);
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setOption(QFontDialog::DontUseNativeDialog, QtsOwnDialogs());
     // Underline and strike-out are not part of a printer font here.
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         group->hide();

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace {
 void ReportLeftButton(TWindowEvents& events, QMouseEvent* event) {
@@ -18,6 +19,11 @@ TQtClientArea::TQtClientArea(TWindowEvents& events, QWidget* parent)
 void TQtClientArea::mousePressEvent(QMouseEvent* event) {
     ReportLeftButton(Events, event);
     event->accept();
+}
+
+void TQtClientArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (OnResized) OnResized();
 }
 
 TQtMainFrame::TQtMainFrame()

@@ -13,9 +13,12 @@
 class TQtClientArea : public QWidget {
 public:
     TQtClientArea(TWindowEvents& events, QWidget* parent);
+    // After every change of size.
+    std::function<void()> OnResized;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TWindowEvents& Events;

@@ -241,8 +241,9 @@ void TQtPlatform::SetKeyFilter(TKeyFilter* filter) {
 }
 
 bool TQtPlatform::ChooseColor(TWindow* owner, TColor& color) {
-    const QColor chosen = QColorDialog::getColor(ToQColor(color), WidgetOf(owner), QString(),
-                                                 QColorDialog::DontUseNativeDialog);
+    const QColor chosen = QColorDialog::getColor(
+        ToQColor(color), WidgetOf(owner), QString(),
+        QtsOwnDialogs() ? QColorDialog::DontUseNativeDialog : QColorDialog::ColorDialogOptions());
     if (!chosen.isValid()) return false;
     color = ToTColor(chosen);
     return true;

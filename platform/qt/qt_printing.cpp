@@ -1,4 +1,5 @@
 #include "platform/qt/qt_printing.h"
+#include "platform/qt/qt_file_dialogs.h"
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_print_device.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPageSize>
@@ -145,6 +145,8 @@ bool TQtPrinting::PrinterSetup(TWindow* owner) {
 bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
     QWidget* parent = WidgetOf(owner);
     const QString documentName = ToQString(printout.DocumentName).left(32);
+    const QString fileName =
+        printout.FileName.empty() ? documentName : ToQString(printout.FileName);
     QPrinter& printer = Printer();
 
     if (!PdfFile.isEmpty()) return PrintToPdf(parent, printout, PdfFile, PdfLayout());
@@ -152,9 +154,8 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
     if (Chosen && printer.outputFormat() == QPrinter::PdfFormat) {
         QString path = printer.outputFileName();
         if (path.isEmpty())
-            path = QFileDialog::getSaveFileName(
-                parent, QStringLiteral("Print to File (PDF)"), SuggestedPdfPath(documentName),
-                QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+            path = AskForPdfFile(parent, QStringLiteral("Print to File (PDF)"),
+                                 SuggestedPdfPath(fileName));
         if (path.isEmpty()) return false;
         return PrintToPdf(parent, printout, path, printer.pageLayout());
     }
@@ -166,9 +167,8 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
             if (!names.isEmpty()) name = names.first();
         }
         if (name.isEmpty()) {
-            const QString path = QFileDialog::getSaveFileName(
-                parent, QStringLiteral("Print to File (PDF)"), SuggestedPdfPath(documentName),
-                QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+            const QString path = AskForPdfFile(parent, QStringLiteral("Print to File (PDF)"),
+                                               SuggestedPdfPath(fileName));
             if (path.isEmpty()) return false;
             return PrintToPdf(parent, printout, path, PdfLayout());
         }

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TQtWindow::TQtWindow(const TDialogTemplate& tmpl, const TMenuTemplate* menu, TWindowEvents& events)
     : Events(events) {
     auto frame = std::make_unique<TQtMainFrame>();
@@ -21,8 +23,9 @@ TQtWindow::TQtWindow(const TDialogTemplate& tmpl, const TMenuTemplate* menu, TWi
     auto* layout = new QVBoxLayout(frame.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Fixed size: the window is as large as its menu bar and template area, no more.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As large as its menu bar and template area: fixed, or only ever taller when the
+    // template has a control that grows.
+    layout->setSizeConstraint(tmpl.Growing ? QLayout::SetMinAndMaxSize : QLayout::SetFixedSize);
     if (menu) {
         auto* bar = new QMenuBar(frame.get());
         layout->setMenuBar(bar);
@@ -32,7 +35,17 @@ TQtWindow::TQtWindow(const TDialogTemplate& tmpl, const TMenuTemplate* menu, TWi
     layout->addWidget(client);
     Top = std::move(frame);
     Build(tmpl, *client);
-    client->setFixedSize(ControlSet->PixelRect(0, 0, tmpl.Width, tmpl.Height).size());
+    const QSize size = ControlSet->PixelRect(0, 0, tmpl.Width, tmpl.Height).size();
+    client->setFixedSize(size);
+    if (tmpl.Growing && ControlSet->Widget(tmpl.Growing)) {
+        client->setMaximumHeight(QWIDGETSIZE_MAX);
+        BaseHeight = size.height();
+        for (int id : tmpl.Following)
+            if (QWidget* widget = ControlSet->Widget(id))
+                Stretched.push_back({widget, widget->geometry()});
+        Grower = {ControlSet->Widget(tmpl.Growing), ControlSet->Widget(tmpl.Growing)->geometry()};
+        client->OnResized = [this] { Stretch(); };
+    }
     // Keys go to the window itself until a field is given the focus, so that the keyboard
     // works the calculator from the start.
     client->setFocusPolicy(Qt::NoFocus);
@@ -57,6 +70,27 @@ TQtWindow::TQtWindow(TQtWindow* owner, const TDialogTemplate& tmpl, TWindowEvent
 }
 
 TQtWindow::~TQtWindow() = default;
+
+int TQtWindow::ExtraHeight() const {
+    return Grower.Widget ? std::max(0, ClientWidget->height() - BaseHeight) : 0;
+}
+
+void TQtWindow::SetExtraHeight(int pixels) {
+    if (!Grower.Widget) return;
+    const int base = Top->sizeHint().height() - ExtraHeight();
+    // Below the screen's top and bottom panels, with room for the title bar.
+    constexpr int TitleBarRoom = 48;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        pixels = std::min(pixels, screen->availableGeometry().height() - TitleBarRoom - base);
+    Top->resize(Top->width(), base + std::max(0, pixels));
+}
+
+void TQtWindow::Stretch() {
+    const int extra = ExtraHeight();
+    Grower.Widget->setGeometry(Grower.Base.adjusted(0, 0, 0, extra));
+    for (const TPlaced& placed : Stretched)
+        if (placed.Widget) placed.Widget->setGeometry(placed.Base.translated(0, extra));
+}
 
 void TQtWindow::Build(const TDialogTemplate& tmpl, QWidget& client) {
     ClientWidget = &client;

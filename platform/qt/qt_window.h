@@ -1,16 +1,20 @@
-// A window built from a template: the main window (fixed size, menu bar above the template's
-// area) or a modal dialog. The TWindow operations address its controls by number.
+// A window built from a template: the main window (menu bar above the template's area, fixed
+// size or only ever taller) or a modal dialog. The TWindow operations address its controls by
+// number.
 #pragma once
 
 #include "platform/window.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QWidget;
 class TQtControls;
 class TQtDialogFrame;
 class TQtMainFrame;
@@ -51,6 +55,8 @@ public:
     TListControl* List(int id) override;
     TRect ControlScreenRect(int id) const override;
     void MoveTo(int screenX, int screenY) override;
+    int ExtraHeight() const override;
+    void SetExtraHeight(int pixels) override;
 
     // The main window told to end from outside: the owner's end steps, then it closes as
     // Close would, without asking.
@@ -72,7 +78,15 @@ public:
     TQtMenu* QtMenu() const { return MenuBar; }
 
 private:
+    // A control and its place in the template's own size.
+    struct TPlaced {
+        QPointer<QWidget> Widget;
+        QRect Base;
+    };
+
     void Build(const TDialogTemplate& tmpl, QWidget& client);
+    // Lays out the growing control and those that follow it for the area's height.
+    void Stretch();
     void ClickDefault();
     void ClickCancel();
 
@@ -91,4 +105,7 @@ private:
     bool Running = false;
     int EndCode = 0;
     std::function<void()> OnClosed;
+    int BaseHeight = 0; // of the template's area, in pixels
+    TPlaced Grower;     // no widget: the window keeps its size
+    std::vector<TPlaced> Stretched;
 };

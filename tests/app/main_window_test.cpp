@@ -87,13 +87,14 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     std::size_t before = Platform.Trace.size();
     EXPECT_TRUE(Win().RequestClose());
     EXPECT_THAT(TraceFrom(before), ElementsAre("close request", "ontop 0", "closed"));
-    EXPECT_EQ(ReadFileText(SettingsFile()),
-              "[Colors]\nDisplay=255\nPositive=0\nNegative=255\nEntries=16711680\n"
-              "Count=8421504\n\n[Options]\nOnTop=1\nAutoSub=1\nCount=1\nSubTotals=0\n"
-              "SayDigits=0\nSayResults=0\nSayOperators=0\nSayMacros=0\nMode=2\nTax=17.50\n"
-              "Tax2=10.00\nTax3=20.00\nTaxALegend=&Vat 17.5%\nTaxBLegend=Tax &B 10%\n"
-              "TaxCLegend=Tax &C 20%\n\n[Font]\nlfHeight=20\nlfWeight=400\nlfItalic=0\n"
-              "lfFaceName=Courier New\n");
+    EXPECT_EQ(
+        ReadFileText(SettingsFile()),
+        "[Colors]\nDisplay=255\nPositive=0\nNegative=255\nEntries=16711680\n"
+        "Count=8421504\n\n[Options]\nOnTop=1\nAutoSub=1\nCount=1\nSubTotals=0\n"
+        "SayDigits=0\nSayResults=0\nSayOperators=0\nSayMacros=0\nMode=2\nTax=17.50\n"
+        "Tax2=10.00\nTax3=20.00\nTaxALegend=&Vat 17.5%\nTaxBLegend=Tax &B 10%\n"
+        "TaxCLegend=Tax &C 20%\nExtraHeight=0\n\n[Font]\nlfHeight=20\nlfWeight=400\nlfItalic=0\n"
+        "lfFaceName=Courier New\n");
 
     // The next run starts on top, with its check mark.
     Main.reset();
@@ -102,6 +103,28 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     EXPECT_TRUE(Win().IsAlwaysOnTop());
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
     EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
+}
+
+TEST_F(MainWindowTest, TheHeightTheWindowWasMadeTallerByIsKeptBetweenRuns) {
+    // A file without the key, and values that are not a height, give the window's own size.
+    for (const char* text : {"[Options]\nMode=2\n", "[Options]\nExtraHeight=-40\n",
+                             "[Options]\nExtraHeight=tall\n", "[Options]\nExtraHeight=99999\n"}) {
+        WriteFileText(SettingsFile(), text);
+        Start();
+        EXPECT_EQ(Win().ExtraHeight(), 0) << text;
+        Main.reset();
+        ResetWindowGlobals();
+    }
+    WriteFileText(SettingsFile(), "[Options]\nExtraHeight=240\n");
+    Start();
+    EXPECT_EQ(Win().ExtraHeight(), 240);
+    Win().SetExtraHeight(96); // the user drags the bottom edge
+    EXPECT_TRUE(Win().RequestClose());
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("\nExtraHeight=96\n"));
+    Main.reset();
+    ResetWindowGlobals();
+    Start();
+    EXPECT_EQ(Win().ExtraHeight(), 96);
 }
 
 // A signal or the end of the desktop session: the same steps as Close, then the window goes.

@@ -63,6 +63,7 @@ const char* const FreshFile = "[Colors]\n"
                               "TaxALegend=&Vat 17.5%\n"
                               "TaxBLegend=Tax &B 10%\n"
                               "TaxCLegend=Tax &C 20%\n"
+                              "ExtraHeight=0\n"
                               "\n"
                               "[Font]\n"
                               "lfHeight=20\n"
@@ -127,6 +128,7 @@ TEST_F(SettingsTest, SavingOverAnOldFileReplacesValuesAndKeepsTheRest) {
                                             "TaxALegend=ABCDEFGHIJKLMNOP\n"
                                             "TaxBLegend=Tax &B 10%\n"
                                             "TaxCLegend=Tax &C 20%\n"
+                                            "ExtraHeight=0\n"
                                             "[Colors]\n"
                                             "Display=0\n"
                                             "Positive=0\n"
@@ -172,7 +174,8 @@ TEST_F(SettingsTest, ASaveWritesOnlyWhatTheRunChangedIntoTheFileAsItIsNow) {
     std::string expected = with(other, "OnTop=0", "OnTop=1");
     expected = with(expected, "Mode=1\nTax=17.50", "Mode=1\nTax=5.00");
     expected = with(expected, "TaxBLegend=Tax &B 10%", "TaxBLegend=Tax &B 123456789");
-    expected = with(expected, "TaxCLegend=Tax &C 20%\n", "TaxCLegend=Tax &C 20%\nSayMacros=0\n");
+    // A key the file lacks goes at the end of its section.
+    expected = with(expected, "ExtraHeight=0\n", "ExtraHeight=0\nSayMacros=0\n");
     expected = with(expected, "lfWeight=400", "lfWeight=700");
     EXPECT_EQ(profile.Text(), expected);
 

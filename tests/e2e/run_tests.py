@@ -10,7 +10,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 from harness import Display, Skipped  # noqa: E402
 
 MODULES = ["test_window", "test_end", "test_paste", "test_run_script", "test_editing",
-           "test_printing", "test_sound", "test_desktop", "test_files", "test_macros"]
+           "test_printing", "test_sound", "test_desktop", "test_files", "test_macros",
+           "test_linux_desktop"]
 
 
 def main():

@@ -257,6 +257,14 @@ def test_without_any_printer_print_asks_for_a_pdf_file(display, binary):
         pdfs = [name for name in os.listdir(folder) if name.endswith(".pdf")]
         expect(pdfs, [], "files of a cancelled print")
         expect(app.display_text(), "42", "display after printing")
+        # With a title the file is offered under the title's name.
+        app.activate()
+        set_title(app, "Petty cash")
+        app.keys("ctrl+p")
+        dialog = app.wait_window("^Print to File \\(PDF\\)$")
+        app.activate(dialog)
+        expect(app.copied_by("ctrl+a", "ctrl+c"), "Petty cash.pdf", "name after the title")
+        app.keys("Escape")
     finally:
         app.cleanup()
         shutil.rmtree(folder, ignore_errors=True)

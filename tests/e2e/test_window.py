@@ -82,9 +82,11 @@ def test_settings_written_at_close_and_on_top_restored(display, binary):
         app.close()
         text = app.settings()
         keys = re.findall(r"^(\w+)=", text, re.M)
-        expect(len(keys), 24, "keys written at close")
+        # The 24 of the old platform and ours, the height the window was made taller by.
+        expect(len(keys), 25, "keys written at close")
         for line in ("OnTop=1", "Mode=1", "AutoSub=1", "TaxALegend=&Vat 17.5%",
-                     "TaxBLegend=Tax &B 10%", "TaxCLegend=Tax &C 20%", "Display=255"):
+                     "TaxBLegend=Tax &B 10%", "TaxCLegend=Tax &C 20%", "Display=255",
+                     "ExtraHeight=0"):
             if line not in text.splitlines():
                 raise AssertionError(f"{line} missing from TAPEWISE.INI:\n{text}")
         again = App(app.display, binary, windir=app.windir, datadir=app.datadir)

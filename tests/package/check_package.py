@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks the Debian package as it installs: unpacked into a throw-away root, every file in
-its place, the desktop entry and the metainfo valid, the icons and man pages sound, and the
-installed program started once on a private X display.
+"""Checks the Debian package as it installs: lintian clean, unpacked into a throw-away root
+every file in its place, the file types known, the desktop entry and the metainfo valid, the
+icons and man pages sound, and the installed program started once on a private X display.
 
     tests/package/check_package.py build/deb/tapewise_<version>_amd64.deb
 
@@ -23,6 +23,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT_OF_SOURCES = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT_OF_SOURCES, "tests", "e2e"))
 from harness import App, Display, macro_file  # noqa: E402
+
+sys.path.insert(0, os.path.join(ROOT_OF_SOURCES, "tests", "resources"))
+import check_mime  # noqa: E402
 
 PROGRAM_DIR = "usr/lib/tapewise"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
@@ -77,8 +80,39 @@ def check_layout(root):
     dynamic = run("readelf", "-d", os.path.join(lib, "handover")).stdout
     paths = re.findall(r"Library r(?:un)?path: \[(.*)\]", dynamic)
     check(paths == ["$ORIGIN"], f"handover finds its box module in its own folder only: {paths}")
-    check(os.path.isfile(os.path.join(root, "usr/share/mime/packages/tapewise-tally.xml")),
-          "the tally file type for shared-mime-info")
+    doc = os.path.join(root, "usr/share/doc/tapewise")
+    copyright_text, first = "", ""
+    if os.path.isfile(os.path.join(doc, "copyright")):
+        with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
+            copyright_text = f.read()
+    if os.path.isfile(os.path.join(doc, "changelog.gz")):
+        with gzip.open(os.path.join(doc, "changelog.gz"), "rt", encoding="utf-8") as f:
+            first = f.readline()
+    check(copyright_text.startswith("Format: https://www.debian.org/doc/packaging-manuals/"
+                                    "copyright-format/1.0/") and "License: Expat" in copyright_text,
+          "the machine-readable copyright file, MIT (Expat)")
+    check(first.startswith("tapewise (") and first.endswith("; urgency=medium\n"),
+          f"the changelog, compressed: {first.strip()!r}")
+
+
+def check_file_types(root):
+    """The package's type file and desktop entry in a private MIME database: tally files, the
+    macro file and exported macros known by name and by magic."""
+    types = os.path.join(root, "usr/share/mime/packages/tapewise.xml")
+    if not check(os.path.isfile(types), "the file types for shared-mime-info"):
+        return
+    found = check_mime.check(types, os.path.join(root, "usr/share/applications/tapewise.desktop"))
+    check(not found, "the three file types are recognised " + "; ".join(found))
+
+
+def check_lintian(deb):
+    """lintian, infos shown: no error, no warning, and the distribution's hardening in every
+    program."""
+    r = run("lintian", "--display-info", deb)
+    tags = [line for line in r.stdout.splitlines() if line[:3] in ("E: ", "W: ", "I: ")]
+    bad = [t for t in tags if t[:3] in ("E: ", "W: ") or "hardening-no-" in t]
+    check(r.returncode in (0, 1) and not bad, "lintian: no errors, warnings or missing hardening"
+          + "".join("\n       " + t for t in bad))
 
 
 def check_desktop(root, version):
@@ -201,7 +235,9 @@ def main():
     try:
         subprocess.run(["dpkg", "-x", deb, root], check=True)
         version = check_control(deb)
+        check_lintian(deb)
         check_layout(root)
+        check_file_types(root)
         check_desktop(root, version)
         check_icons(root)
         check_man_pages(root)

@@ -1,6 +1,7 @@
 // File > Print, Printer Font and Printer Setup on the main window, with the fake printer and
 // font dialog.
 #include "app/command_ids.h"
+#include "print/tally_printer.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -60,6 +61,44 @@ TEST_F(PrintCommandsTest, MenuKeyAndButtonPrintTheRollWithItsTitle) {
     EXPECT_EQ(Win().Text(idMainDisplay), "42");
     // Nothing flashes: Print has no button of the keypad.
     EXPECT_FALSE(Win().IsPressed(idPrintButton));
+}
+
+TEST(PrintFileNameTest, TheTallyFileElseTheTitleElseTheDocument) {
+    struct TCase {
+        std::string Path, Title, Name;
+    };
+    const TCase cases[] = {
+        {"/home/u/march.twc", "Petty cash", "march"},
+        {"/home/u/MARCH.TWC", "", "MARCH"},
+        {"/home/u/rent.2026.twc", "", "rent.2026"},
+        {"/home/u/notes", "", "notes"},
+        {"", "Petty cash", "Petty cash"},
+        {"", "  Rent 1/2  ", "Rent 1-2"},
+        {"", "", "Tapewise Calculation"},
+        {"", "   ", "Tapewise Calculation"},
+        {"", "..", "Tapewise Calculation"},
+        {"/home/u/.twc", "Petty cash", ".twc"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PrintFileName(c.Path, c.Title, "Tapewise Calculation"), c.Name)
+            << c.Path << "|" << c.Title;
+}
+
+TEST_F(PrintCommandsTest, TheJobOffersAFileNamedAfterTheTallyOrItsTitle) {
+    Start();
+    Keys("12+30=");
+    ASSERT_TRUE(Win().ChooseMenuItem(cmPrint));
+    Win().Type(idTitleBox, "Petty cash");
+    ASSERT_TRUE(Win().ChooseMenuItem(cmPrint));
+    Platform.FileChooser.Answers.push_back(Folder / "march.twc");
+    Win().SendCommand(cmSaveAs);
+    ASSERT_TRUE(Win().ChooseMenuItem(cmPrint));
+    ASSERT_EQ(Platform.Printer.Jobs.size(), 3u);
+    EXPECT_EQ(Platform.Printer.Jobs[0].FileName, "Tapewise Calculation");
+    EXPECT_EQ(Platform.Printer.Jobs[1].FileName, "Petty cash");
+    EXPECT_EQ(Platform.Printer.Jobs[2].FileName, "march");
+    // The job itself keeps its name.
+    EXPECT_EQ(Platform.Printer.Jobs[2].DocumentName, "Tapewise Calculation");
 }
 
 TEST_F(PrintCommandsTest, AFontTooLargeForThePageIsReportedAndNothingPrints) {

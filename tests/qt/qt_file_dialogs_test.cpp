@@ -2,6 +2,7 @@
 // a save into a folder that is not there; and the timer of the event loop.
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_timer.h"
+#include "tests/support/scoped_env.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,6 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +75,8 @@ void Accept(QFileDialog& dialog) {
 class QtFileDialogsTest : public testing::Test {
 protected:
     void SetUp() override {
+        // Qt's own dialog, as every test of the program asks for.
+        Env.Set("TAPEWISE_QT_DIALOGS", "1");
         ASSERT_TRUE(Dir.isValid());
         for (const char* name : {"a.twc", "B.TWC", "c.txt"}) {
             QFile file(Dir.filePath(name));
@@ -79,6 +89,7 @@ protected:
         Request.Folder = QFile::encodeName(Dir.path()).toStdString();
     }
 
+    TScopedEnv Env;
     QTemporaryDir Dir;
     TFileDialogRequest Request;
     TQtFileDialogs Dialogs;
@@ -111,6 +122,102 @@ TEST_F(QtFileDialogsTest, OpenListsTallyFilesInEitherCaseFromTheFolderAsked) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, QFile::encodeName(Dir.filePath("B.TWC")).toStdString());
     EXPECT_EQ(QDir::currentPath(), cwd) << "the working folder stays";
+}
+
+TEST_F(QtFileDialogsTest, TheDesktopsOwnDialogUnlessQtsIsAskedFor) {
+    for (const bool asked : {false, true}) {
+        Env.Set("TAPEWISE_QT_DIALOGS", asked ? std::optional<std::string>("1") : std::nullopt);
+        bool qts = !asked;
+        WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+            qts = dialog.testOption(QFileDialog::DontUseNativeDialog);
+            dialog.reject();
+        });
+        // The offscreen platform has no dialog of its own: Qt's is shown either way.
+        EXPECT_FALSE(Dialogs.OpenFile(nullptr, Request));
+        EXPECT_EQ(qts, asked);
+    }
+}
+
+// Another process's lease on a file: whoever opens it is held in open() until the holder
+// lets go, as by a file on a hung network mount. This holder lets go at once and says so.
+class TLeaseHolder {
+public:
+    explicit TLeaseHolder(const QByteArray& path) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        Child = ::fork();
+        if (Child == 0) {
+            // Only calls that are safe between fork and exit in a process with threads.
+            ReportEnd = fds[1];
+            ::signal(SIGIO, [](int) {
+                (void)!::write(ReportEnd, "r", 1);
+                ::_exit(0);
+            });
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            const bool held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+            (void)!::write(fds[1], held ? "k" : "f", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(fds[1]);
+        Report = fds[0];
+        char answer = 0;
+        Held = Child > 0 && ::read(Report, &answer, 1) == 1 && answer == 'k';
+    }
+    ~TLeaseHolder() {
+        if (Child > 0) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, nullptr, 0);
+        }
+        if (Report >= 0) ::close(Report);
+    }
+    TLeaseHolder(const TLeaseHolder&) = delete;
+    TLeaseHolder& operator=(const TLeaseHolder&) = delete;
+
+    bool Held = false;
+    // Someone opened the file since the lease was taken.
+    bool Opened() const {
+        pollfd ready{Report, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 1;
+    }
+
+private:
+    static inline int ReportEnd = -1;
+    pid_t Child = -1;
+    int Report = -1;
+};
+
+TEST_F(QtFileDialogsTest, ListingAFolderNeverOpensTheFilesInIt) {
+    const QString path = Dir.filePath("d.twc");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a tally");
+    }
+    TLeaseHolder lease(QFile::encodeName(path));
+    ASSERT_TRUE(lease.Held);
+    QStringList names;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        // Every name, icon and type of the folder, as the detail view shows them.
+        dialog.setViewMode(QFileDialog::Detail);
+        auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500 && !lease.Opened()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            names.clear();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                names << view->model()->index(row, 0, root).data().toString();
+                (void)view->model()->index(row, 0, root).data(Qt::DecorationRole);
+                (void)view->model()->index(row, 2, root).data();
+            }
+        }
+        dialog.reject();
+    });
+    EXPECT_FALSE(Dialogs.OpenFile(nullptr, Request));
+    EXPECT_TRUE(names.contains("d.twc")) << names.join(", ").toStdString();
+    EXPECT_FALSE(lease.Opened()) << "the dialog opened a file it lists";
 }
 
 TEST_F(QtFileDialogsTest, CancelGivesNothing) {

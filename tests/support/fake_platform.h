@@ -145,6 +145,7 @@ public:
     bool Closed = false;
     bool OnTop = false;
     bool Minimized = false;
+    int Extra = 0; // pixels taller than the template, for one that may grow
     int FocusId = 0;
     std::optional<int> EndCode;
     // Top left of the window on the screen: the template's place until moved.
@@ -191,6 +192,10 @@ public:
     TWindowEvents* Owners() { return Events; }
     void Note(const std::string& line);
 
+    int ExtraHeight() const override { return Extra; }
+    void SetExtraHeight(int pixels) override {
+        if (Template.Growing) Extra = pixels < 0 ? 0 : pixels;
+    }
     void Show() override;
     void Close() override;
     void EndDialog(int code) override;

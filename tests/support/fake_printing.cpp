@@ -61,7 +61,7 @@ bool TFakePrinting::Print(TWindow*, TPrintout& printout) {
         Trace.push_back("print failed");
         return false;
     }
-    Jobs.push_back({printout.DocumentName, {}, false});
+    Jobs.push_back({printout.DocumentName, printout.FileName, {}, false});
     bool cancelled = false;
     for (int page = 1;; ++page) {
         Device.BeginPage();

@@ -60,6 +60,7 @@ public:
 
     struct TJob {
         std::string DocumentName;
+        std::string FileName;
         std::vector<TRecordingCanvas> Pages;
         bool Completed = false;
     };
