@@ -16,6 +16,9 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     CoreOptions.DecimalSeparator = SystemDecimalSeparator();
 
     TMainWindow main(platform);
+    // Told to end while start-up still had a message up: nothing of this run has changed yet,
+    // so there is nothing to keep, and the window is never made.
+    if (platform.EndRequested()) return 0;
     main.Create();
     main.Show();
     main.AfterShow(fileToOpen);

@@ -56,4 +56,7 @@ public:
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
     // Runs the event loop until the main window has gone.
     virtual int Run() = 0;
+    // Whether the program has been told to end from outside (a signal), also while no main
+    // window exists yet: start-up then does no more.
+    virtual bool EndRequested() const = 0;
 };

@@ -329,7 +329,9 @@ std::string TQtPlatform::ExecutablePath() {
 }
 
 int TQtPlatform::Run() {
-    if (MainWindowGone || !MainWindow) return 0;
+    // An end asked for before the loop (a signal while a start-up message was up) stands:
+    // exec would forget it.
+    if (Ending || MainWindowGone || !MainWindow) return 0;
     // The loop ends with the main window, not with the last window (the help viewer may stay).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     Running = true;

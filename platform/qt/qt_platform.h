@@ -56,6 +56,7 @@ public:
     TDesktopWindows& DesktopWindows() override;
     TProcessStarter& Processes() override { return Starter; }
     int Run() override;
+    bool EndRequested() const override { return Ending; }
 
     // A help window outlives the calculator: after the main window has gone, runs on until
     // the user closes it (returns at once when none is open).

@@ -5,6 +5,7 @@
 #include "app/menu_table.h"
 #include "app/tally_app.h"
 #include "core/options.h"
+#include "platform/strings.h"
 #include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -115,6 +116,31 @@ TEST_F(MainWindowTest, AnEndRequestRunsTheCloseStepsAndTheWindowGoes) {
     EXPECT_THAT(written, HasSubstr("OnTop=1\n"));
     EXPECT_THAT(written, HasSubstr("AutoSub=0\n"));
     EXPECT_THAT(written, HasSubstr("Mode=2\n"));
+}
+
+// A signal while start-up shows a message: before the window exists nothing of the run has
+// changed, so the program ends leaving the settings as they were; once it exists, the end
+// takes the close steps.
+TEST_F(MainWindowTest, AnEndDuringAStartUpMessageEndsTheStart) {
+    const std::string settings = "[Options]\nMode=3\n";
+    WriteFileText(SettingsFile(), settings);
+    WriteFileText(MacroPath(), "not a macro file");
+    Platform.EndDuringNextMessageBox = true;
+    EXPECT_EQ(RunTapewise(Platform), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_THAT(Boxes()[0], HasSubstr(LoadString(strCannotLoadMacros)));
+    EXPECT_TRUE(Platform.TraceOf("create").empty());
+    EXPECT_TRUE(Platform.TraceOf("run").empty());
+    EXPECT_EQ(ReadFileText(SettingsFile()), settings);
+
+    ResetWindowGlobals();
+    WriteMacroFile(MacroPath(), TMacroSet{});
+    TFakePlatform later; // the box of a file named on the command line that is not there
+    later.EndDuringNextMessageBox = true;
+    EXPECT_EQ(RunTapewise(later, Folder / "missing.twc"), 0);
+    ASSERT_EQ(later.MessageBoxes.size(), 1u);
+    EXPECT_THAT(later.Trace, ::testing::Contains("end request"));
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("AutoSub=1\n"));
 }
 
 // The session saves without ending the program: the options are written, the window stays.

@@ -69,3 +69,27 @@ def test_an_old_settings_file_is_written_back_as_it_was(display, binary):
         with_app(display, binary, body, windir=windir)
     finally:
         shutil.rmtree(windir, ignore_errors=True)
+
+
+def test_a_signal_during_a_start_up_message_ends_the_program(display, binary):
+    """A damaged macro file is reported before the window exists; each ending signal then
+    ends the program at once, and the settings file of the last run is left as it was."""
+    settings = b"[Options]\nMode=3\nOnTop=1\nTaxALegend=Mwst \xe4 7%\n"
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        windir = tempfile.mkdtemp(prefix="tw-win-")
+        datadir = tempfile.mkdtemp(prefix="tw-data-")
+        with open(os.path.join(windir, "TAPEWISE.INI"), "wb") as f:
+            f.write(settings)
+        with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+            f.write(b"not a macro file")
+        try:
+            def body(app):
+                expect(ended_by(app, number), 0, f"exit status after {number.name}")
+                if app.has_window("^Tapewise$"):
+                    raise AssertionError(f"{number.name}: the main window came up")
+                with open(os.path.join(windir, "TAPEWISE.INI"), "rb") as f:
+                    expect(f.read(), settings, f"TAPEWISE.INI after {number.name}")
+            with_app(display, binary, body, windir=windir, datadir=datadir, caption="^Error$")
+        finally:
+            shutil.rmtree(windir, ignore_errors=True)
+            shutil.rmtree(datadir, ignore_errors=True)

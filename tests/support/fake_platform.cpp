@@ -679,6 +679,11 @@ int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std
     Trace.push_back("msgbox " + title + ": " + text + " [" + IconName(icon) + " " +
                     ButtonsName(buttons) + "]");
     MessageBoxes.push_back({owner, text, title, icon, buttons, answer});
+    if (EndDuringNextMessageBox) {
+        EndDuringNextMessageBox = false;
+        Ended = true;
+        if (Main) Main->RequestEnd();
+    }
     return answer;
 }
 

@@ -274,6 +274,10 @@ public:
     // Retry/Cancel answers Cancel so that a retry loop ends.
     std::deque<int> MessageBoxAnswers;
     std::vector<TMessageBoxCall> MessageBoxes;
+    // The program told to end from outside (a signal) while the next message box is up: the
+    // main window, if there is one, takes its end steps and goes, and the box is answered.
+    bool EndDuringNextMessageBox = false;
+    bool Ended = false;
 
     // Answers of the colour dialog in order: a colour is chosen, nullopt cancels. None
     // queued: cancel.
@@ -350,6 +354,7 @@ public:
     TDesktopWindows& DesktopWindows() override { return Desktop; }
     TProcessStarter& Processes() override { return Programs; }
     int Run() override;
+    bool EndRequested() const override { return Ended; }
 
 private:
     void RunPending();
