@@ -275,7 +275,14 @@ TDesktopWindows& TQtPlatform::DesktopWindows() {
 }
 
 void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {
-    if (!Help) Help = std::make_unique<TQtHelpViewer>();
+    if (!Help) {
+        Help = std::make_unique<TQtHelpViewer>();
+        Help->OnDestroyedOutside = [this] {
+            // The next request makes a new viewer; this one goes once the event is handled.
+            Help.release()->deleteLater();
+            if (HelpOnly) QCoreApplication::exit(0);
+        };
+    }
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
     switch (request) {
     case THelpRequest::Index:
@@ -354,5 +361,7 @@ void TQtPlatform::EndProgram() {
 void TQtPlatform::RunWhileHelpIsOpen() {
     if (Ending || !Help || !Help->isVisible()) return;
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    HelpOnly = true;
     QApplication::exec();
+    HelpOnly = false;
 }

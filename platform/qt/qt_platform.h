@@ -88,5 +88,6 @@ private:
     bool MainWindowGone = false;
     bool Ending = false;
     bool Running = false;
+    bool HelpOnly = false; // the loop runs for a help window left after the main window
     bool CursorOverridden = false;
 };

@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 
 from harness import App
 
@@ -144,6 +145,35 @@ def test_colors_about_and_help(display, binary):
             again.kill()
         if "Display=255" not in app.settings().splitlines():
             raise AssertionError("Colors > Default did not restore the display colour")
+    with_app(display, binary, body)
+
+
+def test_a_help_window_destroyed_from_outside_keeps_nothing_alive(display, binary):
+    """A window manager or a session may destroy the help window: Help opens a new one, File >
+    Exit ends the program once none is left, and so does destroying the one left after Exit."""
+    def open_and_destroy_help(app):
+        app.keys("alt+h", "i")
+        help_window = app.wait_window("Tapewise Help")
+        app.x("xdotool", "windowclose", help_window)
+        deadline = time.time() + 5
+        while app.has_window("Tapewise Help") and time.time() < deadline:
+            time.sleep(0.05)
+        app.activate()
+
+    def body(app):
+        open_and_destroy_help(app)
+        open_and_destroy_help(app)
+        app.close()
+
+    def after_exit(app):
+        app.keys("alt+h", "i")
+        help_window = app.wait_window("Tapewise Help")
+        app.activate()
+        app.close(process_ends=False)
+        app.x("xdotool", "windowclose", help_window)
+        app.wait_exit()
+    with_app(display, binary, body)
+    with_app(display, binary, after_exit)
     with_app(display, binary, body)
 
 
