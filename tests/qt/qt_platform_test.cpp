@@ -96,6 +96,24 @@ TEST(PlatformEnd, ASignalDuringADialogEndsTheDialogAndTheProgram) {
     EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
 }
 
+// A signal while a message is up before the main window exists: the box goes, and the end
+// stands when the loop comes, so a window made meanwhile does not run on.
+TEST(PlatformEnd, ASignalBeforeTheLoopStillEndsIt) {
+    TQtPlatform platform;
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    platform.MessageBox(nullptr, "Cannot load", "Error", TMsgIcon::Exclamation, TMsgButtons::Ok);
+    EXPECT_TRUE(platform.EndRequested());
+    TRecordingEvents events;
+    auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
+    window->Show();
+    QTimer guard; // a loop that ran on ends here
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { window->Close(); });
+    guard.start(3000);
+    EXPECT_EQ(platform.Run(), 0);
+    EXPECT_TRUE(events.Only("close?").empty());
+}
+
 // The session manager ends a session by sending the application a Quit event: the main
 // window closes as by its close button, with its close steps.
 TEST(PlatformEnd, TheSessionsEndClosesTheMainWindow) {
