@@ -437,10 +437,16 @@ TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
     EXPECT_EQ(Win().Text(idMainDisplay), "1");
     Win().MoveFocus(idTitleBox);
     EXPECT_FALSE(Platform.PressKey({vkNone, 0, '2'}));
-    EXPECT_FALSE(Platform.PressKey({vkReturn, 0, 0}));
+    EXPECT_FALSE(Platform.PressKey({vkReturn, kmCtrl, 0})); // Amend's key, in the title
     EXPECT_EQ(Win().Text(idMainDisplay), "1");
     Win().Click(idDigit0 + 2); // the keypad still works with the mouse
     EXPECT_EQ(Win().Text(idMainDisplay), "12");
+    // Enter ends the title without acting as "=", and the keys after it calculate.
+    EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
+    EXPECT_EQ(Win().FocusId, 0);
+    EXPECT_EQ(State().Roll->Count(), 1u);
+    EXPECT_TRUE(Platform.PressKey({vkNone, 0, '3'}));
+    EXPECT_EQ(Win().Text(idMainDisplay), "123");
     Win().MoveFocus(idMemoryFirst);
     EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
     EXPECT_EQ(State().Roll->Count(), 2u);
