@@ -22,6 +22,12 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     main.Create();
     main.Show();
     main.AfterShow(fileToOpen);
+    if (platform.EndRequested()) {
+        // Told to end while a start-up question was up: the close steps, now that what the
+        // question was about has been dealt with.
+        main.OnEndRequest();
+        return 0;
+    }
     platform.SetKeyFilter(&main); // the accelerator table is data; this puts it to work
     int code = platform.Run();
     platform.SetKeyFilter(nullptr);

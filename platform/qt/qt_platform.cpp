@@ -353,7 +353,10 @@ TQtWindow* TQtPlatform::OpenMainWindow() const {
 
 void TQtPlatform::EndProgram() {
     Ending = true;
-    if (TQtWindow* main = OpenMainWindow()) main->End();
+    // Before the loop, start-up is in the middle of a step that shows a message: the end
+    // steps wait until that step is done, so that none of them cuts into it.
+    if (Running)
+        if (TQtWindow* main = OpenMainWindow()) main->End();
     if (Help) Help->close();
     QCoreApplication::exit(0);
 }

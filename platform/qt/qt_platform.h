@@ -63,8 +63,9 @@ public:
     void RunWhileHelpIsOpen();
     TQtHelpViewer* HelpViewer() const { return Help.get(); }
     TQtKeyRouter& KeyRouter() const { return *Keys; }
-    // Ends the program from outside, as a signal does: the main window's end steps, the
-    // window goes, the loop ends; a help window left open goes too.
+    // Ends the program from outside, as a signal does: the main window's end steps (left to
+    // start-up while the loop has not begun), the window goes, the loop ends; a help window
+    // left open goes too.
     void EndProgram();
     TQtPrinting& QtPrinting() const { return *Printer; }
 

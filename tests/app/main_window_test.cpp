@@ -5,6 +5,8 @@
 #include "app/menu_table.h"
 #include "app/tally_app.h"
 #include "core/options.h"
+#include "files/kept_tapes.h"
+#include "files/tally_file.h"
 #include "platform/strings.h"
 #include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
@@ -133,14 +135,25 @@ TEST_F(MainWindowTest, AnEndDuringAStartUpMessageEndsTheStart) {
     EXPECT_TRUE(Platform.TraceOf("run").empty());
     EXPECT_EQ(ReadFileText(SettingsFile()), settings);
 
+    // A run that did not close, then a start ended while it asks for that tape back.
     ResetWindowGlobals();
     WriteMacroFile(MacroPath(), TMacroSet{});
-    TFakePlatform later; // the box of a file named on the command line that is not there
+    Start();
+    Main->AfterShow("");
+    Keys("12+30=");
+    Platform.Timers.FireAll();
+    Main->Files().WaitForWrites();
+    Main.reset();
+    ResetWindowGlobals();
+    TFakePlatform later;
     later.EndDuringNextMessageBox = true;
-    EXPECT_EQ(RunTapewise(later, Folder / "missing.twc"), 0);
+    EXPECT_EQ(RunTapewise(later), 0);
     ASSERT_EQ(later.MessageBoxes.size(), 1u);
-    EXPECT_THAT(later.Trace, ::testing::Contains("end request"));
-    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("AutoSub=1\n"));
+    EXPECT_EQ(later.MessageBoxes[0].Icon, TMsgIcon::Question);
+    const std::vector<std::string> kept = KeptTapes((Folder.Path() / "data" / "recent").string());
+    ASSERT_EQ(kept.size(), 1u) << "the tape of the run that did not close";
+    EXPECT_EQ(ReadTallyFile(kept[0]).Tally.Roll->Count(), 3u);
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("AutoSub=1\n")); // the close steps
 }
 
 // The session saves without ending the program: the options are written, the window stays.

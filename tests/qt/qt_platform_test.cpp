@@ -96,16 +96,19 @@ TEST(PlatformEnd, ASignalDuringADialogEndsTheDialogAndTheProgram) {
     EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
 }
 
-// A signal while a message is up before the main window exists: the box goes, and the end
-// stands when the loop comes, so a window made meanwhile does not run on.
-TEST(PlatformEnd, ASignalBeforeTheLoopStillEndsIt) {
+// A signal while start-up shows a message, before the loop: the box goes, the window's end
+// steps are left to start-up (they would cut into the step that showed the box), and the
+// end stands when the loop comes.
+TEST(PlatformEnd, ASignalBeforeTheLoopIsLeftToStartUpAndEndsTheLoop) {
     TQtPlatform platform;
-    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
-    platform.MessageBox(nullptr, "Cannot load", "Error", TMsgIcon::Exclamation, TMsgButtons::Ok);
-    EXPECT_TRUE(platform.EndRequested());
     TRecordingEvents events;
     auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
     window->Show();
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    platform.MessageBox(window.get(), "Restore?", "Tapewise", TMsgIcon::Question,
+                        TMsgButtons::YesNo);
+    EXPECT_TRUE(platform.EndRequested());
+    EXPECT_TRUE(events.Only("end").empty());
     QTimer guard; // a loop that ran on ends here
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] { window->Close(); });

@@ -682,7 +682,6 @@ int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std
     if (EndDuringNextMessageBox) {
         EndDuringNextMessageBox = false;
         Ended = true;
-        if (Main) Main->RequestEnd();
     }
     return answer;
 }

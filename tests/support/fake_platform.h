@@ -274,8 +274,8 @@ public:
     // Retry/Cancel answers Cancel so that a retry loop ends.
     std::deque<int> MessageBoxAnswers;
     std::vector<TMessageBoxCall> MessageBoxes;
-    // The program told to end from outside (a signal) while the next message box is up: the
-    // main window, if there is one, takes its end steps and goes, and the box is answered.
+    // The program told to end from outside (a signal) while the next message box is up, as
+    // start-up shows them: the box is answered, and the end is left to the program.
     bool EndDuringNextMessageBox = false;
     bool Ended = false;
 
