@@ -127,10 +127,13 @@ TEST_F(MainWindowTest, AnEndDuringAStartUpMessageEndsTheStart) {
     const std::string settings = "[Options]\nMode=3\n";
     WriteFileText(SettingsFile(), settings);
     WriteFileText(MacroPath(), "not a macro file");
-    Platform.EndDuringNextMessageBox = true;
+    // (A build without voice clips beside it says so first; that box is answered.)
+    const std::string cannotLoad = LoadString(strCannotLoadMacros);
+    Platform.EndDuringMessageBox = [&](const TFakePlatform::TMessageBoxCall& box) {
+        return box.Text.rfind(cannotLoad, 0) == 0;
+    };
     EXPECT_EQ(RunTapewise(Platform), 0);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_THAT(Boxes()[0], HasSubstr(LoadString(strCannotLoadMacros)));
+    EXPECT_TRUE(Platform.Ended);
     EXPECT_TRUE(Platform.TraceOf("create").empty());
     EXPECT_TRUE(Platform.TraceOf("run").empty());
     EXPECT_EQ(ReadFileText(SettingsFile()), settings);
@@ -146,10 +149,11 @@ TEST_F(MainWindowTest, AnEndDuringAStartUpMessageEndsTheStart) {
     Main.reset();
     ResetWindowGlobals();
     TFakePlatform later;
-    later.EndDuringNextMessageBox = true;
+    later.EndDuringMessageBox = [](const TFakePlatform::TMessageBoxCall& box) {
+        return box.Icon == TMsgIcon::Question;
+    };
     EXPECT_EQ(RunTapewise(later), 0);
-    ASSERT_EQ(later.MessageBoxes.size(), 1u);
-    EXPECT_EQ(later.MessageBoxes[0].Icon, TMsgIcon::Question);
+    ASSERT_TRUE(later.Ended) << "the question about the tape of the run that did not close";
     const std::vector<std::string> kept = KeptTapes((Folder.Path() / "data" / "recent").string());
     ASSERT_EQ(kept.size(), 1u) << "the tape of the run that did not close";
     EXPECT_EQ(ReadTallyFile(kept[0]).Tally.Roll->Count(), 3u);

@@ -679,8 +679,8 @@ int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std
     Trace.push_back("msgbox " + title + ": " + text + " [" + IconName(icon) + " " +
                     ButtonsName(buttons) + "]");
     MessageBoxes.push_back({owner, text, title, icon, buttons, answer});
-    if (EndDuringNextMessageBox) {
-        EndDuringNextMessageBox = false;
+    if (EndDuringMessageBox && EndDuringMessageBox(MessageBoxes.back())) {
+        EndDuringMessageBox = nullptr;
         Ended = true;
     }
     return answer;
