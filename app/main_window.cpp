@@ -309,12 +309,26 @@ void TMainWindow::DispatchCommand(int id) {
 
 // ---- keys
 
+namespace {
+// Enter in the title box: the title is done.
+bool EndsTitle(const TKeyStroke& key) {
+    return key.Key == vkReturn && key.Modifiers == 0;
+}
+} // namespace
+
 bool TMainWindow::Wants(const TKeyStroke& key) {
-    return AppOptions.AcceleratorsEnabled && MatchAccelerator(key) != 0;
+    if (!AppOptions.AcceleratorsEnabled) return EndsTitle(key);
+    return MatchAccelerator(key) != 0;
 }
 
 bool TMainWindow::OnKey(const TKeyStroke& key) {
-    if (!AppOptions.AcceleratorsEnabled) return false;
+    if (!AppOptions.AcceleratorsEnabled) {
+        if (!EndsTitle(key)) return false;
+        // The keys after the title are the calculator's again, without a Tab or the mouse;
+        // the Enter itself is not "=".
+        Win->SetFocus(0);
+        return true;
+    }
     int command = MatchAccelerator(key);
     if (command == 0) return false;
     // A key for a menu item acts as the item would: greyed, it does nothing.

@@ -16,9 +16,18 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     CoreOptions.DecimalSeparator = SystemDecimalSeparator();
 
     TMainWindow main(platform);
+    // Told to end while start-up still had a message up: nothing of this run has changed yet,
+    // so there is nothing to keep, and the window is never made.
+    if (platform.EndRequested()) return 0;
     main.Create();
     main.Show();
     main.AfterShow(fileToOpen);
+    if (platform.EndRequested()) {
+        // Told to end while a start-up question was up: the close steps, now that what the
+        // question was about has been dealt with.
+        main.OnEndRequest();
+        return 0;
+    }
     platform.SetKeyFilter(&main); // the accelerator table is data; this puts it to work
     int code = platform.Run();
     platform.SetKeyFilter(nullptr);

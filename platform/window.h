@@ -122,6 +122,7 @@ public:
     virtual void SetEnabled(int id, bool enabled) = 0;
     // Pressed look of a button, painted before the call returns.
     virtual void SetPressed(int id, bool pressed) = 0;
+    // Id 0: the window itself, which takes the keys no control has.
     virtual void SetFocus(int id) = 0;
     virtual void SetControlFont(int id, const TFontSpec& font) = 0;
     // The area inside a text control's margins where its text is laid out.

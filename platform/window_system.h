@@ -56,4 +56,8 @@ public:
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
     // Runs the event loop until the main window has gone.
     virtual int Run() = 0;
+    // Whether the program has been told to end from outside (a signal). Told before Run (while
+    // start-up shows a message), the main window is not ended at that moment: start-up takes
+    // the close steps itself once its step is done, and Run then returns at once.
+    virtual bool EndRequested() const = 0;
 };

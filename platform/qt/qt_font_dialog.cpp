@@ -25,13 +25,17 @@ bool TQtFontDialog::ChooseFont(TWindow* owner, TFontSpec& font) {
     // Underline and strike-out are not part of a printer font here.
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         group->hide();
+    // The family the dialog starts on: the face asked for, or the one that serves it when the
+    // face is not installed under its own name ("Courier New" is drawn by a look-alike).
+    const QString startFamily = dialog.currentFont().family();
     if (dialog.exec() != QDialog::Accepted) return false;
 
     const QFont chosen = dialog.selectedFont();
+    // Only a family the user picked replaces the face; the serving face is for drawing.
+    if (chosen.family() != startFamily) font.Face = ToStdString(chosen.family());
     const int pixels = chosen.pointSizeF() > 0
                            ? static_cast<int>(std::lround(chosen.pointSizeF() * dpi / 72.0))
                            : chosen.pixelSize();
-    font.Face = ToStdString(chosen.family());
     font.Height = -std::max(1, pixels);
     font.Weight = chosen.weight();
     font.Italic = chosen.italic();

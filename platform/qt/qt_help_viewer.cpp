@@ -1,10 +1,13 @@
 #include "platform/qt/qt_help_viewer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <xcb/xcb.h>
 
 namespace {
 const char* const IndexAnchor = "index";
@@ -30,6 +33,7 @@ TQtHelpViewer::TQtHelpViewer() : QWidget(nullptr, Qt::Window) {
     layout->addLayout(buttons);
     layout->addWidget(View);
     resize(520, 600);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 
     BackButton->setEnabled(false);
     ForwardButton->setEnabled(false);
@@ -53,6 +57,22 @@ TQtHelpViewer::TQtHelpViewer() : QWidget(nullptr, Qt::Window) {
         document.setFragment(QString());
         Document = document;
     });
+}
+
+TQtHelpViewer::~TQtHelpViewer() {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
+}
+
+bool TQtHelpViewer::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !OnDestroyedOutside) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+    // Only the window the viewer has now: one Qt destroyed itself has another id by then.
+    const WId own = internalWinId();
+    if (own != 0 && reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == own)
+        OnDestroyedOutside();
+    return false;
 }
 
 void TQtHelpViewer::OpenFile(const QString& path, const QString& anchor) {

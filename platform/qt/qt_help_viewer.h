@@ -2,16 +2,26 @@
 // and Contents. One viewer serves every request and stays open until its user closes it.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 class QPushButton;
 class QTextBrowser;
 
-class TQtHelpViewer : public QWidget {
+class TQtHelpViewer : public QWidget, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     TQtHelpViewer();
+    ~TQtHelpViewer() override;
+
+    // Called when the window system destroyed the window behind the toolkit's back (a window
+    // manager or a session may): Qt still takes it for shown, and it can never be shown
+    // again, so the owner replaces the viewer.
+    std::function<void()> OnDestroyedOutside;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // Opens a help file at one of its anchors ("" for its top).
     void OpenFile(const QString& path, const QString& anchor);

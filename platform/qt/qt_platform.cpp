@@ -276,7 +276,14 @@ TDesktopWindows& TQtPlatform::DesktopWindows() {
 }
 
 void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest request, int context) {
-    if (!Help) Help = std::make_unique<TQtHelpViewer>();
+    if (!Help) {
+        Help = std::make_unique<TQtHelpViewer>();
+        Help->OnDestroyedOutside = [this] {
+            // The next request makes a new viewer; this one goes once the event is handled.
+            Help.release()->deleteLater();
+            if (HelpOnly) QCoreApplication::exit(0);
+        };
+    }
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
     switch (request) {
     case THelpRequest::Index:
@@ -330,7 +337,9 @@ std::string TQtPlatform::ExecutablePath() {
 }
 
 int TQtPlatform::Run() {
-    if (MainWindowGone || !MainWindow) return 0;
+    // An end asked for before the loop (a signal while a start-up message was up) stands:
+    // exec would forget it.
+    if (Ending || MainWindowGone || !MainWindow) return 0;
     // The loop ends with the main window, not with the last window (the help viewer may stay).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     Running = true;
@@ -345,7 +354,10 @@ TQtWindow* TQtPlatform::OpenMainWindow() const {
 
 void TQtPlatform::EndProgram() {
     Ending = true;
-    if (TQtWindow* main = OpenMainWindow()) main->End();
+    // Before the loop, start-up is in the middle of a step that shows a message: the end
+    // steps wait until that step is done, so that none of them cuts into it.
+    if (Running)
+        if (TQtWindow* main = OpenMainWindow()) main->End();
     if (Help) Help->close();
     QCoreApplication::exit(0);
 }
@@ -353,5 +365,7 @@ void TQtPlatform::EndProgram() {
 void TQtPlatform::RunWhileHelpIsOpen() {
     if (Ending || !Help || !Help->isVisible()) return;
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    HelpOnly = true;
     QApplication::exec();
+    HelpOnly = false;
 }

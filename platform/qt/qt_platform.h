@@ -56,14 +56,16 @@ public:
     TDesktopWindows& DesktopWindows() override;
     TProcessStarter& Processes() override { return Starter; }
     int Run() override;
+    bool EndRequested() const override { return Ending; }
 
     // A help window outlives the calculator: after the main window has gone, runs on until
     // the user closes it (returns at once when none is open).
     void RunWhileHelpIsOpen();
     TQtHelpViewer* HelpViewer() const { return Help.get(); }
     TQtKeyRouter& KeyRouter() const { return *Keys; }
-    // Ends the program from outside, as a signal does: the main window's end steps, the
-    // window goes, the loop ends; a help window left open goes too.
+    // Ends the program from outside, as a signal does: the main window's end steps (left to
+    // start-up while the loop has not begun), the window goes, the loop ends; a help window
+    // left open goes too.
     void EndProgram();
     TQtPrinting& QtPrinting() const { return *Printer; }
 
@@ -87,5 +89,6 @@ private:
     bool MainWindowGone = false;
     bool Ending = false;
     bool Running = false;
+    bool HelpOnly = false; // the loop runs for a help window left after the main window
     bool CursorOverridden = false;
 };

@@ -214,7 +214,8 @@ void TQtWindow::SetPressed(int id, bool pressed) {
 }
 
 void TQtWindow::SetFocus(int id) {
-    if (QWidget* widget = ControlSet->Widget(id)) widget->setFocus(Qt::OtherFocusReason);
+    QWidget* widget = id == 0 ? ClientWidget : ControlSet->Widget(id);
+    if (widget) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void TQtWindow::SetControlFont(int id, const TFontSpec& font) {

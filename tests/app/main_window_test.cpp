@@ -5,6 +5,9 @@
 #include "app/menu_table.h"
 #include "app/tally_app.h"
 #include "core/options.h"
+#include "files/kept_tapes.h"
+#include "files/tally_file.h"
+#include "platform/strings.h"
 #include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -140,6 +143,46 @@ TEST_F(MainWindowTest, AnEndRequestRunsTheCloseStepsAndTheWindowGoes) {
     EXPECT_THAT(written, HasSubstr("OnTop=1\n"));
     EXPECT_THAT(written, HasSubstr("AutoSub=0\n"));
     EXPECT_THAT(written, HasSubstr("Mode=2\n"));
+}
+
+// A signal while start-up shows a message: before the window exists nothing of the run has
+// changed, so the program ends leaving the settings as they were; once it exists, the end
+// takes the close steps.
+TEST_F(MainWindowTest, AnEndDuringAStartUpMessageEndsTheStart) {
+    const std::string settings = "[Options]\nMode=3\n";
+    WriteFileText(SettingsFile(), settings);
+    WriteFileText(MacroPath(), "not a macro file");
+    // (A build without voice clips beside it says so first; that box is answered.)
+    const std::string cannotLoad = LoadString(strCannotLoadMacros);
+    Platform.EndDuringMessageBox = [&](const TFakePlatform::TMessageBoxCall& box) {
+        return box.Text.rfind(cannotLoad, 0) == 0;
+    };
+    EXPECT_EQ(RunTapewise(Platform), 0);
+    EXPECT_TRUE(Platform.Ended);
+    EXPECT_TRUE(Platform.TraceOf("create").empty());
+    EXPECT_TRUE(Platform.TraceOf("run").empty());
+    EXPECT_EQ(ReadFileText(SettingsFile()), settings);
+
+    // A run that did not close, then a start ended while it asks for that tape back.
+    ResetWindowGlobals();
+    WriteMacroFile(MacroPath(), TMacroSet{});
+    Start();
+    Main->AfterShow("");
+    Keys("12+30=");
+    Platform.Timers.FireAll();
+    Main->Files().WaitForWrites();
+    Main.reset();
+    ResetWindowGlobals();
+    TFakePlatform later;
+    later.EndDuringMessageBox = [](const TFakePlatform::TMessageBoxCall& box) {
+        return box.Icon == TMsgIcon::Question;
+    };
+    EXPECT_EQ(RunTapewise(later), 0);
+    ASSERT_TRUE(later.Ended) << "the question about the tape of the run that did not close";
+    const std::vector<std::string> kept = KeptTapes((Folder.Path() / "data" / "recent").string());
+    ASSERT_EQ(kept.size(), 1u) << "the tape of the run that did not close";
+    EXPECT_EQ(ReadTallyFile(kept[0]).Tally.Roll->Count(), 3u);
+    EXPECT_THAT(ReadFileText(SettingsFile()), HasSubstr("AutoSub=1\n")); // the close steps
 }
 
 // The session saves without ending the program: the options are written, the window stays.
@@ -436,10 +479,16 @@ TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
     EXPECT_EQ(Win().Text(idMainDisplay), "1");
     Win().MoveFocus(idTitleBox);
     EXPECT_FALSE(Platform.PressKey({vkNone, 0, '2'}));
-    EXPECT_FALSE(Platform.PressKey({vkReturn, 0, 0}));
+    EXPECT_FALSE(Platform.PressKey({vkReturn, kmCtrl, 0})); // Amend's key, in the title
     EXPECT_EQ(Win().Text(idMainDisplay), "1");
     Win().Click(idDigit0 + 2); // the keypad still works with the mouse
     EXPECT_EQ(Win().Text(idMainDisplay), "12");
+    // Enter ends the title without acting as "=", and the keys after it calculate.
+    EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
+    EXPECT_EQ(Win().FocusId, 0);
+    EXPECT_EQ(State().Roll->Count(), 1u);
+    EXPECT_TRUE(Platform.PressKey({vkNone, 0, '3'}));
+    EXPECT_EQ(Win().Text(idMainDisplay), "123");
     Win().MoveFocus(idMemoryFirst);
     EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
     EXPECT_EQ(State().Roll->Count(), 2u);

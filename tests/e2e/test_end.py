@@ -7,6 +7,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 
 from harness import App
 from test_window import expect, with_app
@@ -104,5 +105,64 @@ def test_two_copies_each_keep_what_they_changed(display, binary):
     finally:
         for app in apps:
             app.cleanup()
+
+
+def test_a_signal_during_a_start_up_message_ends_the_program(display, binary):
+    """A damaged macro file is reported before the window exists; each ending signal then
+    ends the program at once, and the settings file of the last run is left as it was."""
+    settings = b"[Options]\nMode=3\nOnTop=1\nTaxALegend=Mwst \xe4 7%\n"
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        windir = tempfile.mkdtemp(prefix="tw-win-")
+        datadir = tempfile.mkdtemp(prefix="tw-data-")
+        with open(os.path.join(windir, "TAPEWISE.INI"), "wb") as f:
+            f.write(settings)
+        with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+            f.write(b"not a macro file")
+        try:
+            def body(app):
+                expect(ended_by(app, number), 0, f"exit status after {number.name}")
+                if app.has_window("^Tapewise$"):
+                    raise AssertionError(f"{number.name}: the main window came up")
+                with open(os.path.join(windir, "TAPEWISE.INI"), "rb") as f:
+                    expect(f.read(), settings, f"TAPEWISE.INI after {number.name}")
+            with_app(display, binary, body, windir=windir, datadir=datadir, caption="^Error$")
+        finally:
+            shutil.rmtree(windir, ignore_errors=True)
+            shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_a_signal_during_the_restore_question_keeps_the_tape(display, binary):
+    """A killed run leaves its tape; the next start asks for it back, and an end then keeps
+    it among the recent tapes, with the close steps of the run taken."""
+    first = App(display, binary)
+    windir, datadir = first.windir, first.datadir
+    recent = os.path.join(datadir, "recent")
+    try:
+        first.type("12+30")
+        first.keys("Return")
+        time.sleep(1.6)  # the live tape is written a second after the last change
+        first.proc.kill()
+        first.proc.wait()
+        expect(os.path.exists(os.path.join(windir, "TAPEWISE.INI")), False, "settings of kill -9")
+
+        again = App(display, binary, windir=windir, datadir=datadir)
+        deadline = time.time() + 10
+        while len(again.x("xdotool", "search", "--onlyvisible", "--name",
+                          "^Tapewise$").stdout.split()) < 2:
+            if time.time() > deadline:
+                raise AssertionError("no question about the tape of the killed run")
+            time.sleep(0.05)
+        expect(ended_by(again, signal.SIGTERM), 0, "exit status")
+        kept = [n for n in os.listdir(recent) if n.endswith(".twc") and n != "running.twc"]
+        expect(len(kept), 1, f"kept tapes in {os.listdir(recent)}")
+        shown = subprocess.run([os.path.join(os.path.dirname(binary), "tapewise-file"), "show",
+                                os.path.join(recent, kept[0])], capture_output=True, text=True)
+        if "+ 30" not in shown.stdout:
+            raise AssertionError(f"the kept tape: {shown.stdout!r} {shown.stderr!r}")
+        if "AutoSub=1" not in lines_of(again.settings()):
+            raise AssertionError(f"the settings were not written:\n{again.settings()}")
+        again.cleanup()
+    finally:
+        first.cleanup()
         shutil.rmtree(windir, ignore_errors=True)
         shutil.rmtree(datadir, ignore_errors=True)

@@ -412,3 +412,21 @@ def test_a_real_printer_cups_with_cups_pdf_prints_the_same_tape(display, binary)
     finally:
         cups.close()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_printer_font_ok_keeps_the_stored_face(display, binary):
+    """Courier New is drawn by the face that serves it; Ok without a change stores it still."""
+    def body(app):
+        app.keys("alt+f", "f")
+        dialog = app.wait_window("^Select Font$")
+        app.activate(dialog)
+        app.keys("Return")
+        app.activate()
+        app.close()
+        if "lfFaceName=Courier New" not in app.settings().splitlines():
+            raise AssertionError(f"the stored face changed:\n{app.settings()}")
+    app = App(display, binary)
+    try:
+        body(app)
+    finally:
+        app.cleanup()

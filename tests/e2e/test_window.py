@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 
 from harness import App
 
@@ -63,6 +64,16 @@ def test_copy_roll_and_paste(display, binary):
     with_app(display, binary, body)
 
 
+def title_text(app):
+    """The title, through the title box's own Ctrl+C; the keyboard is the calculator's again
+    afterwards."""
+    app.keys("Tab")  # the title box is the first control that takes the focus
+    app.keys("ctrl+a")
+    text = app.copied_by("ctrl+c")
+    app.keys("Return")
+    return text
+
+
 def test_title_box_takes_typed_digits(display, binary):
     def body(app):
         app.type("5")
@@ -70,9 +81,49 @@ def test_title_box_takes_typed_digits(display, binary):
         app.type("123")
         app.keys("ctrl+a")
         expect(app.copied_by("ctrl+c"), "123", "text typed into the title box")
-        app.keys("Return")  # no "=" while the title has the focus
-        app.keys("Tab")
+        app.keys("Return")  # ends the title, and is no "="
         expect(app.display_text(), "5", "display after typing in the title")
+        app.type("+2")
+        app.keys("Return")
+        expect(app.display_text(), "7", "keys after Enter in the title")
+        expect(title_text(app), "123", "the title after Enter")
+    with_app(display, binary, body)
+
+
+# Dialogs of the main window: the keys that open one, and its caption. Each is closed with Esc.
+DIALOGS = [
+    (("alt+h", "a"), "^About$"),
+    (("alt+e", "f"), "^Find:-$"),
+    (("alt+e", "p"), "^Error$"),  # what the clipboard holds is no number
+    (("alt+f", "o"), "^Load Tapewise$"),
+    (("alt+f", "f"), "^Select Font$"),
+    (("alt+o", "c", "d"), "^Select Color$"),
+    (("alt+o", "b", "a"), "^Tax Button"),
+    (("ctrl+r",), '^Tax Rate "a"$'),
+    (("alt+m", "d", "Return"), "^Macro 1$"),
+]
+
+
+def test_closing_a_dialog_gives_the_keys_back_where_they_were(display, binary):
+    def body(app):
+        for keys, caption in DIALOGS:
+            app.set_clipboard("no number")
+            app.keys(*keys)
+            app.wait_window(caption)
+            app.keys("Escape")
+            app.type("7")
+            expect(app.display_text(), "7", f"a digit after {caption} from the calculator")
+            app.keys("Escape")
+        app.keys("Tab")
+        app.set_clipboard("no number")
+        for keys, caption in DIALOGS[:3]:
+            app.keys(*keys)
+            app.wait_window(caption)
+            app.keys("Escape")
+            app.type("t")
+        app.keys("Return")
+        expect(app.display_text(), "0", "the display after the keys typed into the title")
+        expect(title_text(app), "ttt", "the title typed between the dialogs")
     with_app(display, binary, body)
 
 
@@ -146,6 +197,35 @@ def test_colors_about_and_help(display, binary):
             again.kill()
         if "Display=255" not in app.settings().splitlines():
             raise AssertionError("Colors > Default did not restore the display colour")
+    with_app(display, binary, body)
+
+
+def test_a_help_window_destroyed_from_outside_keeps_nothing_alive(display, binary):
+    """A window manager or a session may destroy the help window: Help opens a new one, File >
+    Exit ends the program once none is left, and so does destroying the one left after Exit."""
+    def open_and_destroy_help(app):
+        app.keys("alt+h", "i")
+        help_window = app.wait_window("Tapewise Help")
+        app.x("xdotool", "windowclose", help_window)
+        deadline = time.time() + 5
+        while app.has_window("Tapewise Help") and time.time() < deadline:
+            time.sleep(0.05)
+        app.activate()
+
+    def body(app):
+        open_and_destroy_help(app)
+        open_and_destroy_help(app)
+        app.close()
+
+    def after_exit(app):
+        app.keys("alt+h", "i")
+        help_window = app.wait_window("Tapewise Help")
+        app.activate()
+        app.close(process_ends=False)
+        app.x("xdotool", "windowclose", help_window)
+        app.wait_exit()
+    with_app(display, binary, body)
+    with_app(display, binary, after_exit)
     with_app(display, binary, body)
 
 

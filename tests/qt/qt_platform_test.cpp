@@ -96,6 +96,27 @@ TEST(PlatformEnd, ASignalDuringADialogEndsTheDialogAndTheProgram) {
     EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
 }
 
+// A signal while start-up shows a message, before the loop: the box goes, the window's end
+// steps are left to start-up (they would cut into the step that showed the box), and the
+// end stands when the loop comes.
+TEST(PlatformEnd, ASignalBeforeTheLoopIsLeftToStartUpAndEndsTheLoop) {
+    TQtPlatform platform;
+    TRecordingEvents events;
+    auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
+    window->Show();
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    platform.MessageBox(window.get(), "Restore?", "Tapewise", TMsgIcon::Question,
+                        TMsgButtons::YesNo);
+    EXPECT_TRUE(platform.EndRequested());
+    EXPECT_TRUE(events.Only("end").empty());
+    QTimer guard; // a loop that ran on ends here
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { window->Close(); });
+    guard.start(3000);
+    EXPECT_EQ(platform.Run(), 0);
+    EXPECT_TRUE(events.Only("close?").empty());
+}
+
 // The session manager ends a session by sending the application a Quit event: the main
 // window closes as by its close button, with its close steps.
 TEST(PlatformEnd, TheSessionsEndClosesTheMainWindow) {

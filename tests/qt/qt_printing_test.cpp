@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -241,13 +242,67 @@ TEST(FontDialog, HeightsAreScreenPixelsOnBothSidesOfTheDialog) {
     });
     TFontSpec font{"Courier New", -20, 700, true};
     ASSERT_TRUE(fonts.ChooseFont(nullptr, font));
-    EXPECT_EQ(font, (TFontSpec{"Liberation Mono", -20, 700, true}));
+    EXPECT_EQ(font, (TFontSpec{"Courier New", -20, 700, true}));
     EXPECT_FALSE(effectsShown);
 
     WhenOpen<QFontDialog>([](QFontDialog& dialog) { dialog.reject(); });
     TFontSpec kept{"Liberation Serif", 20, 400, false};
     EXPECT_FALSE(fonts.ChooseFont(nullptr, kept));
     EXPECT_EQ(kept, (TFontSpec{"Liberation Serif", 20, 400, false}));
+}
+
+std::string Described(const TFontSpec& font) {
+    return font.Face + " " + std::to_string(font.Height) + " " + std::to_string(font.Weight) +
+           (font.Italic ? " italic" : "");
+}
+
+// "Courier New" is served by Liberation Mono, which is what the dialog shows: only a family
+// the user picks in the dialog replaces the stored face; the size and style are taken as set.
+TEST(FontDialog, TheFaceIsReplacedOnlyByAFamilyTheUserPicks) {
+    TQtFontDialog fonts;
+    const int dpi = fonts.ScreenPixelsPerInch();
+    const int pixels24 = -static_cast<int>(std::lround(24 * dpi / 72.0));
+    struct TCase {
+        const char* What;
+        std::function<void(QFontDialog&)> User;
+        TFontSpec Chosen;
+    };
+    const std::vector<TCase> cases = {
+        {"Ok at once", [](QFontDialog&) {}, {"Courier New", -20, 400, false}},
+        {"a larger size",
+         [](QFontDialog& dialog) {
+             QFont larger(dialog.currentFont().family());
+             larger.setPointSize(24);
+             dialog.setCurrentFont(larger);
+         },
+         {"Courier New", pixels24, 400, false}},
+        {"bold italic",
+         [](QFontDialog& dialog) {
+             QFont styled(dialog.currentFont().family());
+             styled.setPointSizeF(dialog.currentFont().pointSizeF());
+             styled.setBold(true);
+             styled.setItalic(true);
+             dialog.setCurrentFont(styled);
+         },
+         {"Courier New", -20, 700, true}},
+        {"another family",
+         [](QFontDialog& dialog) {
+             QFont other(QStringLiteral("Liberation Sans"));
+             other.setPointSizeF(dialog.currentFont().pointSizeF());
+             dialog.setCurrentFont(other);
+         },
+         {"Liberation Sans", -20, 400, false}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        WhenOpen<QFontDialog>([&c](QFontDialog& dialog) {
+            c.User(dialog);
+            dialog.accept();
+        });
+        TFontSpec font{"Courier New", -20, 400, false};
+        ASSERT_TRUE(fonts.ChooseFont(nullptr, font));
+        EXPECT_EQ(Described(font), Described(c.Chosen));
+    }
 }
 
 } // namespace

@@ -213,6 +213,12 @@ TEST_F(WindowTest, FieldsReportFocusChanges) {
     Window.SetFocus(2000);
     QApplication::processEvents();
     EXPECT_EQ(Events.Trace, (std::vector<std::string>{"focus 783 in", "focus 783 out"}));
+    // 0: the window itself, where keys no control takes go.
+    Window.SetFocus(783);
+    Window.SetFocus(0);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &Window.Client());
+    EXPECT_EQ(Events.Trace.back(), "focus 783 out");
 }
 
 TEST_F(WindowTest, ClosingAsksTheOwnerFirst) {

@@ -426,13 +426,13 @@ void TFakeWindow::MoveFocus(int id) {
 }
 
 void TFakeWindow::ChangeFocus(int id) {
-    Control(id);
+    if (id != 0) Control(id); // 0: the window itself
     if (id == FocusId) return;
     const int old = FocusId;
     FocusId = id;
     if (TWindowEvents* owner = Live("focus change")) {
         if (old != 0) owner->OnFocusChange(old, false);
-        owner->OnFocusChange(id, true);
+        if (id != 0) owner->OnFocusChange(id, true);
     }
 }
 
@@ -679,6 +679,10 @@ int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std
     Trace.push_back("msgbox " + title + ": " + text + " [" + IconName(icon) + " " +
                     ButtonsName(buttons) + "]");
     MessageBoxes.push_back({owner, text, title, icon, buttons, answer});
+    if (EndDuringMessageBox && EndDuringMessageBox(MessageBoxes.back())) {
+        EndDuringMessageBox = nullptr;
+        Ended = true;
+    }
     return answer;
 }
 

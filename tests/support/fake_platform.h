@@ -279,6 +279,11 @@ public:
     // Retry/Cancel answers Cancel so that a retry loop ends.
     std::deque<int> MessageBoxAnswers;
     std::vector<TMessageBoxCall> MessageBoxes;
+    // The program told to end from outside (a signal) while the first box this answers true
+    // for is up, as start-up shows them: the box is answered, and the end is left to the
+    // program.
+    std::function<bool(const TMessageBoxCall&)> EndDuringMessageBox;
+    bool Ended = false;
 
     // Answers of the colour dialog in order: a colour is chosen, nullopt cancels. None
     // queued: cancel.
@@ -355,6 +360,7 @@ public:
     TDesktopWindows& DesktopWindows() override { return Desktop; }
     TProcessStarter& Processes() override { return Programs; }
     int Run() override;
+    bool EndRequested() const override { return Ended; }
 
 private:
     void RunPending();
