@@ -16,20 +16,11 @@
 namespace {
 
 TCommandRow Command(int first, int last, std::function<bool(int)> action, int flash = flNone) {
-    TCommandRow row;
-    row.Space = TIdSpace::Command;
-    row.First = first;
-    row.Last = last;
-    row.Action = std::move(action);
-    row.Flash = flash;
-    row.Owner = "app";
-    return row;
+    return CommandRows(first, last, std::move(action), flash);
 }
 
 TCommandRow Control(int first, int last, std::function<bool(int)> action) {
-    TCommandRow row = Command(first, last, std::move(action));
-    row.Space = TIdSpace::Control;
-    return row;
+    return ControlRows(first, last, std::move(action));
 }
 
 } // namespace
@@ -75,10 +66,11 @@ void TMainWindow::RegisterCommands() {
                        TForward{idNewButton, cmNew}, TForward{idInjectButton, cmInject}})
         map.Add(Control(f.Control, f.Control,
                         Acts([this, command = f.Command] { DispatchCommand(command); })));
-    TCommandRow rollDoubleClick =
-        Control(idRollList, idRollList, Acts([this] { DispatchCommand(cmAmendEntry); }));
-    rollDoubleClick.Notification = nfDoubleClicked;
-    map.Add(std::move(rollDoubleClick));
+    map.Add({.Space = TIdSpace::Control,
+             .First = idRollList,
+             .Last = idRollList,
+             .Notification = nfDoubleClicked,
+             .Action = Acts([this] { DispatchCommand(cmAmendEntry); })});
 
     // Keyboard commands that imitate a keypad button: the click's action, then the flash.
     auto click = [this](int id) {
@@ -88,7 +80,7 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmDigit0, cmDigit0 + 9, click, flSameId));
     map.Add(Command(
         cmPoint, cmPoint,
-        [click](int id) { return CoreOptions.DisplayMode != dmCurrency && click(id); }, flSameId));
+        [click](int id) { return CurrentFormat().Mode != dmCurrency && click(id); }, flSameId));
     map.Add(Command(cmClearEntry, cmClearEntry, click, flSameId));
     map.Add(Command(cmBackspace, cmBackspace, click));
     map.Add(Command(cmEquals, cmSign, click, flSameId));
@@ -149,9 +141,9 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
     RegisterPrintCommands(map, RollPrinter);
 
-    RegisterRollCommands(map, *this, FindState);
+    RegisterRollCommands(map, RollEditHost, FindState);
     RegisterSoundCommands(map, Sound);
-    RegisterDesktopCommands(map, Inject, *this, Platform);
+    RegisterDesktopCommands(map, Inject, DesktopHost, Platform, Platform.Processes());
     RegisterFileCommands(map, TallyFiles);
     RegisterMacroCommands(map, MacroStore);
 }

@@ -22,24 +22,17 @@
 #include <string_view>
 
 TMainWindow::TMainWindow(TPlatform& platform)
-    : Platform(platform), Sound(*this, platform.WaveOut()), Calc(*this, Sound) {
+    : Platform(platform), Sound(SoundHost, platform.WaveOut()), Calc(*this, Sound) {
     RegisterCommands();
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
     RollOptions.QuickView = false;
     CoreOptions.MacroRunning = false;
-    for (auto& m : Calc.State.Memory)
-        m = 0;
     Sound.LoadClips(AppOptions.ProgramDir);
     MacroStore.LoadMacros();
-    for (bool& used : Calc.State.TaxKeyUsed)
-        used = false;
-    Calc.State.DisplayText = "0";
-    Calc.State.MemoryText = "0";
     TProfileFile profile(SettingsPath()); // read once, for the printer font and the rest
     RollPrinter.PrinterFont = LoadPrinterFont(profile);
     SavedOptions.PrinterFont = RollPrinter.PrinterFont;
     RollPrinter.CreatePrinterFont();
-    Calc.State.Roll = std::make_unique<TTallyRoll>();
     LoadSettings(profile);
 }
 
@@ -132,9 +125,9 @@ TStoredOptions TMainWindow::CurrentOptions() {
     s.AutoSub = CoreOptions.AutoSubtotal;
     s.OptionCount = RollOptions.DisplayEntryCount;
     s.SubTotals = RollOptions.AllSubTotals;
-    // The user's own choices, also when a macro run has switched some for itself.
-    s.Say = Sound.UsersToggles();
-    s.Mode = MacroStore.UsersDisplayMode();
+    // The user's own choices: a macro run keys and speaks in its own way without changing them.
+    s.Say = CoreOptions.Say;
+    s.Mode = CoreOptions.DisplayMode;
     s.Tax = CoreOptions.TaxRate[0];
     s.Tax2 = CoreOptions.TaxRate[1];
     s.Tax3 = CoreOptions.TaxRate[2];
@@ -155,7 +148,7 @@ void TMainWindow::SaveSettings() {
     // changed goes into the file as it is now.
     const TStoredOptions now = CurrentOptions();
     const std::string path = SettingsPath();
-    bool saved = UpdateProfileFile(
+    const TSaveResult saved = UpdateProfileFile(
         path, [&](TProfileFile& profile) { WriteChangedSettings(profile, SavedOptions, now); });
     if (saved) {
         SavedOptions = now;
@@ -163,8 +156,7 @@ void TMainWindow::SaveSettings() {
     }
     // A settings file that cannot be written is not worth a box at exit, but it is said where
     // a terminal or the session's log shows it; the old file is still whole.
-    std::fprintf(stderr, "tapewise: %s: %s\n", LoadString(strCouldNotSaveFile).c_str(),
-                 path.c_str());
+    PrintSaveFailure(LoadString(strCouldNotSaveFile), path, saved.Error);
 }
 
 // ---- colours and fonts
@@ -249,42 +241,36 @@ void TMainWindow::CopyResult() {
 }
 
 void TMainWindow::CopyRoll() {
-    Platform.SetCursor(TCursor::Busy);
-    PutClipboardText(Platform, RollAsText(*Calc.State.Roll, RollOptions.DisplayEntryCount,
-                                          RollOptions.AllSubTotals));
-    Platform.SetCursor(TCursor::Arrow);
+    const TBusyCursor busy(Platform);
+    PutClipboardText(Platform, RollAsText(Calc.Roll(), RollOptions.DisplayEntryCount,
+                                          RollOptions.AllSubTotals, CurrentFormat()));
 }
 
 void TMainWindow::PasteNumber() {
     Win->PasteInto(idPasteField);
     std::string text = Win->Text(idPasteField);
     long double value = 0;
-    if (ParseNumber(text, value) != 0) {
-        Platform.MessageBox(Win.get(), LoadString(strClipboardNotNumber), LoadString(strError),
-                            TMsgIcon::Exclamation, TMsgButtons::Ok);
+    if (ParseNumber(text, value, CurrentFormat()) != 0) {
+        ShowError(Platform, Win.get(), strClipboardNotNumber, TMsgIcon::Exclamation);
         return;
     }
-    TCalcState& st = Calc.State;
-    if (!st.Roll->Empty() && st.Roll->Last().Op == opEquals) Calc.ClearKey();
-    st.DisplayText = text;
-    st.EntryState = esTyping;
-    Calc.UpdateDisplays();
+    Calc.EnterText(text);
     if (CoreOptions.Say.Digits) Sound.SayNumber(text);
 }
 
 // ---- roll view
 
 void TMainWindow::RebuildRollView() {
-    ::RebuildRollView(*Box, *Calc.State.Roll);
+    ::RebuildRollView(*Box, Calc.Roll());
 }
 
-int TMainWindow::OnMeasureItem(int controlId, int index, std::uintptr_t itemData) {
+int TMainWindow::OnMeasureItem(int controlId, int index, std::uintptr_t /*itemData*/) {
     if (controlId != idRollList) return 0;
-    return MeasureRollLine(EntryOf(itemData), index, Box ? Box->List.Count() : index + 1);
+    return MeasureRollLine(Calc.Roll(), index, Box ? Box->List.Count() : index + 1);
 }
 
 void TMainWindow::OnDrawItem(const TDrawItem& item) {
-    if (item.ControlId == idRollList) DrawRollLine(item, Box->List.Count(), ColorSet);
+    if (item.ControlId == idRollList) DrawRollLine(item, Calc.Roll(), Box->List.Count(), ColorSet);
 }
 
 void TMainWindow::OnLeftButtonDown(int screenX, int screenY) {
@@ -309,14 +295,14 @@ void TMainWindow::OnControl(int controlId, int notification) {
 
 void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
-    if (!row || !row->Built() || row->Notification != notification) return;
+    if (!row || row->Notification != notification) return;
     row->Action(id);
     TallyFiles.TapeMayHaveChanged();
 }
 
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
-    if (!row || !row->Built()) return;
+    if (!row) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     TallyFiles.TapeMayHaveChanged();
 }
@@ -357,21 +343,12 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 // ---- what the calculator asks of the window
 
 void TMainWindow::ReportError(int stringNo) {
-    Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
-                        TMsgButtons::Ok);
+    ShowError(Platform, Win.get(), stringNo);
 }
 
-std::string TMainWindow::CalculationTitle() {
-    return Win->Text(idTitleBox);
-}
+// ---- the title, the caption and the roll view
 
-std::string TMainWindow::LoadText(int stringNo) {
-    return LoadString(stringNo);
-}
-
-// ---- what the tally files ask of the window
-
-std::string TMainWindow::TitleText() {
+std::string TMainWindow::TitleText() const {
     return Win->Text(idTitleBox);
 }
 
@@ -387,8 +364,8 @@ void TMainWindow::ScrollRollToEnd() {
     Box->List.SetTopIndex(Box->List.Count() - 1);
 }
 
-void TMainWindow::AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) {
-    Box->AddLine(entry, refreshPrevious);
+void TMainWindow::AddEntryToView(const TTallyEntry& /*entry*/, bool refreshPrevious) {
+    Box->AddLine(refreshPrevious);
 }
 
 void TMainWindow::ClearView() {
@@ -461,26 +438,17 @@ void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
     Win->SetVisible(idTaxA + key, !legend.empty());
 }
 
-TRect TMainWindow::NotesDialogAnchor() {
+TRect TMainWindow::NotesDialogAnchor() const {
     return Win->ControlScreenRect(idModeGroup);
 }
 
-// ---- what the voice asks of the window
+// ---- messages
 
-std::string TMainWindow::SoundString(TSoundString which) {
-    return LoadString(static_cast<int>(which));
-}
-
-bool TMainWindow::ShowSoundError(const std::string& text, bool retryCancel) {
+bool TMainWindow::ShowMessage(const std::string& text, bool retryCancel) {
     return Platform.MessageBox(Win.get(), text, LoadString(strError), TMsgIcon::Exclamation,
                                retryCancel ? TMsgButtons::RetryCancel : TMsgButtons::Ok) == daRetry;
 }
 
-void TMainWindow::WaitForEvents(std::uint32_t timeoutMs) {
-    Platform.WaitForMessages(timeoutMs);
-}
-
 void TMainWindow::ShowMessage(int stringNo) {
-    Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError),
-                        TMsgIcon::Exclamation, TMsgButtons::Ok);
+    ShowError(Platform, Win.get(), stringNo, TMsgIcon::Exclamation);
 }

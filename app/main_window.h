@@ -2,6 +2,7 @@
 // the window's drawing and colour questions.
 #pragma once
 
+#include "app/main_hosts.h"
 #include "app/settings.h"
 #include "core/calculator.h"
 #include "desktop/desktop_host.h"
@@ -21,15 +22,9 @@
 #include <memory>
 #include <string>
 
-class TMainWindow final : public TWindowEvents,
-                          public TCalcHost,
-                          public TSoundHost,
-                          public TKeyFilter,
-                          public TRollEditHost,
-                          public TPrintHost,
-                          public TDesktopHost,
-                          public TFileHost,
-                          public TMacroHost {
+// The window's events, the key filter and the calculator's host; each other subsystem gets
+// a narrow host of its own (main_hosts.h) that answers from the members below.
+class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
 public:
     // Everything that comes before the window exists, settings included.
     explicit TMainWindow(TPlatform& platform);
@@ -45,8 +40,8 @@ public:
     void AfterShow(const std::string& fileToOpen);
 
     // Look the id up in the command map and run its row; ids without a row do nothing.
-    void DispatchCommand(int commandId) override;
-    void DispatchControl(int controlId, int notification) override;
+    void DispatchCommand(int commandId);
+    void DispatchControl(int controlId, int notification);
     const TCommandMap& CommandMap() const { return Commands; }
 
     void UpdateMenuState();
@@ -68,18 +63,36 @@ public:
     void CopyRoll();
     void PasteNumber();
 
-    void RebuildRollView() override;
+    // The roll view: filled anew from the roll, keeping the selected index; scrolled so that
+    // its last line is the top line, as far as it goes; its selected line (-1 for none).
+    void RebuildRollView();
+    void ScrollRollToEnd();
+    int SelectedLine() const { return Box->List.Selected(); }
+    // The title box above the roll, and the caption.
+    std::string TitleText() const;
+    void SetTitleText(const std::string& text);
+    void ShowCaption(const std::string& caption);
+    void CheckMenuItem(int commandId, bool checked);
+    // Where the notes dialog opens: the screen rectangle of the display-mode selector.
+    TRect NotesDialogAnchor() const;
+    // An error box with the exclamation icon over the window, string n or a text of its own;
+    // the Retry button too when asked for (true when chosen).
+    void ShowMessage(int stringNo);
+    bool ShowMessage(const std::string& text, bool retryCancel);
 
-    TWindow& Window() override { return *Win; }
-    TCalculator& Calculator() override { return Calc; }
+    TPlatform& Services() { return Platform; }
+    TWindow& Window() { return *Win; }
+    TCalculator& Calculator() { return Calc; }
     TVoice& Voice() { return Sound; }
     TInject& Injector() { return Inject; }
     TTallyFiles& Files() { return TallyFiles; }
     TMacros& Macros() { return MacroStore; }
-    TTallyListBox& ListBox() override { return *Box; }
+    TTallyListBox& ListBox() { return *Box; }
     const TColorSet& Colors() const { return ColorSet; }
     const TFontSpec& DisplayFont() const { return DisplayFontSpec; }
     TTallyPrinter& Printer() { return RollPrinter; }
+    // What the roll's own commands are given, for a caller that runs one directly.
+    TRollEditHost& RollEditing() { return RollEditHost; }
 
     // Window events.
     void OnCommand(int commandId) override { DispatchCommand(commandId); }
@@ -113,50 +126,21 @@ public:
     void WarningBeep() override;
     void ProcessPendingEvents() override;
     void ShowAutoSubtotal(bool on) override;
-    void CheckMenuItem(int commandId, bool checked) override;
-    std::uint32_t TickCount() override { return Platform.TickCount(); }
     void ShowDisplayMode(TDisplayMode mode) override;
     void RepaintRollView() override;
     void ShowTaxKey(int key, const std::string& legend) override;
-
-    // What editing the roll asks of the window.
-    TPlatform& Services() override { return Platform; }
-    TRect NotesDialogAnchor() override;
-    // What printing asks of the window (ReportError above serves it too).
-    const TTallyRoll& RollToPrint() override { return *Calc.State.Roll; }
-    std::string CalculationTitle() override;
-    std::string TallyFilePath() override { return TallyFiles.FileName(); }
-    TWindow* DialogOwner() override { return Win.get(); }
-    std::string LoadText(int stringNo) override;
-    TPrinting& PrintService() override { return Platform.Printing(); }
-    TFontDialog& FontDialog() override { return Platform.FontDialog(); }
-
-    // What the voice asks of the window.
-    std::string SoundString(TSoundString which) override;
-    bool ShowSoundError(const std::string& text, bool retryCancel) override;
-    void WaitForEvents(std::uint32_t timeoutMs) override;
-
-    // What inject and the calculator hand-off ask of the window.
-    TWindow& MainWindow() override { return *Win; }
-    const TTallyRoll& Roll() override { return *Calc.State.Roll; }
-    int SelectedLine() override { return Box->List.Selected(); }
-    void ShowMessage(int stringNo) override;
-
-    // What the tally files ask of the window (Services, Window and RebuildRollView above
-    // serve them too).
-    std::string TitleText() override;
-    void SetTitleText(const std::string& text) override;
-    void ShowCaption(const std::string& caption) override;
-    void ScrollRollToEnd() override;
-
-    // What the macros ask of the window (Services, Window, Calculator, the dispatchers,
-    // SelectedLine and RepaintRollView above serve them too).
-    TSpeech& Speech() override { return Sound; }
 
 private:
     void RegisterCommands();
 
     TPlatform& Platform;
+    // The subsystems' hosts: only a reference to this window each, so they come first.
+    TMainSoundHost SoundHost{*this};
+    TMainRollEditHost RollEditHost{*this};
+    TMainPrintHost PrintHost{*this};
+    TMainDesktopHost DesktopHost{*this};
+    TMainFileHost FileHost{*this};
+    TMainMacroHost MacroHost{*this};
     std::unique_ptr<TWindow> Win;
     std::unique_ptr<TTallyListBox> Box;
     TVoice Sound; // before the calculator, which speaks through it
@@ -167,7 +151,7 @@ private:
     TColor DisplayBrush = 0;
     TColor PaperBrush = 0;
     TFontSpec DisplayFontSpec;
-    TTallyPrinter RollPrinter{*this};
+    TTallyPrinter RollPrinter{PrintHost};
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
@@ -176,8 +160,8 @@ private:
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;
     TFindState FindState;
-    TInject Inject{*this, Platform, Platform.DesktopWindows()};
-    TMacros MacroStore{*this};
+    TInject Inject{DesktopHost, Platform, Platform.DesktopWindows()};
+    TMacros MacroStore{MacroHost};
     // Goes first, so that its writing is done before anything else goes.
-    TTallyFiles TallyFiles{*this};
+    TTallyFiles TallyFiles{FileHost};
 };

@@ -19,7 +19,7 @@ std::string KeyLetter(int key) {
 
 class TTaxRateDialog : public TDialogHandler {
 public:
-    TTaxRateDialog(TPlatform& platform, int key) : Platform(platform), Key(key) {}
+    TTaxRateDialog(TMessageBoxes& boxes, int key) : Boxes(boxes), Key(key) {}
 
     long double NewRate = 0;
 
@@ -32,13 +32,12 @@ public:
     void OnControl(int controlId, int notification) override {
         if (controlId == daOk && notification == nfClicked) {
             long double rate = 0;
-            if (ParseNumber(Dialog->Text(idTaxEdit), rate) == 0 && rate > 0 && rate < 100) {
+            if (ParseNumber(Dialog->Text(idTaxEdit), rate, CurrentFormat()) == 0 && rate > 0 &&
+                rate < 100) {
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {
-                Platform.Beep(TBeep::Default);
-                Platform.MessageBox(Dialog, LoadString(strInvalidTaxRate), LoadString(strError),
-                                    TMsgIcon::Stop, TMsgButtons::Ok);
+                BeepAndShowError(Boxes, Dialog, strInvalidTaxRate);
             }
             return;
         }
@@ -46,7 +45,7 @@ public:
     }
 
 private:
-    TPlatform& Platform;
+    TMessageBoxes& Boxes;
     int Key;
 };
 

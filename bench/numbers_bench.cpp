@@ -49,12 +49,13 @@ private:
     TDisplayMode Saved;
 };
 
-template <long double (*Round)(long double)> void RoundValues(benchmark::State& state) {
-    const TModeScope scope(static_cast<TDisplayMode>(state.range(0)));
+template <long double (*Round)(long double, TDisplayMode)>
+void RoundValues(benchmark::State& state) {
+    const auto mode = static_cast<TDisplayMode>(state.range(0));
     const auto values = RollValues();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Round(values[i]));
+        benchmark::DoNotOptimize(Round(values[i], mode));
         if (++i == values.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -74,7 +75,7 @@ void BM_FormatNumber(benchmark::State& state) {
     const auto values = RollValues();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatNumber(values[i], opAdd, fullPrecision));
+        benchmark::DoNotOptimize(FormatNumber(values[i], opAdd, fullPrecision, CurrentFormat()));
         if (++i == values.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -86,11 +87,11 @@ void BM_ParseNumber(benchmark::State& state) {
     const TModeScope scope(dmFloating);
     std::vector<std::string> texts;
     for (long double x : RollValues())
-        texts.push_back(FormatNumber(x, opNone, false));
+        texts.push_back(FormatNumber(x, opNone, false, CurrentFormat()));
     std::size_t i = 0;
     long double value = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParseNumber(texts[i], value));
+        benchmark::DoNotOptimize(ParseNumber(texts[i], value, CurrentFormat()));
         benchmark::DoNotOptimize(value);
         if (++i == texts.size()) i = 0;
     }
@@ -102,7 +103,7 @@ void BM_ParseNumberLong(benchmark::State& state) {
     const std::string text = "1234567.8901234567890123456789";
     long double value = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParseNumber(text, value));
+        benchmark::DoNotOptimize(ParseNumber(text, value, CurrentFormat()));
         benchmark::DoNotOptimize(value);
     }
 }

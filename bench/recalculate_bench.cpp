@@ -123,7 +123,8 @@ void BM_RoundToModeTwoPlaces(benchmark::State& state) {
     auto roll = MakeFullRoll(host);
     for (auto _ : state) {
         for (std::size_t i = 0; i < roll->Count(); ++i)
-            benchmark::DoNotOptimize(RoundToMode((*roll)[i].Result * 1.0001L));
+            benchmark::DoNotOptimize(
+                RoundToMode((*roll)[i].Result * 1.0001L, CurrentFormat().Mode));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * roll->Count()));
     CoreOptions.DisplayMode = saved;

@@ -53,7 +53,25 @@ class TCalculator {
 public:
     TCalculator(TCalcHost& host, TSpeech& speech) : Host(host), Speech(speech) {}
 
-    TCalcState State;
+    // What the calculator holds, to read: only its own operations change it.
+    const TCalcState& State() const { return Current; }
+    // The roll, whose lines the roll's own commands edit in place (amend, notes, marks).
+    TTallyRoll& Roll() { return *Current.Roll; }
+    const TTallyRoll& Roll() const { return *Current.Roll; }
+
+    // File > New: an empty roll, every register 0 and a new calculation shown.
+    void NewTally();
+    // A tally read from a file: its roll and its ten registers, the selected register shown,
+    // and the display as after "=" (the next digit starts a number of its own).
+    void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]);
+    // As after "=": the display shows the roll's last result, and the next digit starts a
+    // number of its own (a failed Open leaves no keyed number behind).
+    void ShowLastResult();
+    // A number text from outside (a paste) taken as if it had been keyed; after "=" it starts a
+    // new calculation. The text must read as a number.
+    void EnterText(const std::string& text);
+    // A value put into the selected register and shown (a macro's prompt).
+    void StoreInMemory(long double value);
 
     // Keypad.
     void DigitKey(char c);       // a digit or DecimalSeparator
@@ -94,6 +112,7 @@ public:
 private:
     TCalcHost& Host;
     TSpeech& Speech;
+    TCalcState Current;
 
     // The roll's last line; an empty roll first gets its marker.
     TTallyEntry& LastLine();

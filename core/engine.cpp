@@ -15,7 +15,8 @@ bool TCalculator::Operate(TTallyOp k) {
 
     // An operator straight after an operator only replaces the pending one; the "=" that
     // follows "Sqrt" is the exception, as it makes the root line.
-    if (!(last.Op == opSqrt && k == opEquals) && State.EntryState == esOperated && !IsTaxCode(k)) {
+    if (!(last.Op == opSqrt && k == opEquals) && Current.EntryState == esOperated &&
+        !IsTaxCode(k)) {
         if (k != opEquals && k != opPercent) SetOperator(last, k);
         if (k == opEquals) SayResult();
         return true;
@@ -24,16 +25,16 @@ bool TCalculator::Operate(TTallyOp k) {
     // Refused before anything changes, so the keyed number stays on the display.
     if (RefuseWhenFull()) return false;
 
-    State.EntryState = esOperated;
+    Current.EntryState = esOperated;
     long double operand = 0;
-    if (ParseNumber(State.DisplayText, operand) != 0) operand = 0;
-    State.Operand = operand;
+    if (ParseNumber(Current.DisplayText, operand, CurrentFormat()) != 0) operand = 0;
+    Current.Operand = operand;
 
     const bool taxKey = IsTaxCode(k);
     if (taxKey) {
         const int x = (k - opTaxAAdd) / 2;
-        State.Operand = CoreOptions.TaxRate[x];
-        State.TaxKeyUsed[x] = true;
+        Current.Operand = CoreOptions.TaxRate[x];
+        Current.TaxKeyUsed[x] = true;
         Speech.SayClip(clipTaxA + x);
         k = opEquals;
     }
@@ -42,19 +43,19 @@ bool TCalculator::Operate(TTallyOp k) {
     const bool subtotal = k == opEquals && CoreOptions.AutoSubtotal && !percent && !taxKey;
 
     auto entry = ComputeEntry(Host, last.Result,
-                              {.Value = State.Operand,
+                              {.Value = Current.Operand,
                                .Op = k,
                                .PrevOp = last.Op,
                                .Count = static_cast<std::int16_t>(last.Count + 1),
                                .Subtotal = subtotal,
                                .Percent = percent,
-                               .TaxA = State.TaxKeyUsed[0],
-                               .TaxB = State.TaxKeyUsed[1],
-                               .TaxC = State.TaxKeyUsed[2]});
+                               .TaxA = Current.TaxKeyUsed[0],
+                               .TaxB = Current.TaxKeyUsed[1],
+                               .TaxC = Current.TaxKeyUsed[2]});
     if (entry) {
         const long double result = entry->Result;
-        State.Roll->Append(std::move(entry));
-        State.DisplayText = FormatNumber(result, opStart, false);
+        AppendEntry(Host, *Current.Roll, std::move(entry));
+        Current.DisplayText = FormatNumber(result, opStart, false, CurrentFormat());
         UpdateDisplays();
     } else {
         // The message has been shown; the calculation ends on its last good line.
@@ -62,7 +63,7 @@ bool TCalculator::Operate(TTallyOp k) {
     }
 
     if (k == opEquals && !percent && !taxKey) SayResult();
-    for (bool& used : State.TaxKeyUsed)
+    for (bool& used : Current.TaxKeyUsed)
         used = false;
     return true;
 }
@@ -97,7 +98,7 @@ void TCalculator::DivideKey() {
 }
 
 void TCalculator::PercentKey() {
-    if (State.EntryState != esTyping) return;
+    if (Current.EntryState != esTyping) return;
     Speech.SayClip(clipPercent);
     // A refused "%" keeps the number keyed; its "=" must not try a second time.
     if (!Operate(opPercent)) return;
@@ -111,7 +112,7 @@ void TCalculator::SqrtKey() {
     Speech.SayClip(clipSqrt);
     // After an operator the root line comes from the automatic "="; on a full roll it would
     // be refused only after "Sqrt" had replaced the pending operator.
-    if (!CoreOptions.MacroRunning && State.EntryState == esOperated && !LastLine().IsMarker() &&
+    if (!CoreOptions.MacroRunning && Current.EntryState == esOperated && !LastLine().IsMarker() &&
         RefuseWhenFull())
         return;
     if (!Operate(opSqrt)) return;

@@ -2,6 +2,10 @@
 #include "core/calculator.h"
 #include "core/options.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 // Longest keyed text, sign and separator included.
@@ -10,42 +14,42 @@ constexpr std::size_t MaxKeyedLength = 14;
 } // namespace
 
 TTallyEntry& TCalculator::LastLine() {
-    if (State.Roll->Empty()) StartCalculation(Host, *State.Roll);
-    return State.Roll->Last();
+    if (Current.Roll->Empty()) StartCalculation(Host, *Current.Roll);
+    return Current.Roll->Last();
 }
 
 bool TCalculator::RefuseWhenFull() {
-    if (!State.Roll->Full()) return false;
+    if (!Current.Roll->Full()) return false;
     Host.ReportError(strRollFull);
     return true;
 }
 
 void TCalculator::SayResult() {
-    if (CoreOptions.Say.Results) Speech.SayNumber(State.DisplayText);
+    if (CoreOptions.Say.Results) Speech.SayNumber(Current.DisplayText);
 }
 
 void TCalculator::DigitKey(char c) {
     // A digit after "=" starts a new calculation.
     if (LastLine().Op == opEquals && !StartNewCalculation()) return;
-    if (State.EntryState != esTyping) State.DisplayText = "0";
-    if (State.DisplayText.size() >= MaxKeyedLength) {
+    if (Current.EntryState != esTyping) Current.DisplayText = "0";
+    if (Current.DisplayText.size() >= MaxKeyedLength) {
         Host.WarningBeep();
         return;
     }
-    if (State.DisplayText == "0") {
-        State.DisplayText = std::string(1, c);
-        State.EntryState = esTyping;
+    if (Current.DisplayText == "0") {
+        Current.DisplayText = std::string(1, c);
+        Current.EntryState = esTyping;
     } else {
-        std::string extended = State.DisplayText + c;
+        std::string extended = Current.DisplayText + c;
         long double value = 0;
         // A second separator does not read as a number and is dropped without a beep.
-        if (ParseNumber(extended, value) == 0) {
-            State.DisplayText = std::move(extended);
-            State.EntryState = esTyping;
+        if (ParseNumber(extended, value, CurrentFormat()) == 0) {
+            Current.DisplayText = std::move(extended);
+            Current.EntryState = esTyping;
         }
     }
-    if (CoreOptions.DisplayMode == dmCurrency)
-        State.DisplayText = CurrencyEntryText(State.DisplayText);
+    if (CurrentFormat().Mode == dmCurrency)
+        Current.DisplayText = CurrencyEntryText(Current.DisplayText, CurrentFormat());
     UpdateDisplays();
     // The new text shows at once, even while keys come quickly.
     Host.ProcessPendingEvents();
@@ -59,22 +63,22 @@ void TCalculator::DigitButton(int digit) {
 
 void TCalculator::PointKey() {
     // Currency digits are cents; there is no point to key.
-    if (CoreOptions.DisplayMode == dmCurrency) return;
+    if (CurrentFormat().Mode == dmCurrency) return;
     DigitKey(CoreOptions.DecimalSeparator);
     Speech.SayClip(clipPoint);
 }
 
 void TCalculator::ClearEntryKey() {
-    if (State.EntryState != esTyping) return;
-    State.DisplayText = "0";
+    if (Current.EntryState != esTyping) return;
+    Current.DisplayText = "0";
     UpdateDisplays();
 }
 
 bool TCalculator::StartNewCalculation() {
     if (RefuseWhenFull()) return false;
-    State.EntryState = esOperated;
-    StartCalculation(Host, *State.Roll);
-    State.DisplayText = "0";
+    Current.EntryState = esOperated;
+    StartCalculation(Host, *Current.Roll);
+    Current.DisplayText = "0";
     UpdateDisplays();
     return true;
 }
@@ -84,28 +88,28 @@ void TCalculator::ClearKey() {
 }
 
 void TCalculator::BackspaceKey() {
-    if (State.EntryState != esTyping) return;
-    if (State.DisplayText.size() <= 1)
-        State.DisplayText = "0";
+    if (Current.EntryState != esTyping) return;
+    if (Current.DisplayText.size() <= 1)
+        Current.DisplayText = "0";
     else
-        State.DisplayText.pop_back();
-    if (CoreOptions.DisplayMode == dmCurrency)
-        State.DisplayText = CurrencyEntryText(State.DisplayText);
+        Current.DisplayText.pop_back();
+    if (CurrentFormat().Mode == dmCurrency)
+        Current.DisplayText = CurrencyEntryText(Current.DisplayText, CurrentFormat());
     UpdateDisplays();
 }
 
 void TCalculator::SignKey() {
-    if (State.EntryState != esTyping) return;
-    if (!State.DisplayText.empty() && State.DisplayText.front() == '-')
-        State.DisplayText.erase(0, 1);
+    if (Current.EntryState != esTyping) return;
+    if (!Current.DisplayText.empty() && Current.DisplayText.front() == '-')
+        Current.DisplayText.erase(0, 1);
     else
-        State.DisplayText.insert(0, 1, '-');
+        Current.DisplayText.insert(0, 1, '-');
     Speech.SayClip(clipSign);
     UpdateDisplays();
 }
 
 void TCalculator::UpdateDisplays() {
-    Host.ShowDisplays(State.DisplayText, State.MemoryText);
+    Host.ShowDisplays(Current.DisplayText, Current.MemoryText);
 }
 
 void TCalculator::FlashButton(int key) {
@@ -115,8 +119,38 @@ void TCalculator::FlashButton(int key) {
 }
 
 void TCalculator::RecalculateAndShow() {
-    Recalculate(Host, *State.Roll);
-    State.EntryState = esOperated;
-    State.DisplayText = FormatNumber(LastLine().Result, opStart, false);
+    Recalculate(Host, *Current.Roll);
+    Current.EntryState = esOperated;
+    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
+    UpdateDisplays();
+}
+
+void TCalculator::EnterText(const std::string& text) {
+    if (!Current.Roll->Empty() && Current.Roll->Last().Op == opEquals) ClearKey();
+    Current.DisplayText = text;
+    Current.EntryState = esTyping;
+    UpdateDisplays();
+}
+
+void TCalculator::NewTally() {
+    Current.Roll = std::make_unique<TTallyRoll>();
+    ClearKey();
+    for (long double& m : Current.Memory)
+        m = 0;
+    Current.MemoryText = "0";
+    UpdateDisplays();
+}
+
+void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]) {
+    Current.Roll = std::move(roll);
+    std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
+    Current.MemoryText =
+        FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, CurrentFormat());
+    ShowLastResult();
+}
+
+void TCalculator::ShowLastResult() {
+    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
+    Current.EntryState = esOperated;
     UpdateDisplays();
 }

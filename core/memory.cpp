@@ -7,7 +7,7 @@ namespace {
 
 long double ReadOrZero(const std::string& text) {
     long double value = 0;
-    if (ParseNumber(text, value) != 0) value = 0;
+    if (ParseNumber(text, value, CurrentFormat()) != 0) value = 0;
     return value;
 }
 
@@ -15,30 +15,30 @@ long double ReadOrZero(const std::string& text) {
 
 void TCalculator::StoreMemoryText() {
     // A register holds what its text says, never more precision than was shown.
-    long double value = State.Memory[State.MemoryIndex];
-    ParseNumber(State.MemoryText, value);
-    State.Memory[State.MemoryIndex] = value;
+    long double value = Current.Memory[Current.MemoryIndex];
+    ParseNumber(Current.MemoryText, value, CurrentFormat());
+    Current.Memory[Current.MemoryIndex] = value;
 }
 
 void TCalculator::MemoryAdd() {
-    const long double sum = ReadOrZero(State.MemoryText) + ReadOrZero(State.DisplayText);
+    const long double sum = ReadOrZero(Current.MemoryText) + ReadOrZero(Current.DisplayText);
     StoreSum(sum);
 }
 
 void TCalculator::MemorySubtract() {
-    const long double difference = ReadOrZero(State.MemoryText) - ReadOrZero(State.DisplayText);
+    const long double difference = ReadOrZero(Current.MemoryText) - ReadOrZero(Current.DisplayText);
     StoreSum(difference);
 }
 
 void TCalculator::StoreSum(long double value) {
-    std::string text = FormatNumber(value, opStart, false);
+    std::string text = FormatNumber(value, opStart, false, CurrentFormat());
     // The display text is cut to 15 characters; a sum whose integer digits no longer fit
     // would be stored as a number ten or more times too small.
     if (std::fabs(ReadOrZero(text) - value) >= 1) {
         Host.ReportError(strOverflow);
         return;
     }
-    State.MemoryText = std::move(text);
+    Current.MemoryText = std::move(text);
     StoreMemoryText();
     UpdateDisplays();
 }
@@ -46,21 +46,27 @@ void TCalculator::StoreSum(long double value) {
 void TCalculator::MemoryRecall() {
     // Recalling after "=" starts a new calculation, as a digit would.
     if (LastLine().Op == opEquals && !StartNewCalculation()) return;
-    State.DisplayText = State.MemoryText;
-    Speech.SayNumber(State.DisplayText);
-    State.EntryState = esTyping;
+    Current.DisplayText = Current.MemoryText;
+    Speech.SayNumber(Current.DisplayText);
+    Current.EntryState = esTyping;
     UpdateDisplays();
 }
 
 void TCalculator::MemoryClear() {
-    State.MemoryText = FormatNumber(0, opStart, false);
+    Current.MemoryText = FormatNumber(0, opStart, false, CurrentFormat());
     StoreMemoryText();
     UpdateDisplays();
 }
 
 void TCalculator::SelectMemory(int n) {
     if (n < 0 || n > 9) return;
-    State.MemoryIndex = n;
-    State.MemoryText = FormatNumber(State.Memory[n], opStart, false);
+    Current.MemoryIndex = n;
+    Current.MemoryText = FormatNumber(Current.Memory[n], opStart, false, CurrentFormat());
+    UpdateDisplays();
+}
+
+void TCalculator::StoreInMemory(long double value) {
+    Current.MemoryText = FormatNumber(value, opStart, false, CurrentFormat());
+    StoreMemoryText();
     UpdateDisplays();
 }

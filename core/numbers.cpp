@@ -1,5 +1,4 @@
 #include "core/numbers.h"
-#include "core/options.h"
 
 #include <algorithm>
 #include <array>
@@ -294,11 +293,11 @@ TDecimalDigits DecimalDigits(long double x) {
     return d;
 }
 
-std::uint16_t ParseNumber(std::string_view text, long double& value) {
+std::uint16_t ParseNumber(std::string_view text, long double& value, TNumberFormat format) {
     if (text.empty()) return 1;
     // The first user's separator stands for the point; no copy of the text is needed.
-    const std::size_t separatorAt = CoreOptions.DecimalSeparator != '.'
-                                        ? text.find(CoreOptions.DecimalSeparator)
+    const std::size_t separatorAt = format.DecimalSeparator != '.'
+                                        ? text.find(format.DecimalSeparator)
                                         : std::string_view::npos;
     auto at = [&](std::size_t i) { return i == separatorAt ? '.' : text[i]; };
     auto isDigit = [&](std::size_t i) { return at(i) >= '0' && at(i) <= '9'; };
@@ -391,13 +390,13 @@ std::uint16_t ParseNumber(std::string_view text, long double& value) {
     return 0;
 }
 
-std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision) {
+std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision, TNumberFormat format) {
     if (prefix == opSqrt) return "Sqrt";
     std::string out = PrefixText(prefix);
     if (std::isnan(x)) return out + "NaN";
     if (std::isinf(x)) return out + (x < 0 ? "-Inf" : "Inf");
 
-    const TDisplayMode m = fullPrecision ? dmFloating : CoreOptions.DisplayMode;
+    const TDisplayMode m = fullPrecision ? dmFloating : format.Mode;
     if (m == dmCurrency && x > 0) x += 0.00049L;
     char fixed[kFixedSize];
     std::size_t length = 0;
@@ -411,7 +410,7 @@ std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision) {
         const std::string_view t = whole.substr(0, 15);
         std::string_view a = Shape(t, m);
         if (fullPrecision) {
-            const std::string_view b = Shape(t, CoreOptions.DisplayMode);
+            const std::string_view b = Shape(t, format.Mode);
             if (b.size() > a.size()) a = b;
         }
         // A value too small to show is shown as zero, not as "-0.00".
@@ -419,15 +418,14 @@ std::string FormatNumber(long double x, TTallyOp prefix, bool fullPrecision) {
             a.remove_prefix(1);
         out += a;
     }
-    if (CoreOptions.DecimalSeparator != '.') {
+    if (format.DecimalSeparator != '.') {
         const std::size_t at = out.find('.');
-        if (at != std::string::npos) out[at] = CoreOptions.DecimalSeparator;
+        if (at != std::string::npos) out[at] = format.DecimalSeparator;
     }
     return out;
 }
 
-long double RoundToModeText(long double x) {
-    const TDisplayMode mode = CoreOptions.DisplayMode;
+long double RoundToModeText(long double x, TDisplayMode mode) {
     if (mode == dmFloating || !std::isfinite(x)) return x;
     const long double half = HalfUnit(mode);
     const long double sum = x >= 0 ? x + half : x - half;
@@ -473,8 +471,7 @@ long double DivideByPow10(TUint128 n, int decimals) {
 // frac(s * 10^d) * 10^(12-d) >= 10^(12-d) - 1/2 (a tie there renders upward under both
 // half-even and half-up, 10^(12-d) being even). Reading "n.dd" back is n / 10^d correctly
 // rounded, which one division of two exact long doubles gives.
-long double RoundToMode(long double x) {
-    const TDisplayMode mode = CoreOptions.DisplayMode;
+long double RoundToMode(long double x, TDisplayMode mode) {
     if (mode == dmFloating || !std::isfinite(x)) return x;
     const long double half = HalfUnit(mode);
     const long double sum = x >= 0 ? x + half : x - half;
@@ -496,15 +493,15 @@ long double RoundToMode(long double x) {
     return b.Negative ? -v : v;
 }
 
-std::string CurrencyEntryText(std::string_view keyed, long double* value) {
+std::string CurrencyEntryText(std::string_view keyed, TNumberFormat format, long double* value) {
     std::string digits;
     for (char c : keyed)
-        if (c != CoreOptions.DecimalSeparator) digits += c;
+        if (c != format.DecimalSeparator) digits += c;
     long double v = 0;
-    if (ParseNumber(digits, v) != 0) v = 0;
+    if (ParseNumber(digits, v, format) != 0) v = 0;
     v /= 100;
     if (value) *value = v;
-    std::string text = FormatNumber(v, opStart, false);
+    std::string text = FormatNumber(v, opStart, false, format);
     // FormatNumber never shows "-0.00", but a keyed minus must outlive digits that read as
     // zero ("-0.05" then backspace, or "0", sign, "0"): the next digit is still negative.
     const std::size_t first = keyed.find_first_not_of(' ');

@@ -10,8 +10,8 @@
 inline constexpr long double DefaultTaxRate[3] = {17.5L, 10.0L, 20.0L};
 
 struct TCoreOptions {
-    // The current display mode and the user's decimal separator. Every internal text uses ".";
-    // the separator appears only in texts shown to or typed by the user.
+    // The display mode the user chose and the user's decimal separator (see TNumberFormat).
+    // A macro run never changes them; it keys in a format of its own (CurrentFormat).
     TDisplayMode DisplayMode = dmFloating;
     char DecimalSeparator = '.';
     bool AutoSubtotal = true;
@@ -24,3 +24,12 @@ struct TCoreOptions {
     TSayOptions Say;
 };
 inline TCoreOptions CoreOptions;
+
+// The format numbers are keyed, computed and shown in now: the user's, except that a macro
+// run keys Currency as two places (its digits are whole numbers, not cents), with nothing on
+// screen saying so.
+inline TNumberFormat CurrentFormat() {
+    TNumberFormat format{CoreOptions.DisplayMode, CoreOptions.DecimalSeparator};
+    if (CoreOptions.MacroRunning && format.Mode == dmCurrency) format.Mode = dmTwoPlaces;
+    return format;
+}

@@ -10,15 +10,15 @@ namespace {
 // Steps 2 to 4 of making a line, on an entry whose PrevOp, Count and flags are already set.
 // Gives 0, or the number of the message to show when the line cannot be made; Result is then
 // left alone and Value may hold a half-computed tax amount.
-int ComputeInPlace(TTallyEntry& entry, long double prevResult) {
+int ComputeInPlace(TTallyEntry& entry, long double prevResult, TDisplayMode mode) {
     const bool tax[3] = {entry.TaxA, entry.TaxB, entry.TaxC};
     for (int i = 0; i < 3; ++i) {
         if (!tax[i]) continue;
         const long double rate = CoreOptions.TaxRate[i];
         // After "+" the tax is added to a net amount; otherwise it is the part of a gross one.
         entry.Value = entry.PrevOp == opAdd
-                          ? RoundToMode(prevResult * rate / 100)
-                          : RoundToMode(prevResult - prevResult * 100 / (rate + 100));
+                          ? RoundToMode(prevResult * rate / 100, mode)
+                          : RoundToMode(prevResult - prevResult * 100 / (rate + 100), mode);
     }
 
     long double result = 0;
@@ -30,15 +30,15 @@ int ComputeInPlace(TTallyEntry& entry, long double prevResult) {
     case opAdd:
     case opSubtract:
     case opMultiply:
-        result = CombineResult(prevResult, entry.Value, entry.PrevOp, entry.Percent);
+        result = CombineResult(prevResult, entry.Value, entry.PrevOp, entry.Percent, mode);
         break;
     case opDivide:
         if (entry.Value == 0) return strDivideByZero;
-        result = CombineResult(prevResult, entry.Value, opDivide, entry.Percent);
+        result = CombineResult(prevResult, entry.Value, opDivide, entry.Percent, mode);
         break;
     case opSqrt:
         if (prevResult < 0) return strNegativeRoot;
-        result = CombineResult(prevResult, 0, opSqrt, entry.Percent);
+        result = CombineResult(prevResult, 0, opSqrt, entry.Percent, mode);
         break;
     default:
         break;
@@ -109,23 +109,24 @@ bool ShowsResultLine(const TTallyEntry& entry, bool isLast, bool allSubTotals,
            (rule == rrTape && entry.Op == opEquals);
 }
 
-long double CombineResult(long double prev, long double value, TTallyOp op, bool percent) {
-    const long double p = RoundToMode(prev);
+long double CombineResult(long double prev, long double value, TTallyOp op, bool percent,
+                          TDisplayMode mode) {
+    const long double p = RoundToMode(prev, mode);
     long double result = p;
     switch (op) {
     case opAdd:
-        if (percent) value = RoundToMode(p * value / 100);
+        if (percent) value = RoundToMode(p * value / 100, mode);
         result = p + value;
         break;
     case opSubtract:
-        if (percent) value = RoundToMode(p * value / 100);
+        if (percent) value = RoundToMode(p * value / 100, mode);
         result = p - value;
         break;
     case opMultiply:
-        result = percent ? RoundToMode(p * value / 100) : p * value;
+        result = percent ? RoundToMode(p * value / 100, mode) : p * value;
         break;
     case opDivide:
-        result = percent ? RoundToMode(p / value * 100) : p / value;
+        result = percent ? RoundToMode(p / value * 100, mode) : p / value;
         break;
     case opSqrt:
         result = RoundToReal48(std::sqrt(RoundToReal48(p)));
@@ -133,18 +134,25 @@ long double CombineResult(long double prev, long double value, TTallyOp op, bool
     default:
         break;
     }
-    return RoundToMode(result);
+    return RoundToMode(result, mode);
 }
 
 std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
                                           TTallyEntry seed) {
     auto entry = std::make_unique<TTallyEntry>(std::move(seed));
-    if (const int error = ComputeInPlace(*entry, prevResult)) {
+    if (const int error = ComputeInPlace(*entry, prevResult, CurrentFormat().Mode)) {
         host.ReportError(error);
         return nullptr;
     }
-    host.AddEntryToView(*entry, entry->PrevOp != opStart);
     return entry;
+}
+
+bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry) {
+    if (!entry) return false;
+    const TTallyEntry& line = *entry;
+    if (!roll.Append(std::move(entry))) return false;
+    host.AddEntryToView(line, line.PrevOp != opStart);
+    return true;
 }
 
 void SetOperator(TTallyEntry& entry, TTallyOp op) {
@@ -165,7 +173,7 @@ void StartCalculation(TRollHost& host, TTallyRoll& roll) {
     // marker is not even made, so that the view is never told of a line the roll lacks. The
     // caller sees the outcome in roll.Last() (still the total, not a marker).
     if (roll.Full()) return;
-    roll.Append(ComputeEntry(host, 0, {.Op = opNone, .PrevOp = opStart}));
+    AppendEntry(host, roll, ComputeEntry(host, 0, {.Op = opNone, .PrevOp = opStart}));
 }
 
 void Recalculate(TRollHost& host, TTallyRoll& roll) {
@@ -190,6 +198,7 @@ void Recalculate(TRollHost& host, TTallyRoll& roll) {
     // Lines that fail in one replay (a tape loaded with a huge result fails on every line
     // after it) are told with one message, the first.
     bool reported = false;
+    const TDisplayMode mode = CurrentFormat().Mode;
     for (std::size_t i = first; i < roll.Count(); ++i) {
         TTallyEntry& entry = roll[i];
         // Only a full roll without a marker starts at line 0: it replays as a first value.
@@ -204,7 +213,7 @@ void Recalculate(TRollHost& host, TTallyRoll& roll) {
         // A line that no longer computes (an amended divisor of 0, a rate that overflows) is
         // kept with the value and result it had, so nothing keyed is lost; the next line
         // carries on from that result.
-        if (const int error = ComputeInPlace(entry, prevResult)) {
+        if (const int error = ComputeInPlace(entry, prevResult, mode)) {
             if (!reported) host.ReportError(error);
             reported = true;
             entry.Value = oldValue;

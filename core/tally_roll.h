@@ -90,24 +90,29 @@ public:
 private:
     void GrowLimit();
 
-    // Entries sit behind pointers so that the view can keep referring to them.
+    // Entries sit behind pointers so that a replay and an edit keep their addresses.
     std::vector<std::unique_ptr<TTallyEntry>> Entries;
     std::size_t Capacity;
 };
 
 // Makes the line keyed after a line whose result was prevResult, from a seed holding what
-// was keyed (Value, Op, PrevOp, Count and the marks), and shows it. The first value of a
-// calculation counts 1 whatever the seed says. Null, after the message, when it does not
-// compute.
+// was keyed (Value, Op, PrevOp, Count and the marks); AppendEntry puts it on the roll. The first
+// value of a calculation counts 1 whatever the seed says. Null, after the message, when it does not
+// compute. This and Recalculate round in the mode in force (CurrentFormat) at the current
+// tax rates.
 std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
                                           TTallyEntry seed);
+// Puts a line at the end of the roll, then shows it: the view only ever hears of lines the
+// roll holds. False, with nothing shown, when the roll is full.
+bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry);
 // Whether a line shows its running result under its value: the last line, a total, an
 // individual subtotal, or every line under All SubTotals. The copied tape also takes a line
 // closed by "=" as a total; on screen that result shows on the marker's line instead.
 enum TResultLineRule : unsigned char { rrView, rrTape };
 bool ShowsResultLine(const TTallyEntry& entry, bool isLast, bool allSubTotals,
                      TResultLineRule rule = rrView);
-long double CombineResult(long double prev, long double value, TTallyOp op, bool percent);
+long double CombineResult(long double prev, long double value, TTallyOp op, bool percent,
+                          TDisplayMode mode);
 // x rounded to the nearest value with a 40-bit significand, ties away from zero: the
 // precision square roots are taken at.
 long double RoundToReal48(long double x);

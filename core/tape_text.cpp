@@ -5,7 +5,8 @@ std::string PadLeft(std::string text, std::size_t width) {
     return text;
 }
 
-std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allSubTotals) {
+std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allSubTotals,
+                       TNumberFormat format) {
     std::string out;
     out.reserve(roll.Count() * 48);
     for (std::size_t i = 0; i < roll.Count(); ++i) {
@@ -15,7 +16,7 @@ std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allS
             continue;
         }
         out += PadLeft(displayEntryCount ? "(" + std::to_string(e.Count) + ")" : " ", 6);
-        out += PadLeft(FormatNumber(e.Value, e.PrevOp, true), 15);
+        out += PadLeft(FormatNumber(e.Value, e.PrevOp, true, format), 15);
         if (e.Percent) out += '%';
         // The roll's letters for the tax marks: a digit there would read as part of the number.
         if (e.TaxA) out += 'a';
@@ -26,7 +27,7 @@ std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allS
         if (ShowsResultLine(e, isLast, allSubTotals, rrTape)) {
             bool total = e.Op == opEquals || e.Op == opTotal || isLast;
             out += "\r\n";
-            out += PadLeft(FormatNumber(e.Result, opStart, false), 21);
+            out += PadLeft(FormatNumber(e.Result, opStart, false, format), 21);
             out += total ? " t" : " s";
         }
         out += "\r\n";

@@ -10,5 +10,7 @@
 std::string PadLeft(std::string text, std::size_t width);
 
 // The roll laid out as the paper tape, CR LF lines: counts in 6 columns, values in 15 and
-// results right-aligned on the 21st. Grows as needed, so a long roll is never cut.
-std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allSubTotals);
+// results right-aligned on the 21st, numbers in the given format. Grows as needed, so a
+// long roll is never cut.
+std::string RollAsText(const TTallyRoll& roll, bool displayEntryCount, bool allSubTotals,
+                       TNumberFormat format);

@@ -78,8 +78,8 @@ std::vector<std::string> CalculatorPrograms(TProcessStarter& processes,
     return programs;
 }
 
-void OpenWindowsCalculator(TDesktopHost& host, TPlatform& platform, TProcessStarter& processes) {
-    std::string self = platform.ExecutablePath();
+void OpenWindowsCalculator(TDesktopHost& host, TProgramInfo& program, TProcessStarter& processes) {
+    std::string self = program.ExecutablePath();
     std::vector<std::string> selfPaths;
     for (const std::string& path : {self, DirectoryOf(self) + "handover"})
         if (std::string real = processes.RealPath(path); !real.empty()) selfPaths.push_back(real);
@@ -89,5 +89,5 @@ void OpenWindowsCalculator(TDesktopHost& host, TPlatform& platform, TProcessStar
              processes, CalculatorCandidates(WindowsDir(), std::getenv("XDG_CURRENT_DESKTOP")),
              searchPath ? searchPath : "/usr/local/bin:/usr/bin:/bin", selfPaths))
         if (processes.Start({program})) break;
-    host.MainWindow().Minimize();
+    host.Window().Minimize();
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 class TDesktopHost;
-class TPlatform;
 class TProcessStarter;
+class TProgramInfo;
 
 // Where to look, best first: full paths, and bare names to find on the search path.
 // settingsDir is the folder of the settings file; currentDesktop is the value of
@@ -24,4 +24,4 @@ std::vector<std::string> CalculatorPrograms(TProcessStarter& processes,
                                             const std::vector<std::string>& selfPaths);
 
 // Starts the first of them that starts, then minimizes the main window, started or not.
-void OpenWindowsCalculator(TDesktopHost& host, TPlatform& platform, TProcessStarter& processes);
+void OpenWindowsCalculator(TDesktopHost& host, TProgramInfo& program, TProcessStarter& processes);

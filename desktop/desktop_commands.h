@@ -6,7 +6,8 @@
 
 class TDesktopHost;
 class TInject;
-class TPlatform;
+class TProcessStarter;
+class TProgramInfo;
 
 enum : int {
     cmInject = 2004,
@@ -15,4 +16,4 @@ enum : int {
 };
 
 void RegisterDesktopCommands(TCommandMap& map, TInject& inject, TDesktopHost& host,
-                             TPlatform& platform);
+                             TProgramInfo& program, TProcessStarter& processes);

@@ -7,7 +7,7 @@ class TWindow;
 class TDesktopHost {
 public:
     virtual ~TDesktopHost() = default;
-    virtual TWindow& MainWindow() = 0;
+    virtual TWindow& Window() = 0;
     virtual const TTallyRoll& Roll() = 0;
     // Index of the selected roll line; -1 for none.
     virtual int SelectedLine() = 0;

@@ -1,6 +1,7 @@
 #include "desktop/inject.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/tally_roll.h"
 #include "desktop/clipboard.h"
 #include "desktop/desktop_host.h"
@@ -15,7 +16,7 @@ TInject::~TInject() {
 void TInject::DefineInjectTarget() {
     Picking = true;
     // Without the grab only clicks on the calculator come, and they leave no target.
-    Windows.GrabPointer(Host.MainWindow());
+    Windows.GrabPointer(Host.Window());
 }
 
 void TInject::PickTargetAt(int screenX, int screenY) {
@@ -42,10 +43,11 @@ void TInject::InjectResult() {
     if (line < 1 || static_cast<std::size_t>(line) >= roll.Count()) return;
     if (Target == 0) return Host.ShowMessage(NoTargetMessage);
 
-    std::string text = FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false);
-    if (!PutClipboardText(Platform, text)) return;
+    std::string text =
+        FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false, CurrentFormat());
+    if (!PutClipboardText(Clipboard, text)) return;
     // X terminals paste the primary selection on Shift+Insert.
-    Platform.PutSelectionText(text);
+    Clipboard.PutSelectionText(text);
 
     if (!Windows.IsAlive(Target)) return Host.ShowMessage(TargetGoneMessage);
     if (Windows.IsMinimized(Target)) Windows.Restore(Target);

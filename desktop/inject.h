@@ -3,8 +3,8 @@
 
 #include "platform/desktop_windows.h"
 
+class TClipboard;
 class TDesktopHost;
-class TPlatform;
 
 class TInject {
 public:
@@ -16,8 +16,8 @@ public:
     // Owners climbed from the picked window at most; a longer chain is taken as a loop.
     static constexpr int MaxOwnerSteps = 32;
 
-    TInject(TDesktopHost& host, TPlatform& platform, TDesktopWindows& windows)
-        : Host(host), Platform(platform), Windows(windows) {}
+    TInject(TDesktopHost& host, TClipboard& clipboard, TDesktopWindows& windows)
+        : Host(host), Clipboard(clipboard), Windows(windows) {}
     // A pick still waiting for its click gives the pointer back: the click must not come to a
     // window that is gone.
     ~TInject();
@@ -38,7 +38,7 @@ public:
 
 private:
     TDesktopHost& Host;
-    TPlatform& Platform;
+    TClipboard& Clipboard;
     TDesktopWindows& Windows;
     bool Picking = false;
     TDesktopWindow Target = 0;

@@ -121,7 +121,7 @@ std::string ShowTally(const TTally& tally) {
     if (!tally.Title.empty()) out += tally.Title + "\n";
     if (!tally.Roll) return out;
     // The clipboard's lines end in CR LF; a terminal's in LF.
-    for (char c : RollAsText(*tally.Roll, true, false))
+    for (char c : RollAsText(*tally.Roll, true, false, TNumberFormat{}))
         if (c != '\r') out += c;
     return out;
 }

@@ -152,8 +152,9 @@ TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail) {
     return ParseTallyFile(file.Bytes, detail);
 }
 
-bool WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
-                    std::span<const long double, 10> memory) {
+TSaveResult WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
+                           std::span<const long double, 10> memory) {
     const std::optional<std::string> bytes = TallyFileBytes(title, roll, memory);
-    return bytes && WriteFileSafely(path, *bytes);
+    if (!bytes) return {std::make_error_code(std::errc::value_too_large)};
+    return WriteFileSafely(path, *bytes);
 }

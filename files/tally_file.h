@@ -4,6 +4,7 @@
 
 #include "core/tally_roll.h"
 #include "files/extended.h"
+#include "platform/safe_file.h"
 
 #include <array>
 #include <memory>
@@ -59,6 +60,7 @@ TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail = nul
 // damaged); a missing or unreadable file is no tally file.
 TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail = nullptr);
 
-// Saves through the safe writer: the old file stays whole if anything fails. False on failure.
-bool WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
-                    std::span<const long double, 10> memory);
+// Saves through the safe writer: the old file stays whole if anything fails. False, with the
+// reason, on failure (a text too long for the file is EOVERFLOW).
+TSaveResult WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
+                           std::span<const long double, 10> memory);

@@ -1,6 +1,7 @@
 #include "files/tally_files.h"
 
 #include "core/calculator.h"
+#include "core/options.h"
 #include "files/file_ids.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -57,23 +58,14 @@ TTallyFiles::~TTallyFiles() {
 // ---- the commands
 
 void TTallyFiles::New() {
-    TCalculator& calc = Host.Calculator();
-    TCalcState& st = calc.State;
     KeepReplacedTape();
-    TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
-    // The old lines stay alive until the view no longer shows them.
-    std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::make_unique<TTallyRoll>());
-    calc.ClearKey();
-    for (long double& m : st.Memory)
-        m = 0;
-    st.MemoryText = "0";
-    calc.UpdateDisplays();
-    Host.RebuildRollView();
-    old.reset();
-    SetFileName("");
-    Host.SetTitleText("");
-    platform.SetCursor(TCursor::Arrow);
+    {
+        const TBusyCursor busy(Host.Services());
+        Host.Calculator().NewTally();
+        Host.RebuildRollView();
+        SetFileName("");
+        Host.SetTitleText("");
+    }
     TapeMayHaveChanged();
 }
 
@@ -102,12 +94,12 @@ void TTallyFiles::SaveAs() {
 
 bool TTallyFiles::LoadTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
-    TTallyRead read = ReadTallyFile(fileName);
-    platform.SetCursor(TCursor::Arrow);
+    TTallyRead read = [&] {
+        const TBusyCursor busy(platform);
+        return ReadTallyFile(fileName);
+    }();
     if (read.Message != 0) {
-        platform.MessageBox(&Host.Window(), LoadString(read.Message), LoadString(strError),
-                            TMsgIcon::Stop, TMsgButtons::Ok);
+        ShowError(platform, &Host.Window(), read.Message);
         // The tally stays, but not a number keyed before the Open: the next operator would
         // take it unseen behind the message.
         Host.RebuildRollView();
@@ -123,17 +115,19 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
 
 void TTallyFiles::SaveTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
-    const TCalcState& st = Host.Calculator().State;
-    const bool saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
-    platform.SetCursor(TCursor::Arrow);
+    TSaveResult saved;
+    {
+        const TBusyCursor busy(platform);
+        const TCalcState& st = Host.Calculator().State();
+        saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
+    }
     // The caption names a file only once it holds the tally.
     if (saved) {
         if (fileName != CurrentName) SetFileName(fileName);
         return;
     }
-    platform.MessageBox(nullptr, LoadString(strCouldNotSaveFile), LoadString(strError),
-                        TMsgIcon::Stop, TMsgButtons::Ok);
+    PrintSaveFailure(LoadString(strCouldNotSaveFile), fileName, saved.Error);
+    ShowError(platform, nullptr, strCouldNotSaveFile);
     SetFileName("");
 }
 
@@ -147,35 +141,24 @@ void TTallyFiles::SetFileName(std::string name) {
 }
 
 void TTallyFiles::ReplaceTally(TTally tally) {
-    TCalculator& calc = Host.Calculator();
-    TCalcState& st = calc.State;
-    // The old lines stay alive until the view no longer shows them.
-    std::unique_ptr<TTallyRoll> old = std::exchange(st.Roll, std::move(tally.Roll));
-    std::copy(std::begin(tally.Memory), std::end(tally.Memory), std::begin(st.Memory));
-    st.MemoryText = FormatNumber(st.Memory[st.MemoryIndex], opStart, false);
+    Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.RebuildRollView();
-    old.reset();
-    ShowRollEnd();
+    Host.ScrollRollToEnd();
 }
 
 void TTallyFiles::ShowRollEnd() {
-    TCalculator& calc = Host.Calculator();
-    TCalcState& st = calc.State;
     Host.ScrollRollToEnd();
-    // As after "=": the next digit starts a number of its own.
-    st.DisplayText = FormatNumber(st.Roll->Last().Result, opStart, false);
-    st.EntryState = esOperated;
-    calc.UpdateDisplays();
+    Host.Calculator().ShowLastResult();
 }
 
 std::optional<std::string> TTallyFiles::TallyBytes() {
-    const TCalcState& st = Host.Calculator().State;
+    const TCalcState& st = Host.Calculator().State();
     return TallyFileBytes(Host.TitleText(), *st.Roll, st.Memory);
 }
 
 void TTallyFiles::KeepReplacedTape() {
-    if (Closed || !HasKeyedLines(*Host.Calculator().State.Roll)) return;
+    if (Closed || !HasKeyedLines(Host.Calculator().Roll())) return;
     std::optional<std::string> bytes = TallyBytes();
     if (!bytes) return;
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
@@ -238,9 +221,8 @@ void TTallyFiles::OfferRestore(const std::string& path) {
     }
     bool restore = false;
     if (read.Message == 0) {
-        std::string question = LoadString(strRestoreRunningTape);
-        if (const std::size_t at = question.find("%d"); at != std::string::npos)
-            question.replace(at, 2, std::to_string(lines));
+        const std::string question =
+            FillPlaceholder(LoadString(strRestoreRunningTape), std::to_string(lines));
         restore = Host.Services().MessageBox(&Host.Window(), question, LoadString(strProgramName),
                                              TMsgIcon::Question, TMsgButtons::YesNo) == daYes;
     }
@@ -275,7 +257,7 @@ void TTallyFiles::TapeMayHaveChanged() {
 void TTallyFiles::WriteRunningTape() {
     if (!Running || Closed) return;
     const std::string path = Running->Path();
-    if (!HasKeyedLines(*Host.Calculator().State.Roll)) {
+    if (!HasKeyedLines(Host.Calculator().Roll())) {
         // Nothing to lose: no running tape, so that a crash now asks nothing.
         if (RunningBytes.empty()) return;
         RunningBytes.clear();
@@ -305,19 +287,11 @@ void TTallyFiles::Close() {
 // ---- commands
 
 void RegisterFileCommands(TCommandMap& map, TTallyFiles& files) {
-    auto row = [](int id, std::function<bool(int)> action) {
-        TCommandRow r;
-        r.Space = TIdSpace::Command;
-        r.First = id;
-        r.Last = id;
-        r.Action = std::move(action);
-        r.Owner = "files";
-        return r;
-    };
-    map.Add(row(cmNew, Acts([&files] { files.New(); })));
-    map.Add(row(cmOpen, Acts([&files] { files.Open(); })));
-    TCommandRow save = row(cmSave, Acts([&files] { files.Save(); }));
-    save.MenuEnabled = [&files] { return !files.FileName().empty(); };
-    map.Add(std::move(save));
-    map.Add(row(cmSaveAs, Acts([&files] { files.SaveAs(); })));
+    map.Add(CommandRows(cmNew, cmNew, Acts([&files] { files.New(); })));
+    map.Add(CommandRows(cmOpen, cmOpen, Acts([&files] { files.Open(); })));
+    map.Add({.First = cmSave,
+             .Last = cmSave,
+             .Action = Acts([&files] { files.Save(); }),
+             .MenuEnabled = [&files] { return !files.FileName().empty(); }});
+    map.Add(CommandRows(cmSaveAs, cmSaveAs, Acts([&files] { files.SaveAs(); })));
 }

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TWorld& world = TWorld::Instance();
     TFakePlatform& platform = world.Platform;
     TFakeWindow& window = *platform.Main;
-    TCalcState& state = world.Main->Calculator().State;
+    const TCalcState& state = world.Main->Calculator().State();
 
     // A fresh tally now and then, so that the roll does not stay full.
     if (++world.Runs % 32 == 0 || state.Roll->Count() > 500) window.SendCommand(cmNew);

@@ -39,7 +39,7 @@ constexpr TDisplayMode Modes[] = {dmCurrency, dmFloating, dmTwoPlaces, dmFourPla
 // Whatever the mode: at most 15 characters behind the operator's prefix, never a minus zero,
 // and a finite value's text reads back as a number whose text is the same again.
 void CheckText(long double x, TTallyOp prefix, bool fullPrecision) {
-    const std::string text = FormatNumber(x, prefix, fullPrecision);
+    const std::string text = FormatNumber(x, prefix, fullPrecision, CurrentFormat());
     std::string_view number = text;
     if (prefix == opAdd || prefix == opSubtract || prefix == opMultiply || prefix == opDivide) {
         FUZZ_CHECK(number.size() >= 2 && number[1] == ' ', "the prefix is missing");
@@ -49,8 +49,9 @@ void CheckText(long double x, TTallyOp prefix, bool fullPrecision) {
     FUZZ_CHECK(!IsMinusZero(number), "a number shown as minus zero");
     if (!std::isfinite(x)) return;
     long double back = 0;
-    FUZZ_CHECK(ParseNumber(number, back) == 0, "a number text that does not read back");
-    FUZZ_CHECK(FormatNumber(back, opNone, fullPrecision) == number,
+    FUZZ_CHECK(ParseNumber(number, back, CurrentFormat()) == 0,
+               "a number text that does not read back");
+    FUZZ_CHECK(FormatNumber(back, opNone, fullPrecision, CurrentFormat()) == number,
                "a number text that reads back as another text");
 }
 
@@ -61,14 +62,15 @@ void CheckNumber(long double x) {
     const TDisplayMode keep = CoreOptions.DisplayMode;
     for (TDisplayMode mode : Modes) {
         CoreOptions.DisplayMode = mode;
-        const long double rounded = RoundToMode(x);
-        FUZZ_CHECK(SameBits(rounded, RoundToModeText(x)),
+        const long double rounded = RoundToMode(x, CurrentFormat().Mode);
+        FUZZ_CHECK(SameBits(rounded, RoundToModeText(x, CurrentFormat().Mode)),
                    "RoundToMode differs from its text definition");
         // Zero's sign aside (-0 rounds to +0, as its text "0.00" reads), and where the mode's
         // unit is well above the last bit: from 2^43 on, half a millionth is more than half a
         // unit of the last place, so each rounding to six places may add one.
         if (!std::isnan(rounded) && std::fabs(rounded) < 1e12L)
-            FUZZ_CHECK(RoundToMode(rounded) == rounded, "rounding a rounded value changes it");
+            FUZZ_CHECK(RoundToMode(rounded, CurrentFormat().Mode) == rounded,
+                       "rounding a rounded value changes it");
         CheckText(x, opNone, false);
         CheckText(rounded, opNone, false);
         CheckText(x, opNone, true);
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CoreOptions.DecimalSeparator = separator;
         constexpr long double Untouched = 12345.25L;
         long double value = Untouched;
-        const std::uint16_t refused = ParseNumber(text, value);
+        const std::uint16_t refused = ParseNumber(text, value, CurrentFormat());
         if (text.empty()) {
             FUZZ_CHECK(refused == 1 && value == Untouched, "the empty text is not refused at 1");
         } else if (refused == 0) {

@@ -1,6 +1,7 @@
 #include "macros/macro_dialogs.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
 
@@ -105,10 +106,8 @@ const TDialogTemplate& QueryTemplate() {
     return t;
 }
 
-std::string WithNumber(std::string text, int n) {
-    if (const std::size_t at = text.find("%d"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(n));
-    return text;
+std::string WithNumber(const std::string& text, int n) {
+    return FillPlaceholder(text, std::to_string(n));
 }
 
 // ---- MACRO
@@ -227,10 +226,8 @@ void TQueryDialog::OnControl(int controlId, int notification) {
         std::string text = Dialog->Text(idQueryAnswer);
         if (text.empty()) return;
         long double value = 0;
-        if (ParseNumber(text, value) != 0) {
-            Platform.Beep(TBeep::Default);
-            Platform.MessageBox(Dialog, LoadString(strEntryNotNumeric), LoadString(strError),
-                                TMsgIcon::Stop, TMsgButtons::Ok);
+        if (ParseNumber(text, value, CurrentFormat()) != 0) {
+            BeepAndShowError(Boxes, Dialog, strEntryNotNumeric);
             return;
         }
         Answer = std::move(text);

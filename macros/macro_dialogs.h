@@ -31,7 +31,7 @@ const TDialogTemplate& MacroSelectTemplate();
 const TDialogTemplate& QueryTemplate();
 
 // "%d" in text replaced by n.
-std::string WithNumber(std::string text, int n);
+std::string WithNumber(const std::string& text, int n);
 
 // What the MACRO dialog shows and gives back on Ok, line breaks as CR LF.
 struct TMacroRecord {
@@ -85,8 +85,8 @@ private:
 // dialog has no Cancel button) ends it with an empty answer.
 class TQueryDialog : public TDialogHandler {
 public:
-    TQueryDialog(TPlatform& platform, std::string prompt)
-        : Platform(platform), Prompt(std::move(prompt)) {}
+    TQueryDialog(TMessageBoxes& boxes, std::string prompt)
+        : Boxes(boxes), Prompt(std::move(prompt)) {}
 
     std::string Answer;
 
@@ -94,6 +94,6 @@ public:
     void OnControl(int controlId, int notification) override;
 
 private:
-    TPlatform& Platform;
+    TMessageBoxes& Boxes;
     std::string Prompt;
 };

@@ -194,9 +194,10 @@ TMacroFileRead ParseMacroFile(std::string_view bytes) {
     return read;
 }
 
-bool WriteMacroFile(const std::string& path, const TMacroSet& set) {
+TSaveResult WriteMacroFile(const std::string& path, const TMacroSet& set) {
     const std::optional<std::string> bytes = MacroFileBytes(set);
-    return bytes && WriteFileSafely(path, *bytes);
+    if (!bytes) return {std::make_error_code(std::errc::value_too_large)};
+    return WriteFileSafely(path, *bytes);
 }
 
 std::optional<std::string> ExportFileBytes(const TMacro& macro) {
@@ -244,7 +245,8 @@ TExportRead ReadExportFile(const std::string& path) {
     return ParseExportFile(file.Bytes);
 }
 
-bool WriteExportFile(const std::string& path, const TMacro& macro) {
+TSaveResult WriteExportFile(const std::string& path, const TMacro& macro) {
     const std::optional<std::string> bytes = ExportFileBytes(macro);
-    return bytes && WriteFileSafely(path, *bytes);
+    if (!bytes) return {std::make_error_code(std::errc::value_too_large)};
+    return WriteFileSafely(path, *bytes);
 }

@@ -4,6 +4,7 @@
 
 #include "macros/macro_set.h"
 #include "platform/file_lock.h"
+#include "platform/safe_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -69,8 +70,9 @@ struct TMacroFileRead {
 // Limit or Delta; a length that runs past the end fails before room is made for it.
 TMacroFileRead ParseMacroFile(std::string_view bytes);
 
-// Saves through the safe writer: the old file stays whole if anything fails. False on failure.
-bool WriteMacroFile(const std::string& path, const TMacroSet& set);
+// Saves through the safe writer: the old file stays whole if anything fails. False, with the
+// reason, on failure (a text too long for the file is EOVERFLOW).
+TSaveResult WriteMacroFile(const std::string& path, const TMacroSet& set);
 
 // An exported macro: its magic, then one macro record; the macro's number is not stored.
 std::optional<std::string> ExportFileBytes(const TMacro& macro);
@@ -86,5 +88,5 @@ struct TExportRead {
 TExportRead ParseExportFile(std::string_view bytes);
 // The same from a file: only a regular file is read, never waiting on it.
 TExportRead ReadExportFile(const std::string& path);
-// Through the safe writer; false on failure.
-bool WriteExportFile(const std::string& path, const TMacro& macro);
+// Through the safe writer; false, with the reason, on failure.
+TSaveResult WriteExportFile(const std::string& path, const TMacro& macro);

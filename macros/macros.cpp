@@ -41,31 +41,24 @@ bool IsMacroNumber(int n) {
 
 // Fills the file's "%s" into a message.
 std::string WithPath(int stringNo, const std::string& path) {
-    std::string text = LoadString(stringNo);
-    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-    return text;
+    return FillPlaceholder(LoadString(stringNo), path);
 }
 
 } // namespace
 
 // ---- the run frame
 
-// Everything a run switches for itself, given back on every way out of it: MacroRunning,
-// Currency as two places (the mode value only; nothing on screen changes) and, unless Say
-// Macros is on, the three speech toggles.
+// Everything a run switches for itself, given back on every way out of it: MacroRunning
+// (under which Currency is keyed as two places, see CurrentFormat) and, unless Say Macros is
+// on, the three speech toggles.
 class TMacros::TRunFrame {
 public:
     TRunFrame(TMacros& macros, TSpeech& speech) : Macros(macros), Speech(speech) {
         Macros.Run = this;
         CoreOptions.MacroRunning = true;
-        if (CoreOptions.DisplayMode == dmCurrency) {
-            CoreOptions.DisplayMode = dmTwoPlaces;
-            SwitchedMode = true;
-        }
         Speech.BeginMacroRun();
     }
     ~TRunFrame() {
-        if (SwitchedMode) CoreOptions.DisplayMode = dmCurrency;
         Speech.EndMacroRun();
         CoreOptions.MacroRunning = false;
         Macros.Run = nullptr;
@@ -73,21 +66,15 @@ public:
     TRunFrame(const TRunFrame&) = delete;
     TRunFrame& operator=(const TRunFrame&) = delete;
 
-    bool SwitchedMode = false;
-
 private:
     TMacros& Macros;
     TSpeech& Speech;
 };
 
-TDisplayMode TMacros::UsersDisplayMode() const {
-    return Run && Run->SwitchedMode ? dmCurrency : CoreOptions.DisplayMode;
-}
-
 // ---- the set and its file
 
 void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
-    Host.Services().MessageBox(owner, text, LoadString(strError), TMsgIcon::Stop, TMsgButtons::Ok);
+    ShowError(Host.Services(), owner, text);
 }
 
 void TMacros::LoadMacros() {
@@ -146,7 +133,8 @@ bool TMacros::WriteMergedSet() {
     if (!taken && file.Status != rsMissing &&
         (ReadRefusedByPermission(MacroFile) || !KeepDamagedMacroFile(MacroFile)))
         return false;
-    if (!WriteMacroFile(MacroFile, merged)) return false;
+    LastWrite = WriteMacroFile(MacroFile, merged);
+    if (!LastWrite) return false;
     Seen = FileStampOf(MacroFile);
     Macros = std::move(merged);
     Unsaved.reset();
@@ -154,12 +142,17 @@ bool TMacros::WriteMergedSet() {
 }
 
 void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
-    TPlatform& platform = Host.Services();
-    platform.SetCursor(TCursor::Busy);
     Unsaved |= changed;
-    const bool saved = MergeIntoFile();
-    platform.SetCursor(TCursor::Arrow);
-    if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+    LastWrite = {};
+    const bool saved = [this] {
+        const TBusyCursor busy(Host.Services());
+        return MergeIntoFile();
+    }();
+    if (saved) return;
+    // Only a failed write has a reason of the system's to give.
+    if (LastWrite.Error)
+        PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
+    ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
 }
 
 void TMacros::SaveMacro(int n) {
@@ -253,7 +246,7 @@ void TMacros::Perform(const TKeystrokeAction& action) {
 }
 
 void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
-    TTallyRoll& roll = *Host.Calculator().State.Roll;
+    TTallyRoll& roll = Host.Calculator().Roll();
     const int s = Host.SelectedLine();
     // The lines between calculations carry no note, as for the Notes command.
     if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
@@ -274,11 +267,8 @@ void TMacros::AskNumber(std::string_view prompt) {
     Host.Services().RunDialog(&Host.Window(), QueryTemplate(), dialog);
     // Cancelled, the answer is empty, which counts as 0.
     long double value = 0;
-    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value) != 0) value = 0;
-    TCalculator& calc = Host.Calculator();
-    calc.State.MemoryText = FormatNumber(value, opStart, false);
-    calc.StoreMemoryText();
-    calc.UpdateDisplays();
+    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, CurrentFormat()) != 0) value = 0;
+    Host.Calculator().StoreInMemory(value);
 }
 
 // ---- definition and choice
@@ -339,10 +329,14 @@ void TMacros::ExportMacro(int n) {
             platform.SaveFile(&Host.Window(), ExchangeRequest())) {
         LastFolder = std::filesystem::path(*chosen).parent_path().string();
         TakeOthersChanges();
-        platform.SetCursor(TCursor::Busy);
-        const bool saved = WriteExportFile(*chosen, Macros[n]);
-        platform.SetCursor(TCursor::Arrow);
-        if (!saved) ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+        const TSaveResult saved = [&] {
+            const TBusyCursor busy(platform);
+            return WriteExportFile(*chosen, Macros[n]);
+        }();
+        if (!saved) {
+            PrintSaveFailure(LoadString(strCouldNotSaveFile), *chosen, saved.Error);
+            ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+        }
     }
     RebuildMacroMenus();
 }
@@ -364,15 +358,6 @@ void TMacros::ImportMacro(int n) {
 // ---- commands
 
 void RegisterMacroCommands(TCommandMap& map, TMacros& macros) {
-    auto row = [](int first, int last, std::function<bool(int)> action) {
-        TCommandRow r;
-        r.Space = TIdSpace::Command;
-        r.First = first;
-        r.Last = last;
-        r.Action = std::move(action);
-        r.Owner = "macros";
-        return r;
-    };
     struct TActionRows {
         TMacroAction Action;
         int First, Last, More;
@@ -382,8 +367,9 @@ void RegisterMacroCommands(TCommandMap& map, TMacros& macros) {
           TActionRows{maDefine, cmMacroDefineFirst, cmMacroDefineLast, cmMacroDefineMore},
           TActionRows{maImport, cmMacroImportFirst, cmMacroImportLast, cmMacroImportMore},
           TActionRows{maExport, cmMacroExportFirst, cmMacroExportLast, cmMacroExportMore}}) {
-        map.Add(row(a.First, a.Last,
-                    Acts([&macros, a](int id) { macros.Act(a.Action, id - a.First + 1); })));
-        map.Add(row(a.More, a.More, Acts([&macros, a] { macros.ChooseAndAct(a.Action); })));
+        map.Add(CommandRows(a.First, a.Last, Acts([&macros, a](int id) {
+                                macros.Act(a.Action, id - a.First + 1);
+                            })));
+        map.Add(CommandRows(a.More, a.More, Acts([&macros, a] { macros.ChooseAndAct(a.Action); })));
     }
 }

@@ -60,9 +60,6 @@ public:
     const std::string& FilePath() const { return MacroFile; }
 
     bool Running() const { return Run != nullptr; }
-    // The display mode as the user chose it, also while a run has switched Currency to two
-    // places for itself: what the settings store.
-    TDisplayMode UsersDisplayMode() const;
 
 private:
     class TRunFrame;
@@ -92,6 +89,8 @@ private:
     std::optional<TFileStamp> Seen;
     // A file the user may not read: never moved, never written over.
     bool OffLimits = false;
+    // What the last write of the macro file came to, for the reason of a failed save.
+    TSaveResult LastWrite;
     // The folder of the last exchange file chosen in this run.
     std::string LastFolder;
     TRunFrame* Run = nullptr;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -25,16 +24,12 @@ struct TCommandRow {
     // Controls: the notification that runs the row (nfClicked, or nfDoubleClicked for a list).
     int Notification = 0;
     // Runs the id; answers whether it acted, so that a key that did nothing flashes nothing.
-    // Empty while the work behind the id is still to come.
-    std::function<bool(int id)> Action;
+    std::function<bool(int id)> Action = nullptr;
     // The button shown pressed after the action: flNone, flSameId or a control id.
     int Flash = flNone;
     // Whether the menu item is enabled when its menu opens; empty means always.
-    std::function<bool()> MenuEnabled;
-    // The subsystem the row belongs to ("core", "roll", "files", ...).
-    std::string Owner;
+    std::function<bool()> MenuEnabled = nullptr;
 
-    bool Built() const { return static_cast<bool>(Action); }
     int FlashFor(int id) const { return Flash == flSameId ? id : Flash; }
 };
 
@@ -49,10 +44,22 @@ template <typename F> std::function<bool(int)> Acts(F f) {
     };
 }
 
+// The rows most ids need: commands first..last (a menu item, a key) or the clicks of controls
+// first..last, with their action. Other fields by name: {.First = ..., .MenuEnabled = ...}.
+inline TCommandRow CommandRows(int first, int last, std::function<bool(int)> action,
+                               int flash = flNone) {
+    return {.First = first, .Last = last, .Action = std::move(action), .Flash = flash};
+}
+inline TCommandRow ControlRows(int first, int last, std::function<bool(int)> action) {
+    return {.Space = TIdSpace::Control, .First = first, .Last = last, .Action = std::move(action)};
+}
+
 class TCommandMap {
 public:
-    // Adds a row; refused (false) when any of its ids already has a row.
-    bool Add(TCommandRow row);
+    // Adds a row. A row without an action, with Last before First or with an id that already
+    // has a row is a mistake in the program: it throws std::logic_error naming the id, so
+    // that no clash can pass unseen.
+    void Add(TCommandRow row);
 
     // The row holding id, or null.
     const TCommandRow* Find(TIdSpace space, int id) const;

@@ -17,3 +17,12 @@ public:
                            TMsgIcon icon, TMsgButtons buttons) = 0;
     virtual void Beep(TBeep kind) = 0;
 };
+
+// A box titled "Error" with an Ok button, showing string n of the string table or a text of
+// its own.
+void ShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo, TMsgIcon icon = TMsgIcon::Stop);
+void ShowError(TMessageBoxes& boxes, TWindow* owner, const std::string& text,
+               TMsgIcon icon = TMsgIcon::Stop);
+
+// A default beep, then the error box: what a dialog does with an entry it cannot take.
+void BeepAndShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo);

@@ -105,7 +105,8 @@ private:
 
 } // namespace
 
-bool UpdateProfileFile(const std::string& path, const std::function<void(TProfileFile&)>& change) {
+TSaveResult UpdateProfileFile(const std::string& path,
+                              const std::function<void(TProfileFile&)>& change) {
     TUpdateLock lock(path);
     TProfileFile profile(path);
     change(profile);
@@ -258,9 +259,10 @@ std::string TProfileFile::Text() const {
     return text;
 }
 
-bool TProfileFile::Save() {
-    if (!Changed) return true;
-    if (LoadFailed || !WriteFileSafely(FilePath, Text())) return false;
-    Changed = false;
-    return true;
+TSaveResult TProfileFile::Save() {
+    if (!Changed) return {};
+    if (LoadFailed) return {std::make_error_code(std::errc::io_error)};
+    TSaveResult saved = WriteFileSafely(FilePath, Text());
+    if (saved) Changed = false;
+    return saved;
 }

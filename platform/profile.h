@@ -1,6 +1,8 @@
 // Sectioned settings files ("[Section]" lines, then "key=value" lines).
 #pragma once
 
+#include "platform/safe_file.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -45,9 +47,9 @@ public:
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes the file if anything changed, through WriteFileSafely (safe_file.h). False on
-    // failure, also when the file existed but could not be read (saving then would throw away
-    // what it held).
-    bool Save();
+    // failure (with the system's reason), also when the file existed but could not be read
+    // (saving then would throw away what it held; the reason is then EIO).
+    TSaveResult Save();
 
     // The file's text as Save() would write it.
     std::string Text() const;
@@ -77,5 +79,6 @@ private:
 // that every copy of the program takes for the same path (on the file's folder), so that
 // copies saving at the same time each change the file the other one left. Where the lock
 // cannot be had (a folder it cannot be made in, a holder that keeps it for seconds) the change
-// is made all the same. False when the save fails.
-bool UpdateProfileFile(const std::string& path, const std::function<void(TProfileFile&)>& change);
+// is made all the same. False, with the reason, when the save fails.
+TSaveResult UpdateProfileFile(const std::string& path,
+                              const std::function<void(TProfileFile&)>& change);

@@ -1,5 +1,7 @@
 #include "platform/safe_file.h"
 
+#include <cstdio>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -279,9 +281,16 @@ TFileBytes ReadFileBytes(const std::string& path) {
     return result;
 }
 
-bool WriteFileSafely(const std::string& path, std::string_view bytes) {
+TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes) {
+    // errno as the step that failed left it; a failure that set none still fails.
+    auto failed = [](int fallback = EIO) {
+        return TSaveResult{std::error_code(errno != 0 ? errno : fallback, std::generic_category())};
+    };
+    auto refused = [](std::errc why) { return TSaveResult{std::make_error_code(why)}; };
+    errno = 0;
     fs::path target;
-    if (!FollowLinks(path, target) || !target.has_filename()) return false;
+    if (!FollowLinks(path, target)) return failed(ELOOP);
+    if (!target.has_filename()) return refused(std::errc::is_a_directory);
     fs::path folder = target.parent_path();
     // The program's own folders are made at need; the file at the end of a link is made only
     // in a folder that is there: a link must not be able to make folders anywhere.
@@ -291,11 +300,20 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes) {
     // Only a regular file is replaced, and only one this user could also change in place.
     struct stat old {};
     bool hadFile = ::lstat(target.c_str(), &old) == 0;
-    if (!hadFile && errno != ENOENT) return false;
-    if (hadFile && (!S_ISREG(old.st_mode) || !MayWriteInPlace(target, old))) return false;
+    if (!hadFile && errno != ENOENT) return failed();
+    if (hadFile && S_ISDIR(old.st_mode)) return refused(std::errc::is_a_directory);
+    if (hadFile && !S_ISREG(old.st_mode)) return refused(std::errc::not_supported);
+    if (hadFile && !MayWriteInPlace(target, old)) return refused(std::errc::permission_denied);
 
     TTemporaryFile temp(target);
-    if (!temp.Create()) return hadFile && temp.Refused() && WriteInPlace(target, old, bytes);
+    errno = 0;
+    if (!temp.Create()) {
+        const int why = errno;
+        if (!hadFile || !temp.Refused())
+            return why != 0 ? failed() : refused(std::errc::device_or_resource_busy);
+        errno = 0;
+        return WriteInPlace(target, old, bytes) ? TSaveResult{} : failed();
+    }
     int fd = temp.Fd();
     bool ok = true;
     if (hadFile) {
@@ -304,11 +322,18 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes) {
         ok = ::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM;
         ok = ok && ::fchmod(fd, old.st_mode & 07777) == 0;
     }
+    errno = 0;
     ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok || !temp.Replace(target)) return false;
+    if (!ok || !temp.Replace(target)) return failed();
 
     // Make the rename itself durable.
     TFd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Valid()) ::fsync(folderFd.Get());
-    return true;
+    return {};
+}
+
+void PrintSaveFailure(const std::string& message, const std::string& path,
+                      const std::error_code& error) {
+    std::fprintf(stderr, "tapewise: %s: %s: %s\n", message.c_str(), path.c_str(),
+                 error ? error.message().c_str() : "failed");
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 enum TReadStatus {
     rsRead,      // the file's bytes are in Bytes
@@ -33,7 +34,18 @@ TFileBytes ReadFileBytes(const std::string& path);
 // missing and its folder exists (no folder is ever made for a link). Only a regular file that
 // the user could also change in place is replaced, keeping its mode and, where the user may,
 // its owner. Where the folder does not let the user make the temporary file, such a file is
-// written in place instead (flushed and synced; only then can a failure leave it torn). False
-// on failure; a device, FIFO, socket or folder at the target is left alone and counts as a
-// failure.
-bool WriteFileSafely(const std::string& path, std::string_view bytes);
+// written in place instead (flushed and synced; only then can a failure leave it torn). A
+// device, FIFO, socket or folder at the target is left alone and counts as a failure.
+// Converts to true when the file was written; otherwise Error says why, as the system said
+// it (a folder at the target is EISDIR, another kind of file ENOTSUP, a file the user may not
+// change EACCES, a writer of the same file that never finishes EBUSY).
+struct TSaveResult {
+    std::error_code Error;
+    explicit operator bool() const { return !Error; }
+};
+TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes);
+
+// "tapewise: MESSAGE: PATH: REASON" on standard error, where a terminal or the session's log
+// shows why a save failed; the message box says only that it did.
+void PrintSaveFailure(const std::string& message, const std::string& path,
+                      const std::error_code& error);

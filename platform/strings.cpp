@@ -1,5 +1,6 @@
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -64,4 +65,11 @@ std::string LoadString(int n) {
     for (const auto& [number, text] : Table)
         if (number == n) return text;
     return {};
+}
+
+std::string FillPlaceholder(std::string text, const std::string& value) {
+    const std::size_t s = text.find("%s"), d = text.find("%d");
+    const std::size_t at = std::min(s, d);
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
 }

@@ -9,6 +9,9 @@ constexpr int MaxStringLength = 199;
 // The text of string n; empty for a number the table does not hold.
 std::string LoadString(int n);
 
+// text with its first "%s" or "%d" replaced by value; unchanged without one.
+std::string FillPlaceholder(std::string text, const std::string& value);
+
 // The numbers code looks up. strDivideByZero (24), strOverflow (25), strNegativeRoot (44) and
 // strRollFull (46) are named beside the roll model that reports them (core/tally_roll.h),
 // strPrintDocument (12) and strPrinterFontTooLarge (47) beside printing (print/print_ids.h).

@@ -3,6 +3,7 @@
 #include "platform/font_dialog.h"
 #include "platform/printing.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
 #include "print/print_ids.h"
 #include "print/tally_printout.h"
 
@@ -21,15 +22,15 @@ void TTallyPrinter::CreatePrinterFont() {
 }
 
 bool TTallyPrinter::PrintRoll() {
-    std::string title(CutToCharacters(Host.CalculationTitle(), TitleLength));
+    std::string title(CutToCharacters(Host.TitleText(), TitleLength));
     std::optional<std::string> calcTitle;
     if (!title.empty()) calcTitle = std::move(title);
-    const std::string documentName = Host.LoadText(strPrintDocument);
+    const std::string documentName = LoadString(strPrintDocument);
     const std::string fileName =
         PrintFileName(Host.TallyFilePath(), calcTitle.value_or(""), documentName);
-    TTallyPrintout printout(documentName, Host.RollToPrint(), std::move(calcTitle), FontObject);
+    TTallyPrintout printout(documentName, Host.Roll(), std::move(calcTitle), FontObject);
     printout.FileName = fileName;
-    const bool printed = Host.PrintService().Print(Host.DialogOwner(), printout);
+    const bool printed = Host.Printing().Print(&Host.Window(), printout);
     if (printout.FontTooLarge()) Host.ReportError(strPrinterFontTooLarge);
     return printed;
 }
@@ -37,7 +38,7 @@ bool TTallyPrinter::PrintRoll() {
 void TTallyPrinter::ChoosePrinterFont() {
     TFontSpec font{PrinterFont.lfFaceName, PrinterFont.lfHeight, PrinterFont.lfWeight,
                    PrinterFont.lfItalic != 0};
-    if (!Host.FontDialog().ChooseFont(Host.DialogOwner(), font)) return;
+    if (!Host.FontDialog().ChooseFont(&Host.Window(), font)) return;
     // The dialog's choice replaces the description; what it does not offer starts at zero.
     TPrinterFont chosen;
     chosen.lfHeight = font.Height;
@@ -49,21 +50,15 @@ void TTallyPrinter::ChoosePrinterFont() {
 }
 
 void TTallyPrinter::PrinterSetup() {
-    Host.PrintService().PrinterSetup(Host.DialogOwner());
+    Host.Printing().PrinterSetup(&Host.Window());
 }
 
 void RegisterPrintCommands(TCommandMap& map, TTallyPrinter& printer) {
-    auto row = [](int id, std::function<bool(int)> action) {
-        TCommandRow r;
-        r.Space = TIdSpace::Command;
-        r.First = r.Last = id;
-        r.Action = std::move(action);
-        r.Owner = "print";
-        return r;
-    };
-    map.Add(row(cmPrint, Acts([&printer] { printer.PrintRoll(); })));
-    map.Add(row(cmPrinterFont, Acts([&printer] { printer.ChoosePrinterFont(); })));
-    map.Add(row(cmPrinterSetup, Acts([&printer] { printer.PrinterSetup(); })));
+    map.Add(CommandRows(cmPrint, cmPrint, Acts([&printer] { printer.PrintRoll(); })));
+    map.Add(CommandRows(cmPrinterFont, cmPrinterFont,
+                        Acts([&printer] { printer.ChoosePrinterFont(); })));
+    map.Add(
+        CommandRows(cmPrinterSetup, cmPrinterSetup, Acts([&printer] { printer.PrinterSetup(); })));
 }
 
 std::string PrintFileName(const std::string& tallyPath, const std::string& title,

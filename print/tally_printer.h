@@ -16,18 +16,16 @@ class TPrinting;
 class TPrintHost {
 public:
     virtual ~TPrintHost() = default;
-    virtual const TTallyRoll& RollToPrint() = 0;
+    virtual const TTallyRoll& Roll() = 0;
     // The calculation's title as the title box holds it.
-    virtual std::string CalculationTitle() = 0;
+    virtual std::string TitleText() = 0;
     // The path of the tally file the roll was opened from or saved as; empty for none.
-    virtual std::string TallyFilePath() { return {}; }
+    virtual std::string TallyFilePath() = 0;
     // The window that owns the dialogs.
-    virtual TWindow* DialogOwner() = 0;
-    // String n of the program's string table.
-    virtual std::string LoadText(int stringNo) = 0;
+    virtual TWindow& Window() = 0;
     // Shows string n in an error box and returns when it is closed.
     virtual void ReportError(int stringNo) = 0;
-    virtual TPrinting& PrintService() = 0;
+    virtual TPrinting& Printing() = 0;
     virtual TFontDialog& FontDialog() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "print/tally_printout.h"
 #include "roll/roll_options.h"
 
+#include "core/options.h"
 #include "roll/tally_list_box.h"
 
 #include <algorithm>
@@ -76,7 +77,8 @@ void TTallyPrintout::PrintNextPage(int) {
                 std::snprintf(buffer, sizeof buffer, "(%4d)", e.Count);
                 DrawInColumns(row, coLeft, coCountEnd, buffer, tfLeft);
             }
-            DrawInColumns(row, coValue, coValueEnd, FormatNumber(e.Value, e.PrevOp, true), tfRight);
+            DrawInColumns(row, coValue, coValueEnd,
+                          FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()), tfRight);
             if (e.Percent) DrawInColumns(row, coValueEnd, coMarkersEnd, "%", tfLeft);
             if (e.TaxA) DrawInColumns(row, coValueEnd, coMarkersEnd, "a", tfLeft);
             if (e.TaxB) DrawInColumns(row, coValueEnd, coMarkersEnd, "b", tfLeft);
@@ -88,8 +90,8 @@ void TTallyPrintout::PrintNextPage(int) {
 
             // On paper a line closed by "=" always shows its result.
             if (ShowsResultLine(e, isLast, RollOptions.AllSubTotals, rrTape)) {
-                DrawInColumns(row, coValue, coValueEnd, FormatNumber(e.Result, opStart, false),
-                              tfRight);
+                DrawInColumns(row, coValue, coValueEnd,
+                              FormatNumber(e.Result, opStart, false, CurrentFormat()), tfRight);
                 const bool total = e.Op == opTotal || e.Op == opEquals || isLast;
                 DrawInColumns(row, coMarkersEnd, coMarkEnd, total ? "t" : "s", tfRight);
                 if (e.Note && e.NoteOnResult)

@@ -25,6 +25,13 @@ public:
 // stale index never reaches the roll).
 inline int SelectedRollLine(TRollEditHost& host) {
     const int s = host.ListBox().List.Selected();
-    const std::size_t lines = host.Calculator().State.Roll->Count();
+    const std::size_t lines = host.Calculator().Roll().Count();
     return s >= 0 && static_cast<std::size_t>(s) < lines ? s : -1;
+}
+
+// The selected line as SelectedRollLine gives it; with none, a warning beep and -1.
+inline int SelectedRollLineOrBeep(TRollEditHost& host) {
+    const int s = SelectedRollLine(host);
+    if (s < 0) host.Services().Beep(TBeep::Warning);
+    return s;
 }

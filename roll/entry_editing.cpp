@@ -1,5 +1,6 @@
 #include "roll/entry_editing.h"
 
+#include "core/options.h"
 #include "core/tally_roll.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
@@ -83,7 +84,7 @@ void SetOperatorState(TEntryRecord& record, int buttonId) {
 // "Sqrt" also drops the percentage, which a root has no use for.
 long double Operand(TEntryRecord& record) {
     long double value = 0;
-    if (ParseNumber(record.AmountText, value) != 0) value = 0;
+    if (ParseNumber(record.AmountText, value, CurrentFormat()) != 0) value = 0;
     if (record.Negative == 1) value = -value;
     if (record.Operator() == opSqrt) record.Percentage = 0;
     return value;
@@ -93,7 +94,7 @@ long double Operand(TEntryRecord& record) {
 void RecalculateAndSelect(TRollEditHost& host, int select) {
     TCalculator& calculator = host.Calculator();
     calculator.RecalculateAndShow();
-    RebuildRollView(host.ListBox(), *calculator.State.Roll);
+    RebuildRollView(host.ListBox(), calculator.Roll());
     host.ListBox().List.Select(select);
 }
 
@@ -135,8 +136,8 @@ bool TAmountEdit::OnChar(char32_t typed) {
     return true;
 }
 
-TEntryDialog::TEntryDialog(TPlatform& platform, std::string caption, TEntryRecord& record)
-    : Platform(platform), Caption(std::move(caption)), Record(record) {}
+TEntryDialog::TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record)
+    : Boxes(boxes), Caption(std::move(caption)), Record(record) {}
 
 void TEntryDialog::SelectOperator(int buttonId) {
     for (int id : OperatorButtons)
@@ -179,10 +180,8 @@ void TEntryDialog::OnControl(int controlId, int notification) {
         Record.Percentage = State(Dialog->IsChecked(idEntryPercentage));
         Record.Sqrt = State(Dialog->IsChecked(idEntrySqrt));
         long double value = 0;
-        if (ParseNumber(Record.AmountText, value) != 0) {
-            Platform.Beep(TBeep::Default);
-            Platform.MessageBox(Dialog, LoadString(strInvalidNumber), LoadString(strError),
-                                TMsgIcon::Stop, TMsgButtons::Ok);
+        if (ParseNumber(Record.AmountText, value, CurrentFormat()) != 0) {
+            BeepAndShowError(Boxes, Dialog, strInvalidNumber);
             return;
         }
         Dialog->EndDialog(daOk);
@@ -203,7 +202,7 @@ bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecor
 void AmendEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     TTallyEntry& entry = roll[s];
     TTallyEntry& above = roll[s - 1];
     // A blank line between calculations has no value to amend.
@@ -215,7 +214,7 @@ void AmendEntry(TRollEditHost& host) {
         record.Negative = 1;
         value = -value;
     }
-    record.AmountText = FormatNumber(value, opStart, true);
+    record.AmountText = FormatNumber(value, opStart, true, CurrentFormat());
     SetOperatorState(record, ButtonOf(above.Op));
     if (above.Op == opSqrt) record.AmountText = "0";
     // The first value of a calculation is no percentage of anything.
@@ -236,12 +235,11 @@ void AmendEntry(TRollEditHost& host) {
 void InsertEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 0) return;
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     if (roll[s].IsMarker()) return;
     // Refused before anything changes: there is no room for the new line.
     if (roll.Full()) {
-        host.Services().MessageBox(&host.Window(), LoadString(strRollFull), LoadString(strError),
-                                   TMsgIcon::Stop, TMsgButtons::Ok);
+        ShowError(host.Services(), &host.Window(), strRollFull);
         return;
     }
     const TTallyOp following = roll[s].Op;
@@ -269,7 +267,7 @@ void InsertEntry(TRollEditHost& host) {
 void DeleteEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    TTallyRoll& roll = host.Calculator().Roll();
     // Deleting a blank line would hand its opNone to the line above, which would then draw
     // blank although it holds a value.
     if (roll[s].IsMarker()) {
@@ -277,18 +275,14 @@ void DeleteEntry(TRollEditHost& host) {
         return;
     }
     SetOperator(roll[s - 1], roll[s].Op);
-    // Kept until the view has been rebuilt without it, so that no line shows a freed entry.
-    const std::unique_ptr<TTallyEntry> removed = roll.Take(static_cast<std::size_t>(s));
+    roll.Remove(static_cast<std::size_t>(s));
     RecalculateAndSelect(host, s);
 }
 
 void CheckEntry(TRollEditHost& host) {
-    const int s = SelectedRollLine(host);
-    if (s < 0) {
-        host.Services().Beep(TBeep::Warning);
-        return;
-    }
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    const int s = SelectedRollLineOrBeep(host);
+    if (s < 0) return;
+    TTallyRoll& roll = host.Calculator().Roll();
     ToggleCheck(roll[s]);
     // The selection moves down with each press, as when ticking off a list.
     TListControl& list = host.ListBox().List;
@@ -297,23 +291,20 @@ void CheckEntry(TRollEditHost& host) {
 }
 
 void UncheckAll(TRollEditHost& host) {
-    host.Calculator().State.Roll->ClearAllChecks();
-    RebuildRollView(host.ListBox(), *host.Calculator().State.Roll);
+    host.Calculator().Roll().ClearAllChecks();
+    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }
 
 void IndividualSubtotal(TRollEditHost& host) {
-    const int s = SelectedRollLine(host);
-    if (s < 0) {
-        host.Services().Beep(TBeep::Warning);
-        return;
-    }
-    TTallyRoll& roll = *host.Calculator().State.Roll;
+    const int s = SelectedRollLineOrBeep(host);
+    if (s < 0) return;
+    TTallyRoll& roll = host.Calculator().Roll();
     ToggleSubtotal(roll[s]);
     // The line's height changes between one and two text lines.
     RebuildRollView(host.ListBox(), roll);
 }
 
 void ClearIndividualSubtotals(TRollEditHost& host) {
-    host.Calculator().State.Roll->ClearAllSubtotals();
-    RebuildRollView(host.ListBox(), *host.Calculator().State.Roll);
+    host.Calculator().Roll().ClearAllSubtotals();
+    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }

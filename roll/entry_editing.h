@@ -66,7 +66,7 @@ private:
 // and ends with Ok only for an amount that reads as a number.
 class TEntryDialog : public TDialogHandler {
 public:
-    TEntryDialog(TPlatform& platform, std::string caption, TEntryRecord& record);
+    TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record);
 
     // Selects one operator button (201..205) and clears the other four.
     void SelectOperator(int buttonId);
@@ -76,7 +76,7 @@ public:
     bool OnEditChar(int controlId, char32_t typed) override;
 
 private:
-    TPlatform& Platform;
+    TMessageBoxes& Boxes;
     std::string Caption;
     TEntryRecord& Record;
     TAmountEdit Amount{*this};

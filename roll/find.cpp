@@ -1,6 +1,7 @@
 #include "roll/find.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "platform/strings.h"
 
 #include <algorithm>
@@ -26,8 +27,7 @@ TDialogTemplate MakeFind() {
 }
 
 void Tell(TRollEditHost& host, const std::string& text) {
-    host.Services().MessageBox(&host.Window(), text, LoadString(strError), TMsgIcon::Exclamation,
-                               TMsgButtons::Ok);
+    ShowError(host.Services(), &host.Window(), text, TMsgIcon::Exclamation);
 }
 
 } // namespace
@@ -46,10 +46,8 @@ void TFindDialog::OnControl(int controlId, int notification) {
     if (controlId == daOk && notification == nfClicked) {
         Text = Dialog->Text(idFindText);
         long double value = 0;
-        if (ParseNumber(Text, value) != 0) {
-            Platform.Beep(TBeep::Default);
-            Platform.MessageBox(Dialog, LoadString(strFindNotNumeric), LoadString(strError),
-                                TMsgIcon::Stop, TMsgButtons::Ok);
+        if (ParseNumber(Text, value, CurrentFormat()) != 0) {
+            BeepAndShowError(Boxes, Dialog, strFindNotNumeric);
             return;
         }
         Dialog->EndDialog(daOk);
@@ -59,7 +57,7 @@ void TFindDialog::OnControl(int controlId, int notification) {
 }
 
 void SearchFrom(TRollEditHost& host, const TFindState& find, int k) {
-    const TTallyRoll& roll = *host.Calculator().State.Roll;
+    const TTallyRoll& roll = host.Calculator().Roll();
     for (std::size_t i = static_cast<std::size_t>(k) + 1; i < roll.Count(); ++i)
         if (roll[i].Value == find.FindValue) {
             host.ListBox().List.Select(static_cast<int>(i));
@@ -77,7 +75,7 @@ void FindEntry(TRollEditHost& host, TFindState& find) {
     // Cancelled, the previous search stays in force.
     if (host.Services().RunDialog(&host.Window(), FindTemplate(), dialog) != daOk) return;
     long double value = 0;
-    ParseNumber(text, value);
+    ParseNumber(text, value, CurrentFormat());
     find.FindValue = value;
     find.FindText = text;
     find.FindValid = true;

@@ -22,13 +22,13 @@ struct TFindState {
 // The dialog's logic: Ok only for a text that reads as a number; text then holds it.
 class TFindDialog : public TDialogHandler {
 public:
-    TFindDialog(TPlatform& platform, std::string& text) : Platform(platform), Text(text) {}
+    TFindDialog(TMessageBoxes& boxes, std::string& text) : Boxes(boxes), Text(text) {}
 
     void OnInit(TWindow& dialog) override;
     void OnControl(int controlId, int notification) override;
 
 private:
-    TPlatform& Platform;
+    TMessageBoxes& Boxes;
     std::string& Text;
 };
 

@@ -67,7 +67,7 @@ void EditNote(TRollEditHost& host) {
     TNotesRecord record;
     const int s = SelectedRollLine(host);
     if (s < 0) return;
-    TTallyEntry& entry = (*host.Calculator().State.Roll)[s];
+    TTallyEntry& entry = (host.Calculator().Roll())[s];
     // A blank line between calculations carries no note.
     if (entry.IsMarker()) return;
     record.ByEntry = 1;

@@ -8,12 +8,7 @@
 void RegisterRollCommands(TCommandMap& map, TRollEditHost& host, TFindState& find) {
     auto lineSelected = [&host] { return host.ListBox().List.Selected() >= 1; };
     auto add = [&map](int id, std::function<bool(int)> action, std::function<bool()> menuRule) {
-        TCommandRow row;
-        row.First = row.Last = id;
-        row.Action = std::move(action);
-        row.MenuEnabled = std::move(menuRule);
-        row.Owner = "roll";
-        map.Add(std::move(row));
+        map.Add({.First = id, .Last = id, .Action = std::move(action), .MenuEnabled = menuRule});
     };
     add(cmFind, Acts([&host, &find] { FindEntry(host, find); }), nullptr);
     add(cmFindNext, Acts([&host, &find] { FindNextEntry(host, find); }), nullptr);

@@ -1,10 +1,21 @@
 #include "roll/tally_list_box.h"
+#include "core/options.h"
 #include "roll/roll_options.h"
 
 #include <string>
 
-void TTallyListBox::AddLine(const TTallyEntry& entry, bool refreshPrevious) {
-    int n = List.Add(reinterpret_cast<std::uintptr_t>(&entry));
+namespace {
+
+const TTallyEntry* EntryAt(const TTallyRoll& roll, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < roll.Count()
+               ? &roll[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+} // namespace
+
+void TTallyListBox::AddLine(bool refreshPrevious) {
+    int n = List.Add(0);
     // Re-inserting the line above makes the list measure it again: it is no longer the last
     // line and shrinks unless something keeps its result line.
     if (refreshPrevious && List.Count() >= 2) {
@@ -48,15 +59,17 @@ void TTallyListBox::RightButton(bool down) {
     }
 }
 
-int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount) {
+int MeasureRollLine(const TTallyRoll& roll, int index, int lineCount) {
+    const TTallyEntry* entry = EntryAt(roll, index);
     const bool isLast = index == lineCount - 1;
     bool two = entry ? ShowsResultLine(*entry, isLast, RollOptions.AllSubTotals)
                      : isLast || RollOptions.AllSubTotals;
     return two ? 2 * RollOptions.RollLineHeight : RollOptions.RollLineHeight;
 }
 
-void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors) {
-    const TTallyEntry* e = EntryOf(item.ItemData);
+void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
+                  const TColorSet& colors) {
+    const TTallyEntry* e = EntryAt(roll, item.Index);
     if (lineCount == 0 || !e) return;
     TCanvas& c = *item.Canvas;
     const TRect& r = item.Rect;
@@ -94,7 +107,8 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     const std::string count = "(" + std::to_string(e->Count) + ")";
     TRect value = text;
     if (RollOptions.DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap();
-    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true), tfRight | tfShrinkToFit);
+    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true, CurrentFormat()),
+               tfRight | tfShrinkToFit);
     if (e->Percent) c.DrawText(right, "%", tfLeft);
     if (e->TaxA) c.DrawText(right, "a", tfLeft);
     if (e->TaxB) c.DrawText(right, "b", tfLeft);
@@ -110,7 +124,8 @@ void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors)
     text.Top += lh;
     right.Top += lh;
     pin.Top += lh;
-    c.DrawText(text, FormatNumber(e->Result, opStart, false), tfRight | tfShrinkToFit);
+    c.DrawText(text, FormatNumber(e->Result, opStart, false, CurrentFormat()),
+               tfRight | tfShrinkToFit);
     bool total = e->Op == opTotal || e->Op == opEquals || isLast;
     c.DrawText(right, total ? "t" : "s", tfRight);
     if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
@@ -121,7 +136,7 @@ void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
     box.List.SetRedraw(false);
     box.List.Clear();
     for (std::size_t i = 0; i < roll.Count(); ++i)
-        box.AddLine(roll[i], roll[i].PrevOp != opStart);
+        box.AddLine(roll[i].PrevOp != opStart);
     box.List.Select(selected);
     box.List.SetRedraw(true);
 }

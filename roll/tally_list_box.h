@@ -1,4 +1,5 @@
-// The tally roll on screen: one list line per roll entry, drawn on demand from the entry.
+// The tally roll on screen: list line i shows roll entry i, measured and drawn on demand
+// from the roll itself; the lines hold nothing of the entries.
 #pragma once
 
 #include "core/tally_roll.h"
@@ -10,7 +11,8 @@ class TTallyListBox {
 public:
     explicit TTallyListBox(TListControl& list) : List(list) {}
 
-    void AddLine(const TTallyEntry& entry, bool refreshPrevious);
+    // A line for the entry just put at the end of the roll.
+    void AddLine(bool refreshPrevious);
     void SelectNext();
     void SelectPrevious();
     void SelectFirst();
@@ -21,18 +23,16 @@ public:
     TListControl& List;
 };
 
-inline const TTallyEntry* EntryOf(std::uintptr_t itemData) {
-    return itemData == TListControl::NoItem ? nullptr
-                                            : reinterpret_cast<const TTallyEntry*>(itemData);
-}
-
 // Space kept between a line's count and its value.
 inline int CountGap() {
     return RollOptions.RollCharWidth / 2;
 }
-// Height of list line `index` of a list holding `lineCount` lines.
-int MeasureRollLine(const TTallyEntry* entry, int index, int lineCount);
-// Draws one line of the roll onto the request's canvas.
-void DrawRollLine(const TDrawItem& item, int lineCount, const TColorSet& colors);
+// Height of list line `index` of a list holding `lineCount` lines. A line the roll does not
+// (or no longer) hold is measured as a line without an entry and drawn blank, so a view
+// that has not yet been rebuilt never reads past the roll.
+int MeasureRollLine(const TTallyRoll& roll, int index, int lineCount);
+// Draws list line item.Index from the roll onto the request's canvas.
+void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
+                  const TColorSet& colors);
 // Refills the list from the roll, keeping the selected index.
 void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll);

@@ -3,12 +3,8 @@
 #include "sound/voice.h"
 
 void RegisterSoundCommands(TCommandMap& map, TVoice& voice) {
-    TCommandRow row;
-    row.First = cmSayDigits;
-    row.Last = cmSayMacros;
-    row.Action = Acts([&voice](int id) { voice.ToggleCommand(id); });
-    row.Owner = "sound";
-    map.Add(std::move(row));
+    map.Add(
+        CommandRows(cmSayDigits, cmSayMacros, Acts([&voice](int id) { voice.ToggleCommand(id); })));
 }
 
 TProfileTable SpeechRows(TSayOptions& say) {

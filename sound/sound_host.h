@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Numbers of the texts the voice shows.
+// Numbers of the texts the voice shows, in the string table.
 enum class TSoundString : int {
     NoSound = 1,        // "No sound will be available"
     NoMemory = 3,       // "No memory"
@@ -14,7 +14,6 @@ enum class TSoundString : int {
 class TSoundHost {
 public:
     virtual ~TSoundHost() = default;
-    virtual std::string SoundString(TSoundString which) = 0;
     // A message box titled "Error" with the exclamation icon, over the main window (no owner
     // while the window does not exist yet): OK, or Retry and Cancel. True when Retry was chosen.
     virtual bool ShowSoundError(const std::string& text, bool retryCancel) = 0;

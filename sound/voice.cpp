@@ -1,6 +1,7 @@
 #include "sound/voice.h"
 #include "core/options.h"
 
+#include "platform/strings.h"
 #include "sound/sound_commands.h"
 
 #include <fcntl.h>
@@ -83,7 +84,7 @@ bool TVoice::LoadClip(int k, const std::string& programDir) {
         slot.Format = *format;
     } catch (const std::bad_alloc&) {
         slot.Bytes.clear();
-        Host.ShowSoundError(Host.SoundString(TSoundString::NoMemory), false);
+        Host.ShowSoundError(LoadString(static_cast<int>(TSoundString::NoMemory)), false);
         DisableSound();
         return false;
     }
@@ -131,14 +132,15 @@ void TVoice::Enqueue(int k) {
 
 void TVoice::SayClip(int clip) {
     if (clip < 0 || clip >= ClipSlotCount) return;
-    if (clip <= clipPoint ? !CoreOptions.Say.Digits : !CoreOptions.Say.Operators) return;
+    const TSayOptions say = InForce();
+    if (clip <= clipPoint ? !say.Digits : !say.Operators) return;
     Enqueue(clip);
     CheckOverdue();
     if (!Playing) PlayNextClip();
 }
 
 void TVoice::SayNumber(const std::string& text) {
-    if (!CoreOptions.Say.Results) return;
+    if (!InForce().Results) return;
     // The toggles of digits and operators do not apply: a number is spoken whole.
     for (char c : text) {
         if (c >= '0' && c <= '9')
@@ -153,25 +155,17 @@ void TVoice::SayNumber(const std::string& text) {
 }
 
 void TVoice::BeginMacroRun() {
-    if (CoreOptions.Say.Macros || Muted) return;
-    Unmuted = CoreOptions.Say;
-    Muted = true;
-    CoreOptions.Say.Digits = CoreOptions.Say.Operators = CoreOptions.Say.Results = false;
+    if (!CoreOptions.Say.Macros) Muted = true;
 }
 
 void TVoice::EndMacroRun() {
-    if (!Muted) return;
     Muted = false;
-    CoreOptions.Say.Digits = Unmuted.Digits;
-    CoreOptions.Say.Operators = Unmuted.Operators;
-    CoreOptions.Say.Results = Unmuted.Results;
 }
 
-TSayOptions TVoice::UsersToggles() const {
-    if (!Muted) return CoreOptions.Say;
-    TSayOptions users = Unmuted;
-    users.Macros = CoreOptions.Say.Macros;
-    return users;
+TSayOptions TVoice::InForce() const {
+    TSayOptions say = CoreOptions.Say;
+    if (Muted) say.Digits = say.Operators = say.Results = false;
+    return say;
 }
 
 bool TVoice::ToggleCommand(int commandId) {
@@ -228,7 +222,7 @@ bool TVoice::OpenWaveDevice(int k) {
         }
         std::string text = Wave.ErrorText(code);
         if (text.size() > ErrorTextLength) text.resize(ErrorTextLength);
-        text = WithCode(Host.SoundString(TSoundString::WaveOpenFailed), code) + text;
+        text = WithCode(LoadString(static_cast<int>(TSoundString::WaveOpenFailed)), code) + text;
         if (!Host.ShowSoundError(text, true)) DisableSound();
     }
 }
@@ -277,7 +271,7 @@ bool TVoice::WaitUntilSpoken() {
 }
 
 void TVoice::DisableSound() {
-    Host.ShowSoundError(Host.SoundString(TSoundString::NoSound), false);
+    Host.ShowSoundError(LoadString(static_cast<int>(TSoundString::NoSound)), false);
     Disabled = true;
     Clips.clear();
     Playing = false;

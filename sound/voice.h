@@ -36,8 +36,9 @@ public:
     void SayNumber(const std::string& text) override;
     void BeginMacroRun() override;
     void EndMacroRun() override;
-    // The toggles as the user set them, also while a run has muted three of them.
-    TSayOptions UsersToggles() const;
+    // The toggles in force: the user's (CoreOptions.Say, never changed by a run), with
+    // digits, operators and results muted while a run that began without Say Macros lasts.
+    TSayOptions InForce() const;
 
     // Commands 3800 to 3803: inverts the toggle and its check mark. False for other commands.
     bool ToggleCommand(int commandId);
@@ -80,7 +81,6 @@ private:
     // When the clip playing started, and how long its notice may take.
     std::uint32_t PlayStart = 0;
     std::uint32_t PlayLimit = 0;
-    // The toggles as they were when a macro run muted them.
-    TSayOptions Unmuted;
+    // A macro run that began without Say Macros is under way.
     bool Muted = false;
 };

@@ -59,7 +59,7 @@ void BM_MacroRunOfDigitsAndOperators(benchmark::State& state) {
         w.Main->DispatchCommand(cmMacroExecuteFirst);
         w.Platform.UpdateWindows();
         state.PauseTiming();
-        lines = w.Main->Calculator().State.Roll->Count();
+        lines = w.Main->Calculator().Roll().Count();
         w.Main->DispatchCommand(cmNew);
         w.Platform.UpdateWindows();
         QCoreApplication::processEvents();

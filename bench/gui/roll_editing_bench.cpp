@@ -58,7 +58,7 @@ struct TFullRoll {
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();
-        TTallyRoll& roll = *Main->Calculator().State.Roll;
+        TTallyRoll& roll = Main->Calculator().Roll();
         static const TTallyOp ops[] = {opAdd,      opAdd, opSubtract, opAdd,
                                        opMultiply, opAdd, opDivide};
         for (std::size_t i = 1; roll.Count() < lines; ++i) {
@@ -73,7 +73,7 @@ struct TFullRoll {
         Main->RebuildRollView();
         Repaint();
     }
-    int Lines() const { return static_cast<int>(Main->Calculator().State.Roll->Count()); }
+    int Lines() const { return static_cast<int>(Main->Calculator().Roll().Count()); }
     void Select(int line) { Main->ListBox().List.Select(line); }
     void Repaint() {
         Platform.UpdateWindows();
@@ -92,7 +92,7 @@ struct TFullRoll {
 // A value line in the middle of the roll, not a blank one.
 int MiddleLine(TFullRoll& r) {
     int line = r.Lines() / 2;
-    while ((*r.Main->Calculator().State.Roll)[line].IsMarker())
+    while ((r.Main->Calculator().Roll())[line].IsMarker())
         ++line;
     return line;
 }
@@ -182,7 +182,7 @@ void BM_RollEditingFindWholeRoll(benchmark::State& state) {
     for (auto _ : state) {
         r.Select(-1);
         r.Repaint();
-        state.SetIterationTime(r.Time([&] { FindNextEntry(*r.Main, find); }));
+        state.SetIterationTime(r.Time([&] { FindNextEntry(r.Main->RollEditing(), find); }));
         if (r.Main->ListBox().List.Selected() != r.Lines() - 1)
             state.SkipWithError("the last line was not found");
     }

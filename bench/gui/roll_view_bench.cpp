@@ -60,7 +60,7 @@ struct TWindowUnderTest {
         // What the event loop does between two keys.
         QCoreApplication::processEvents();
     }
-    int Lines() { return static_cast<int>(Main->Calculator().State.Roll->Count()); }
+    int Lines() { return static_cast<int>(Main->Calculator().Roll().Count()); }
 };
 
 TWindowUnderTest* Window = nullptr;

@@ -75,7 +75,7 @@ void BM_OpenAFullRoll(benchmark::State& state) {
         w.Main->Files().WaitForWrites(); // the kept tape goes to disk off the timing
         state.ResumeTiming();
     }
-    state.counters["lines"] = static_cast<double>(w.Main->Calculator().State.Roll->Count());
+    state.counters["lines"] = static_cast<double>(w.Main->Calculator().Roll().Count());
 }
 BENCHMARK(BM_OpenAFullRoll)->Unit(benchmark::kMillisecond)->Iterations(20);
 

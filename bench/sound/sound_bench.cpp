@@ -102,7 +102,6 @@ private:
 class TBenchHost : public TSoundHost {
 public:
     int Boxes = 0;
-    std::string SoundString(TSoundString) override { return ""; }
     bool ShowSoundError(const std::string&, bool) override { return ++Boxes, false; }
     void CheckMenuItem(int, bool) override {}
     std::uint32_t TickCount() override { return Platform.TickCount(); }

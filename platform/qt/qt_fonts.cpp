@@ -24,20 +24,28 @@ QFont TemplateFont(const std::string& face, int points) {
     return font;
 }
 
-QFont FontFromSpec(const TFontSpec& spec) {
+QFont FontFromSpec(const TFontSpec& spec, const QPaintDevice* device) {
     QFont font(ResolveFace(spec.Face));
-    font.setStyleHint(QFont::SansSerif);
+    if (!device) font.setStyleHint(QFont::SansSerif);
     if (spec.Weight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.Weight, 1, 1000)));
     font.setItalic(spec.Italic);
+    auto cellHeight = [&font, device] {
+        return device ? QFontMetrics(font, device).height() : QFontMetrics(font).height();
+    };
     if (spec.Height < 0) {
         // A character height without internal leading is Qt's pixel size (the em).
         font.setPixelSize(-spec.Height);
     } else if (spec.Height > 0) {
         // A cell height: scale the em by how much taller than it the face's lines are.
         font.setPixelSize(spec.Height);
-        const int cell = QFontMetrics(font).height();
-        if (cell > 0) font.setPixelSize(std::max(1, MulDiv(spec.Height, spec.Height, cell)));
+        const int cell = cellHeight();
+        if (cell > 0 && cell != spec.Height) {
+            font.setPixelSize(std::max(1, MulDiv(spec.Height, spec.Height, cell)));
+            for (int i = 0; device && i < 3 && font.pixelSize() > 1 && cellHeight() > spec.Height;
+                 ++i)
+                font.setPixelSize(font.pixelSize() - 1);
+        }
     }
     return font;
 }

@@ -10,31 +10,8 @@
 
 #include <algorithm>
 
-QFont FontForDevice(const TFontSpec& spec, const QPaintDevice& device) {
-    QFont font(ResolveFace(spec.Face));
-    if (spec.Weight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.Weight, 1, 1000)));
-    font.setItalic(spec.Italic);
-    if (spec.Height < 0) {
-        font.setPixelSize(-spec.Height);
-    } else if (spec.Height > 0) {
-        // Scale the em by how much taller than it the face's lines are, then make sure the
-        // rounded metrics do not come out above the height asked for.
-        font.setPixelSize(spec.Height);
-        const int cell = QFontMetrics(font, &device).height();
-        if (cell > 0 && cell != spec.Height) {
-            font.setPixelSize(std::max(1, MulDiv(spec.Height, spec.Height, cell)));
-            for (int i = 0; i < 3 && font.pixelSize() > 1 &&
-                            QFontMetrics(font, &device).height() > spec.Height;
-                 ++i)
-                font.setPixelSize(font.pixelSize() - 1);
-        }
-    }
-    return font;
-}
-
 TQtPrintDevice::TQtPrintDevice(const QPaintDevice& device)
-    : Device(device), Font(FontForDevice(Selected, device)), Metrics(Font, &device) {}
+    : Device(device), Font(FontFromSpec(Selected, &device)), Metrics(Font, &device) {}
 
 void TQtPrintDevice::Begin(QPainter& painter) {
     Painter = &painter;
@@ -49,7 +26,7 @@ TFontSpec TQtPrintDevice::SelectFont(const TFontSpec& font) {
     auto cached = std::find_if(Fonts.begin(), Fonts.end(),
                                [&font](const auto& entry) { return entry.first == font; });
     if (cached == Fonts.end()) {
-        Fonts.emplace_back(font, FontForDevice(font, Device));
+        Fonts.emplace_back(font, FontFromSpec(font, &Device));
         cached = Fonts.end() - 1;
     }
     Font = cached->second;

@@ -15,10 +15,6 @@
 class QPainter;
 class QPaintDevice;
 
-// The font of a record on a device: a negative height is the character height in device
-// pixels, a positive one the height of the character cell (ascent + descent) on it.
-QFont FontForDevice(const TFontSpec& spec, const QPaintDevice& device);
-
 class TQtPrintDevice : public TPrintDevice {
 public:
     explicit TQtPrintDevice(const QPaintDevice& device);

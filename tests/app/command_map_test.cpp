@@ -16,12 +16,7 @@
 namespace {
 
 TCommandRow Row(TIdSpace space, int first, int last) {
-    TCommandRow row;
-    row.Space = space;
-    row.First = first;
-    row.Last = last;
-    row.Action = [](int) { return true; };
-    return row;
+    return {.Space = space, .First = first, .Last = last, .Action = [](int) { return true; }};
 }
 
 std::set<int> MenuAndAcceleratorCommands() {
@@ -42,10 +37,10 @@ std::set<int> MenuAndAcceleratorCommands() {
 
 TEST(CommandMapTable, FindsIdsInTheirRangeAndKeepsTheTwoSpacesApart) {
     TCommandMap map;
-    EXPECT_TRUE(map.Add(Row(TIdSpace::Control, 100, 109)));
-    EXPECT_TRUE(map.Add(Row(TIdSpace::Command, 100, 100)));
-    EXPECT_TRUE(map.Add(Row(TIdSpace::Command, 6001, 6399)));
-    EXPECT_TRUE(map.Add(Row(TIdSpace::Command, 50, 60)));
+    EXPECT_NO_THROW(map.Add(Row(TIdSpace::Control, 100, 109)));
+    EXPECT_NO_THROW(map.Add(Row(TIdSpace::Command, 100, 100)));
+    EXPECT_NO_THROW(map.Add(Row(TIdSpace::Command, 6001, 6399)));
+    EXPECT_NO_THROW(map.Add(Row(TIdSpace::Command, 50, 60)));
     struct TCase {
         TIdSpace Space;
         int Id;
@@ -69,12 +64,14 @@ TEST(CommandMapTable, FindsIdsInTheirRangeAndKeepsTheTwoSpacesApart) {
 
 TEST(CommandMapTable, RefusesRowsWhoseIdsAreTaken) {
     TCommandMap map;
-    ASSERT_TRUE(map.Add(Row(TIdSpace::Command, 10, 20)));
+    ASSERT_NO_THROW(map.Add(Row(TIdSpace::Command, 10, 20)));
     for (auto [first, last] : {std::pair{10, 20}, {5, 10}, {20, 25}, {12, 14}, {1, 30}})
-        EXPECT_FALSE(map.Add(Row(TIdSpace::Command, first, last))) << first << ".." << last;
-    EXPECT_FALSE(map.Add(Row(TIdSpace::Command, 30, 29)));
-    EXPECT_TRUE(map.Add(Row(TIdSpace::Command, 21, 30)));
-    EXPECT_TRUE(map.Add(Row(TIdSpace::Control, 10, 20)));
+        EXPECT_THROW(map.Add(Row(TIdSpace::Command, first, last)), std::logic_error)
+            << first << ".." << last;
+    EXPECT_THROW(map.Add(Row(TIdSpace::Command, 30, 29)), std::logic_error);
+    EXPECT_THROW(map.Add({.First = 40, .Last = 40}), std::logic_error) << "no action";
+    EXPECT_NO_THROW(map.Add(Row(TIdSpace::Command, 21, 30)));
+    EXPECT_NO_THROW(map.Add(Row(TIdSpace::Control, 10, 20)));
     EXPECT_EQ(map.Rows().size(), 3u);
 }
 
@@ -127,33 +124,4 @@ TEST_F(MainWindowTest, FlashRulesMatchTheKeypadImitations) {
         int control = command == cmClear ? idClear : command;
         EXPECT_NE(Main->CommandMap().Find(TIdSpace::Control, control), nullptr) << command;
     }
-}
-
-// What is not built yet is whatever has a row without an action; the list is printed, and
-// every such row belongs to a subsystem other than the main window.
-TEST_F(MainWindowTest, RowsNotBuiltYetBelongToTheSubsystemsToCome) {
-    Start();
-    std::map<std::string, std::vector<std::string>> notBuilt;
-    for (const TCommandRow& row : Main->CommandMap().Rows()) {
-        if (row.Built()) continue;
-        EXPECT_NE(row.Owner, "app") << row.First;
-        EXPECT_FALSE(row.Owner.empty()) << row.First;
-        std::string ids = std::to_string(row.First);
-        if (row.Last != row.First) ids += "-" + std::to_string(row.Last);
-        if (row.Space == TIdSpace::Control) ids = "control " + ids;
-        notBuilt[row.Owner].push_back(ids);
-    }
-    std::cout << "Not built yet:\n";
-    for (const auto& [owner, ids] : notBuilt) {
-        std::cout << "  " << owner << ":";
-        for (const auto& id : ids)
-            std::cout << " " << id;
-        std::cout << "\n";
-    }
-    // A command without its work does nothing at all: no flash, no trace but its own line.
-    std::size_t before = Platform.Trace.size();
-    for (const TCommandRow& row : Main->CommandMap().Rows())
-        if (!row.Built() && row.Space == TIdSpace::Command) Win().SendCommand(row.First);
-    for (std::size_t i = before; i < Platform.Trace.size(); ++i)
-        EXPECT_EQ(Platform.Trace[i].rfind("command ", 0), 0u) << Platform.Trace[i];
 }

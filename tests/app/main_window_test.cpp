@@ -24,13 +24,13 @@ namespace {
 // The trace lines that matter for the start-up order: no repeated display texts.
 std::vector<std::string> StartUpSteps(const std::vector<std::string>& trace) {
     std::vector<std::string> steps;
-    for (const auto& line : trace)
+    for (const auto& line : NamedIds(trace))
         if (line.rfind("create", 0) == 0 || line.rfind("limit", 0) == 0 ||
-            line.rfind("font", 0) == 0 || line.rfind("check 301", 0) == 0 ||
-            line.rfind("check 2000", 0) == 0 || line.rfind("text 783", 0) == 0 ||
-            line.rfind("menu check", 0) == 0 || line.rfind("ontop", 0) == 0 ||
-            line.rfind("check 30", 0) == 0 || line.rfind("text 70", 0) == 0 ||
-            line.rfind("visible 70", 0) == 0 || line == "show" || line == "list 800 add 0")
+            line.rfind("font", 0) == 0 || line.rfind("check idMemoryFirst ", 0) == 0 ||
+            line.rfind("text idTitleBox", 0) == 0 || line.rfind("menu check", 0) == 0 ||
+            line.rfind("ontop", 0) == 0 || line.rfind("check idModeFirst", 0) == 0 ||
+            line.rfind("text idTaxA", 0) == 0 || line.rfind("visible idTaxA", 0) == 0 ||
+            line == "show" || line == "list idRollList add 0")
             steps.push_back(line);
     return steps;
 }
@@ -40,14 +40,16 @@ std::vector<std::string> StartUpSteps(const std::vector<std::string>& trace) {
 TEST_F(MainWindowTest, FirstStartWithoutSettingsFollowsTheStartUpOrder) {
     Start();
     EXPECT_THAT(StartUpSteps(Platform.Trace),
-                ElementsAre("create TAPEWISE", "limit 783 127", "limit 888 15",
-                            "font 500 Arial -38 0 0", "list 800 add 0", "check 301 1",
-                            "check 2000 1", "text 783 ", "menu check 3400 1",
+                ElementsAre("create TAPEWISE", "limit idTitleBox 127", "limit idPasteField 15",
+                            "font idMainDisplay Arial -38 0 0", "list idRollList add 0",
+                            "check idModeFirst+1 1", "check idMemoryFirst 1", "text idTitleBox ",
+                            "menu check 3400 1",
                             // SetDisplayMode: the roll is rebuilt, then the radio buttons.
-                            "list 800 add 0", "check 300 0", "check 301 1", "check 302 0",
-                            "check 303 0", "check 304 0", "text 701 &Vat 17.5%", "visible 701 1",
-                            "text 702 Tax &B 10%", "visible 702 1", "text 703 Tax &C 20%",
-                            "visible 703 1", "show"));
+                            "list idRollList add 0", "check idModeFirst 0", "check idModeFirst+1 1",
+                            "check idModeFirst+2 0", "check idModeFirst+3 0",
+                            "check idModeFirst+4 0", "text idTaxA &Vat 17.5%", "visible idTaxA 1",
+                            "text idTaxA+1 Tax &B 10%", "visible idTaxA+1 1",
+                            "text idTaxA+2 Tax &C 20%", "visible idTaxA+2 1", "show"));
     EXPECT_EQ(Win().Text(idMainDisplay), "0");
     EXPECT_EQ(Win().Text(idMemoryDisplay), "0");
     EXPECT_EQ(CoreOptions.DisplayMode, dmFloating);
@@ -388,9 +390,9 @@ TEST_F(MainWindowTest, FlashSleepsAtLeast100msInShortSteps) {
         EXPECT_GE(elapsed, 100u) << start;
         EXPECT_LT(elapsed, 115u) << start;
         EXPECT_GE(Platform.SleptFor, 90) << start; // slept, not spun on the clock
-        auto steps = TraceFrom(before);
-        auto pressed = std::find(steps.begin(), steps.end(), "pressed 201 1");
-        auto released = std::find(steps.begin(), steps.end(), "pressed 201 0");
+        auto steps = NamedTraceFrom(before);
+        auto pressed = std::find(steps.begin(), steps.end(), "pressed idAdd 1");
+        auto released = std::find(steps.begin(), steps.end(), "pressed idAdd 0");
         EXPECT_LT(pressed, released) << start;
         EXPECT_NE(released, steps.end()) << start;
     }

@@ -115,7 +115,7 @@ protected:
         }
     }
     const TTallyEntry* TaxLine() const {
-        const TTallyRoll& roll = *Calc.State.Roll;
+        const TTallyRoll& roll = Calc.Roll();
         for (std::size_t i = 0; i < roll.Count(); ++i)
             if (roll[i].TaxA) return &roll[i];
         return nullptr;
@@ -237,13 +237,13 @@ TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Value, 20);
     EXPECT_EQ(line->Result, 120);
-    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false));
-    EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.State.Roll->Count()));
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false, CurrentFormat()));
+    EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.Roll().Count()));
 }
 
 TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     Key("100+a");
-    TTallyRoll& roll = *Calc.State.Roll;
+    TTallyRoll& roll = Calc.Roll();
     roll[1].Checked = true;
     Main.SetText(idMainDisplay, "stale");
     Platform.Trace.clear();
@@ -251,7 +251,7 @@ TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     EditTaxRate(Platform, &Main, Calc, 0);
     EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
     EXPECT_FALSE(roll[1].Checked); // a recalculation clears every check mark
-    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false));
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false, CurrentFormat()));
     EXPECT_FALSE(Platform.TraceOf("list 800 clear").empty());
 }
 

@@ -134,7 +134,7 @@ protected:
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        const TTallyRoll& roll = *Calc.State.Roll;
+        const TTallyRoll& roll = Calc.Roll();
         for (std::size_t i = 0; i < roll.Count(); ++i)
             lines.push_back(Describe(roll[i]));
         return lines;

@@ -26,9 +26,9 @@ TEST_P(EngineSequence, MakesTheseLines) {
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
     EXPECT_EQ(Lines(), expected);
-    EXPECT_EQ(Calc.State.DisplayText, c.Display);
+    EXPECT_EQ(Calc.State().DisplayText, c.Display);
     EXPECT_EQ(Host.MainText, c.Display);
-    EXPECT_EQ(Calc.State.EntryState, esOperated);
+    EXPECT_EQ(Calc.State().EntryState, esOperated);
     EXPECT_EQ(Host.Errors, c.Errors);
 }
 
@@ -189,7 +189,7 @@ TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
     CoreOptions.Say.Results = true;
     Keys("16r");
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 16 sqrt => 16 #1"));
-    EXPECT_EQ(Calc.State.DisplayText, "16");
+    EXPECT_EQ(Calc.State().DisplayText, "16");
     Keys("C200+10%");
     EXPECT_EQ(Lines().back(), "+ 10 = => 220 #2 P");
     EXPECT_THAT(Host.Clips, Not(Contains(clipEquals)));
@@ -213,14 +213,14 @@ TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
 
 TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     Keys("10/3=+");
-    (*Calc.State.Roll)[2].Checked = true;
+    (Calc.Roll())[2].Checked = true;
     Keys("7");
     Forget();
     Calc.SetDisplayMode(dmTwoPlaces);
     EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));
-    EXPECT_EQ(Calc.State.DisplayText, "3.33");
-    EXPECT_EQ(Calc.State.EntryState, esOperated);
+    EXPECT_EQ(Calc.State().DisplayText, "3.33");
+    EXPECT_EQ(Calc.State().EntryState, esOperated);
     // The view is rebuilt first, then the radio buttons follow, then the whole roll repaints.
     EXPECT_EQ(Host.Trace.front(), "busy");
     const auto tail = std::vector<std::string>(Host.Trace.end() - 3, Host.Trace.end());
@@ -238,7 +238,7 @@ TEST_F(CalcTest, EachDisplayModeChecksItsOwnRadio) {
 
 // Fills the roll to its last line with a running sum whose pending operator is op.
 void FillRoll(TCalculator& calc, TTallyOp op) {
-    TTallyRoll& roll = *calc.State.Roll;
+    TTallyRoll& roll = calc.Roll();
     while (!roll.Full()) {
         auto e = std::make_unique<TTallyEntry>();
         e->Value = 1;
@@ -266,7 +266,7 @@ TEST_P(FullRoll, RefusesALineOnceAndKeepsEverything) {
     Keys(keys.substr(0, keys.size() - 1));
     FillRoll(Calc, c.LastOp);
     const auto before = Lines();
-    const TCalcState& s = Calc.State;
+    const TCalcState& s = Calc.State();
     const TEntryState state = s.EntryState;
     Forget();
     Keys(keys.substr(keys.size() - 1));
@@ -295,14 +295,14 @@ TEST_F(CalcTest, FullRollStillTakesKeysThatMakeNoLine) {
     // Replacing the pending operator and "=" straight after it make no line.
     Keys("*=");
     EXPECT_THAT(Host.Errors, IsEmpty());
-    EXPECT_EQ(Calc.State.Roll->Last().Op, opMultiply);
+    EXPECT_EQ(Calc.Roll().Last().Op, opMultiply);
     Keys("5sM");
     EXPECT_THAT(Host.Errors, IsEmpty());
-    EXPECT_EQ(Calc.State.Memory[0], -5);
+    EXPECT_EQ(Calc.State().Memory[0], -5);
     Keys("=");
     EXPECT_THAT(Host.Errors, ElementsAre(strRollFull));
-    EXPECT_EQ(Calc.State.Roll->Count(), TTallyRoll::MaxLines);
-    EXPECT_EQ(Calc.State.DisplayText, "-5");
+    EXPECT_EQ(Calc.Roll().Count(), TTallyRoll::MaxLines);
+    EXPECT_EQ(Calc.State().DisplayText, "-5");
 }
 
 } // namespace

@@ -23,8 +23,8 @@ TEST_P(KeypadEntry, ShowsEachKeyOnTheMainDisplay) {
     std::vector<std::string> shown;
     for (const char* k = c.Keys; *k; ++k) {
         Keys(std::string_view(k, 1));
-        shown.push_back(Calc.State.DisplayText);
-        EXPECT_EQ(Host.MainText, Calc.State.DisplayText) << "after key " << (k - c.Keys);
+        shown.push_back(Calc.State().DisplayText);
+        EXPECT_EQ(Host.MainText, Calc.State().DisplayText) << "after key " << (k - c.Keys);
     }
     EXPECT_EQ(shown, c.Displays);
     EXPECT_EQ(Host.Beeps, 0);
@@ -82,7 +82,7 @@ class KeypadLimit : public CalcTest, public ::testing::WithParamInterface<TLimit
 TEST_P(KeypadLimit, RefusesKeysBeyondFourteenCharacters) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     Keys(GetParam().Keys);
-    EXPECT_EQ(Calc.State.DisplayText, GetParam().Display);
+    EXPECT_EQ(Calc.State().DisplayText, GetParam().Display);
     EXPECT_EQ(Host.Beeps, GetParam().Beeps);
 }
 
@@ -128,8 +128,8 @@ TEST_F(CalcTest, PointClipOnlyOutsideCurrency) {
 TEST_F(CalcTest, DigitAfterEqualsStartsANewCalculation) {
     Keys("2+3=4");
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 2 + => 2 #1", "+ 3 total => 5 #2 S", Marker));
-    EXPECT_EQ(Calc.State.DisplayText, "4");
-    EXPECT_EQ(Calc.State.EntryState, esTyping);
+    EXPECT_EQ(Calc.State().DisplayText, "4");
+    EXPECT_EQ(Calc.State().EntryState, esTyping);
     Keys("+");
     EXPECT_EQ(Lines().back(), "none 4 + => 4 #1");
 }
@@ -139,15 +139,15 @@ TEST_F(CalcTest, DigitAfterOperatorStartsANewNumberOnly) {
     const auto before = Lines();
     Keys("4");
     EXPECT_EQ(Lines(), before);
-    EXPECT_EQ(Calc.State.DisplayText, "4");
+    EXPECT_EQ(Calc.State().DisplayText, "4");
 }
 
 TEST_F(CalcTest, SignBackspaceAndClearEntryActOnlyWhileKeying) {
     Keys("2+");
     Forget();
     Keys("s<E");
-    EXPECT_EQ(Calc.State.DisplayText, "2");
-    EXPECT_EQ(Calc.State.EntryState, esOperated);
+    EXPECT_EQ(Calc.State().DisplayText, "2");
+    EXPECT_EQ(Calc.State().EntryState, esOperated);
     EXPECT_THAT(Host.Trace, IsEmpty());
 }
 
@@ -161,9 +161,9 @@ TEST_F(CalcTest, SignKeyRequestsItsClip) {
 TEST_F(CalcTest, ClearWhileKeyingDropsTheNumberAndTotalsTheLine) {
     Keys("2+3C");
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 2 total => 2 #1", Marker));
-    EXPECT_EQ(Calc.State.DisplayText, "0");
+    EXPECT_EQ(Calc.State().DisplayText, "0");
     EXPECT_EQ(Host.MainText, "0");
-    EXPECT_EQ(Calc.State.EntryState, esOperated);
+    EXPECT_EQ(Calc.State().EntryState, esOperated);
 }
 
 TEST_F(CalcTest, ClearOnAMarkerOnlyAddsAMarker) {
@@ -177,9 +177,9 @@ TEST(CalcStart, FirstKeyOnAFreshCalculatorGivesTheRollItsMarker) {
     TCalculator calc(host, host);
     calc.DigitButton(5);
     calc.AddKey();
-    ASSERT_EQ(calc.State.Roll->Count(), 2u);
-    EXPECT_EQ(Describe((*calc.State.Roll)[0]), Marker);
-    EXPECT_EQ(Describe((*calc.State.Roll)[1]), "none 5 + => 5 #1");
+    ASSERT_EQ(calc.Roll().Count(), 2u);
+    EXPECT_EQ(Describe((calc.Roll())[0]), Marker);
+    EXPECT_EQ(Describe((calc.Roll())[1]), "none 5 + => 5 #1");
 }
 
 TEST_F(CalcTest, FlashPressesWaits100msAndReleases) {
@@ -190,12 +190,12 @@ TEST_F(CalcTest, FlashPressesWaits100msAndReleases) {
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("10/3=+7");
-    (*Calc.State.Roll)[1].Checked = true;
+    (Calc.Roll())[1].Checked = true;
     Calc.RecalculateAndShow();
     // The 7 being keyed is dropped; check marks go with the recalculation.
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));
-    EXPECT_EQ(Calc.State.DisplayText, "3.33");
-    EXPECT_EQ(Calc.State.EntryState, esOperated);
+    EXPECT_EQ(Calc.State().DisplayText, "3.33");
+    EXPECT_EQ(Calc.State().EntryState, esOperated);
     EXPECT_EQ(Host.MainText, "3.33");
 }
 

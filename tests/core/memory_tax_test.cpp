@@ -9,18 +9,18 @@ namespace {
 TEST_F(CalcTest, MemoryAddStoresTheDisplayedValueNotTheFullResult) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("1/3=M");
-    EXPECT_EQ(Calc.State.MemoryText, "0.33");
-    EXPECT_EQ(Calc.State.Memory[0], 0.33L);
+    EXPECT_EQ(Calc.State().MemoryText, "0.33");
+    EXPECT_EQ(Calc.State().Memory[0], 0.33L);
     EXPECT_EQ(Host.MemoryText, "0.33");
     Keys("M");
-    EXPECT_EQ(Calc.State.Memory[0], 0.66L);
+    EXPECT_EQ(Calc.State().Memory[0], 0.66L);
 }
 
 TEST_F(CalcTest, MemoryAddWhileKeyingLetsKeyingGoOn) {
     Keys("12M3");
-    EXPECT_EQ(Calc.State.DisplayText, "123");
-    EXPECT_EQ(Calc.State.Memory[0], 12);
-    EXPECT_EQ(Calc.State.MemoryText, "12");
+    EXPECT_EQ(Calc.State().DisplayText, "123");
+    EXPECT_EQ(Calc.State().Memory[0], 12);
+    EXPECT_EQ(Calc.State().MemoryText, "12");
     Keys("+");
     EXPECT_EQ(Lines().back(), "none 123 + => 123 #1");
 }
@@ -32,13 +32,13 @@ TEST_F(CalcTest, MemoryKeysMakeNoLinesAndNoSounds) {
     EXPECT_THAT(Host.Clips, IsEmpty());
     EXPECT_THAT(Host.Said, IsEmpty());
     EXPECT_THAT(Host.TraceOf("add"), IsEmpty());
-    EXPECT_EQ(Calc.State.EntryState, esOperated);
+    EXPECT_EQ(Calc.State().EntryState, esOperated);
 }
 
 TEST_F(CalcTest, MemorySubtract) {
     Keys("5m2m");
-    EXPECT_EQ(Calc.State.DisplayText, "52");
-    EXPECT_EQ(Calc.State.Memory[0], -57);
+    EXPECT_EQ(Calc.State().DisplayText, "52");
+    EXPECT_EQ(Calc.State().Memory[0], -57);
     EXPECT_EQ(Host.MemoryText, "-57");
 }
 
@@ -48,8 +48,8 @@ TEST_F(CalcTest, RecallAfterEqualsClosesTheCalculationAndIsSpoken) {
     Keys("R");
     EXPECT_THAT(Lines(),
                 ElementsAre(Marker, Marker, "none 2 + => 2 #1", "+ 3 total => 5 #2 S", Marker));
-    EXPECT_EQ(Calc.State.DisplayText, "4");
-    EXPECT_EQ(Calc.State.EntryState, esTyping);
+    EXPECT_EQ(Calc.State().DisplayText, "4");
+    EXPECT_EQ(Calc.State().EntryState, esTyping);
     // Recall asks to speak whatever Say Results says; the sound side decides.
     EXPECT_THAT(Host.Said, ElementsAre("4"));
     EXPECT_EQ(Host.MainText, "4");
@@ -60,8 +60,8 @@ TEST_F(CalcTest, RecallAfterEqualsClosesTheCalculationAndIsSpoken) {
 TEST_F(CalcTest, RecallInCurrencyExtendsLikeKeyedCents) {
     CoreOptions.DisplayMode = dmCurrency;
     Keys("50M C R7");
-    EXPECT_EQ(Calc.State.MemoryText, "0.50");
-    EXPECT_EQ(Calc.State.DisplayText, "5.07");
+    EXPECT_EQ(Calc.State().MemoryText, "0.50");
+    EXPECT_EQ(Calc.State().DisplayText, "5.07");
 }
 
 TEST_F(CalcTest, SelectAndClearActOnTheSelectedRegisterOnly) {
@@ -74,16 +74,16 @@ TEST_F(CalcTest, SelectAndClearActOnTheSelectedRegisterOnly) {
     Calc.SelectMemory(3);
     EXPECT_EQ(Host.MemoryText, "4");
     Keys("X");
-    EXPECT_EQ(Calc.State.Memory[3], 0);
-    EXPECT_EQ(Calc.State.Memory[0], 7);
-    EXPECT_EQ(Calc.State.MemoryIndex, 3);
+    EXPECT_EQ(Calc.State().Memory[3], 0);
+    EXPECT_EQ(Calc.State().Memory[0], 7);
+    EXPECT_EQ(Calc.State().MemoryIndex, 3);
     Calc.SelectMemory(10);
-    EXPECT_EQ(Calc.State.MemoryIndex, 3);
+    EXPECT_EQ(Calc.State().MemoryIndex, 3);
 }
 
 TEST_F(CalcTest, MemoryDisplayStartsAtZeroAndClearsInTheModesForm) {
     CoreOptions.DisplayMode = dmTwoPlaces;
-    EXPECT_EQ(Calc.State.MemoryText, "0");
+    EXPECT_EQ(Calc.State().MemoryText, "0");
     Keys("X");
     EXPECT_EQ(Host.MemoryText, "0.00");
 }
@@ -91,9 +91,9 @@ TEST_F(CalcTest, MemoryDisplayStartsAtZeroAndClearsInTheModesForm) {
 TEST_F(CalcTest, DisplayModeChangeLeavesTheMemoryTextAlone) {
     Keys("2.5M");
     Calc.SetDisplayMode(dmFourPlaces);
-    EXPECT_EQ(Calc.State.MemoryText, "2.5");
+    EXPECT_EQ(Calc.State().MemoryText, "2.5");
     Calc.SelectMemory(0);
-    EXPECT_EQ(Calc.State.MemoryText, "2.5000");
+    EXPECT_EQ(Calc.State().MemoryText, "2.5000");
 }
 
 struct TMemoryOverflowCase {
@@ -111,10 +111,10 @@ class MemoryOverflow : public CalcTest,
 TEST_P(MemoryOverflow, RefusesASumItsTextCannotHold) {
     Keys(GetParam().Keys);
     EXPECT_EQ(Host.Errors, std::vector<int>(GetParam().Refusals, strOverflow));
-    EXPECT_EQ(Calc.State.MemoryText, GetParam().MemoryText);
+    EXPECT_EQ(Calc.State().MemoryText, GetParam().MemoryText);
     long double shown = 0;
-    ASSERT_EQ(ParseNumber(Calc.State.MemoryText, shown), 0);
-    EXPECT_EQ(Calc.State.Memory[0], shown);
+    ASSERT_EQ(ParseNumber(Calc.State().MemoryText, shown, CurrentFormat()), 0);
+    EXPECT_EQ(Calc.State().Memory[0], shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,9 +141,9 @@ TEST_P(TaxKeys, MakeTheseLines) {
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), GetParam().Lines.begin(), GetParam().Lines.end());
     EXPECT_EQ(Lines(), expected);
-    EXPECT_EQ(Calc.State.DisplayText, GetParam().Display);
+    EXPECT_EQ(Calc.State().DisplayText, GetParam().Display);
     EXPECT_THAT(Host.Errors, IsEmpty());
-    for (bool used : Calc.State.TaxKeyUsed)
+    for (bool used : Calc.State().TaxKeyUsed)
         EXPECT_FALSE(used);
 }
 
@@ -196,8 +196,8 @@ TEST_F(CalcTest, RateChangeRecomputesEarlierTaxLines) {
     CoreOptions.TaxRate[0] = 20;
     Calc.RecalculateAndShow();
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 100 + => 100 #1", "+ 20 = => 120 #2 TA"));
-    EXPECT_EQ(Calc.State.DisplayText, "120.00");
-    EXPECT_EQ(FormatNumber(Calc.State.Roll->Last().Value, opStart, false), "20.00");
+    EXPECT_EQ(Calc.State().DisplayText, "120.00");
+    EXPECT_EQ(FormatNumber(Calc.Roll().Last().Value, opStart, false, CurrentFormat()), "20.00");
 }
 
 TEST_F(CalcTest, TaxButtonsFollowTheirLegends) {

@@ -98,14 +98,14 @@ TEST_F(NumbersTest, ParseReadsEveryFormOfTheGrammar) {
     for (const auto& c : cases) {
         CoreOptions.DecimalSeparator = c.Separator;
         long double value = 7;
-        EXPECT_EQ(ParseNumber(c.Text, value), 0) << c.Text;
+        EXPECT_EQ(ParseNumber(c.Text, value, CurrentFormat()), 0) << c.Text;
         EXPECT_TRUE(SameBits(value, c.Value)) << c.Text << " read as " << Hex(value);
     }
 }
 
 TEST_F(NumbersTest, ParseKeepsTheSignOfZero) {
     long double value = 7;
-    ASSERT_EQ(ParseNumber("-0", value), 0);
+    ASSERT_EQ(ParseNumber("-0", value, CurrentFormat()), 0);
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(std::signbit(value));
 }
@@ -133,22 +133,22 @@ TEST_F(NumbersTest, ParseGivesThePositionOfTheFirstCharacterRefused) {
     for (const auto& c : cases) {
         CoreOptions.DecimalSeparator = c.Separator;
         long double value = 7;
-        EXPECT_EQ(ParseNumber(c.Text, value), c.Position) << '"' << c.Text << '"';
+        EXPECT_EQ(ParseNumber(c.Text, value, CurrentFormat()), c.Position) << '"' << c.Text << '"';
         EXPECT_EQ(value, 0) << c.Text;
     }
 }
 
 TEST_F(NumbersTest, ParseOfTheEmptyTextLeavesTheValueAlone) {
     long double value = 7;
-    EXPECT_EQ(ParseNumber("", value), 1);
+    EXPECT_EQ(ParseNumber("", value, CurrentFormat()), 1);
     EXPECT_EQ(value, 7);
 }
 
 TEST_F(NumbersTest, ParsePositionOfAVeryLongTextNeverReadsAsSuccess) {
     long double value = 7;
-    EXPECT_EQ(ParseNumber(std::string(70000, ' '), value), 65535);
-    EXPECT_EQ(ParseNumber(std::string(65535, '1') + "x", value), 65535);
-    EXPECT_EQ(ParseNumber(std::string(70000, '1') + "x", value), 65535);
+    EXPECT_EQ(ParseNumber(std::string(70000, ' '), value, CurrentFormat()), 65535);
+    EXPECT_EQ(ParseNumber(std::string(65535, '1') + "x", value, CurrentFormat()), 65535);
+    EXPECT_EQ(ParseNumber(std::string(70000, '1') + "x", value, CurrentFormat()), 65535);
 }
 
 // Our exact short path against the library's reader on the same digits.
@@ -173,7 +173,7 @@ TEST_F(NumbersTest, ParseRoundsLikeTheLibraryReader) {
         const std::string library = (negative ? "-" : "") + (integer.empty() ? "0" : integer) +
                                     (fraction.empty() ? "" : "." + fraction) + exponent;
         long double ours = 0, theirs = 0;
-        ASSERT_EQ(ParseNumber(text, ours), 0) << text;
+        ASSERT_EQ(ParseNumber(text, ours, CurrentFormat()), 0) << text;
         std::from_chars(library.data(), library.data() + library.size(), theirs);
         if (!SameBits(ours, theirs) && ++mismatches <= 5)
             ADD_FAILURE() << text << ": " << Hex(ours) << " against " << Hex(theirs);
@@ -243,7 +243,7 @@ TEST_F(NumbersTest, FormatShapesByTheMode) {
     };
     for (const auto& c : cases) {
         CoreOptions.DisplayMode = c.Mode;
-        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full), c.Text)
+        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full, CurrentFormat()), c.Text)
             << "mode " << int(c.Mode) << " value " << Hex(c.Value) << " full " << c.Full;
     }
 }
@@ -251,14 +251,14 @@ TEST_F(NumbersTest, FormatShapesByTheMode) {
 TEST_F(NumbersTest, FormatWritesThePrefixOfEachOperator) {
     const char* prefixes[] = {"", "+ ", "- ", "x ", "/ ", "", "", "", "", "", "", "", "", "", ""};
     for (int op = opNone; op <= opTaxCSub; ++op)
-        EXPECT_EQ(FormatNumber(12, static_cast<TTallyOp>(op), false),
+        EXPECT_EQ(FormatNumber(12, static_cast<TTallyOp>(op), false, CurrentFormat()),
                   std::string(prefixes[op]) + "12")
             << op;
     for (TDisplayMode mode : kAllModes) {
         CoreOptions.DisplayMode = mode;
         for (long double x : {0.0L, -3.5L, 1e300L, std::numeric_limits<long double>::quiet_NaN()}) {
-            EXPECT_EQ(FormatNumber(x, opSqrt, false), "Sqrt");
-            EXPECT_EQ(FormatNumber(x, opSqrt, true), "Sqrt");
+            EXPECT_EQ(FormatNumber(x, opSqrt, false, CurrentFormat()), "Sqrt");
+            EXPECT_EQ(FormatNumber(x, opSqrt, true, CurrentFormat()), "Sqrt");
         }
     }
 }
@@ -266,32 +266,33 @@ TEST_F(NumbersTest, FormatWritesThePrefixOfEachOperator) {
 TEST_F(NumbersTest, FormatUsesTheUsersSeparator) {
     CoreOptions.DecimalSeparator = ',';
     CoreOptions.DisplayMode = dmTwoPlaces;
-    EXPECT_EQ(FormatNumber(3.25L, opNone, false), "3,25");
-    EXPECT_EQ(FormatNumber(12.3456L, opAdd, true), "+ 12,3456");
-    EXPECT_EQ(FormatNumber(12345678901234.0L, opNone, false), "12345678901234,");
-    EXPECT_EQ(FormatNumber(-123456789012345.0L, opNone, false), "-1,23456789E+14");
+    EXPECT_EQ(FormatNumber(3.25L, opNone, false, CurrentFormat()), "3,25");
+    EXPECT_EQ(FormatNumber(12.3456L, opAdd, true, CurrentFormat()), "+ 12,3456");
+    EXPECT_EQ(FormatNumber(12345678901234.0L, opNone, false, CurrentFormat()), "12345678901234,");
+    EXPECT_EQ(FormatNumber(-123456789012345.0L, opNone, false, CurrentFormat()), "-1,23456789E+14");
     CoreOptions.DisplayMode = dmCurrency;
-    EXPECT_EQ(FormatNumber(-1.5L, opNone, false), "-1,50");
+    EXPECT_EQ(FormatNumber(-1.5L, opNone, false, CurrentFormat()), "-1,50");
     CoreOptions.DisplayMode = dmFloating;
-    EXPECT_EQ(FormatNumber(100, opNone, false), "100");
+    EXPECT_EQ(FormatNumber(100, opNone, false, CurrentFormat()), "100");
 }
 
 TEST_F(NumbersTest, FormatNeverShowsMinusZero) {
     const long double zeros[] = {-0.0L, 0.001L - 0.002L, 0 * -5.0L, -0.004L, -1e-20L};
     for (TDisplayMode mode : kAllModes) {
         CoreOptions.DisplayMode = mode;
-        const std::string zero = FormatNumber(0, opNone, false);
+        const std::string zero = FormatNumber(0, opNone, false, CurrentFormat());
         for (long double x : zeros) {
             // Only those below the last decimal the mode shows (Floating shows 13).
             const int shown = mode == dmFloating ? 13 : ModeDecimals(mode);
             if (std::fabs(x) >= std::pow(10.0L, -shown)) continue;
-            EXPECT_EQ(FormatNumber(x, opNone, false), zero) << int(mode) << " " << Hex(x);
+            EXPECT_EQ(FormatNumber(x, opNone, false, CurrentFormat()), zero)
+                << int(mode) << " " << Hex(x);
         }
-        EXPECT_EQ(FormatNumber(-0.0L, opSubtract, true), "- " + zero);
+        EXPECT_EQ(FormatNumber(-0.0L, opSubtract, true, CurrentFormat()), "- " + zero);
     }
     CoreOptions.DisplayMode = dmFloating;
-    EXPECT_EQ(FormatNumber(-0.004L, opNone, false), "-0.004");
-    EXPECT_EQ(FormatNumber(-1e-20L, opNone, false), "0");
+    EXPECT_EQ(FormatNumber(-0.004L, opNone, false, CurrentFormat()), "-0.004");
+    EXPECT_EQ(FormatNumber(-1e-20L, opNone, false, CurrentFormat()), "0");
 }
 
 // What a keyed decimal should show: its own digits, as many as 15 characters hold, cut to
@@ -324,22 +325,24 @@ TEST_F(NumbersTest, FormatShowsTheDigitsThatWereKeyedAtEveryMagnitude) {
                 if (sample % 2) integer = "-" + integer;
                 const std::string keyed = fraction.empty() ? integer : integer + "." + fraction;
                 long double x = 0;
-                ASSERT_EQ(ParseNumber(keyed, x), 0);
+                ASSERT_EQ(ParseNumber(keyed, x, CurrentFormat()), 0);
                 for (TDisplayMode mode : kAllModes) {
                     CoreOptions.DisplayMode = mode;
                     const std::string asMode = KeyedShown(integer, fraction, ModeDecimals(mode));
                     const std::string asFloating = KeyedShown(integer, fraction, -1);
                     const std::string full =
                         asMode.size() > asFloating.size() ? asMode : asFloating;
-                    if (FormatNumber(x, opNone, true) != full && ++failures <= 10)
-                        ADD_FAILURE()
-                            << keyed << " mode " << int(mode)
-                            << " full: " << FormatNumber(x, opNone, true) << " not " << full;
+                    if (FormatNumber(x, opNone, true, CurrentFormat()) != full && ++failures <= 10)
+                        ADD_FAILURE() << keyed << " mode " << int(mode)
+                                      << " full: " << FormatNumber(x, opNone, true, CurrentFormat())
+                                      << " not " << full;
                     // Currency adds 0.00049 to positive results, which holds cents alone.
                     if (mode == dmCurrency && sample % 2 == 0 && fractionDigits > 2) continue;
-                    if (FormatNumber(x, opNone, false) != asMode && ++failures <= 10)
-                        ADD_FAILURE() << keyed << " mode " << int(mode) << ": "
-                                      << FormatNumber(x, opNone, false) << " not " << asMode;
+                    if (FormatNumber(x, opNone, false, CurrentFormat()) != asMode &&
+                        ++failures <= 10)
+                        ADD_FAILURE()
+                            << keyed << " mode " << int(mode) << ": "
+                            << FormatNumber(x, opNone, false, CurrentFormat()) << " not " << asMode;
                 }
             }
         }
@@ -368,7 +371,7 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
     };
     for (const auto& c : cases) {
         CoreOptions.DisplayMode = c.Mode;
-        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full), c.Text) << Hex(c.Value);
+        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full, CurrentFormat()), c.Text) << Hex(c.Value);
     }
 
     std::mt19937_64 rng(11);
@@ -379,12 +382,12 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
         if (!std::isfinite(magnitude) || (!negative && magnitude < 1e15L)) continue;
         const long double x = negative ? -magnitude : magnitude;
         CoreOptions.DisplayMode = kAllModes[i % 5];
-        const std::string text = FormatNumber(x, opNone, false);
+        const std::string text = FormatNumber(x, opNone, false, CurrentFormat());
         ASSERT_LE(text.size(), 15U) << text;
         long double back = 0;
-        ASSERT_EQ(ParseNumber(text, back), 0) << text;
+        ASSERT_EQ(ParseNumber(text, back, CurrentFormat()), 0) << text;
         EXPECT_LE(std::fabs(back - x), std::fabs(x) * 6e-7L) << text;
-        EXPECT_EQ(FormatNumber(back, opNone, false), text);
+        EXPECT_EQ(FormatNumber(back, opNone, false, CurrentFormat()), text);
     }
 }
 
@@ -412,10 +415,10 @@ TEST_F(NumbersTest, FormatAtTheTopOfTheRangeReadsBack) {
         CoreOptions.DisplayMode = mode;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Text);
-            const std::string text = FormatNumber(c.Value, opNone, false);
+            const std::string text = FormatNumber(c.Value, opNone, false, CurrentFormat());
             EXPECT_EQ(text, c.Text);
             long double back = 0;
-            EXPECT_EQ(ParseNumber(text, back), 0);
+            EXPECT_EQ(ParseNumber(text, back, CurrentFormat()), 0);
             EXPECT_LE(std::fabs(back), std::fabs(c.Value));
         }
     }
@@ -424,9 +427,9 @@ TEST_F(NumbersTest, FormatAtTheTopOfTheRangeReadsBack) {
     for (int step = 0; step < 20000; ++step) {
         const long double x = max * (1 - step * 5e-12L);
         for (long double v : {x, -x}) {
-            const std::string text = FormatNumber(v, opAdd, true);
+            const std::string text = FormatNumber(v, opAdd, true, CurrentFormat());
             long double back = 0;
-            ASSERT_EQ(ParseNumber(text.substr(2), back), 0) << text;
+            ASSERT_EQ(ParseNumber(text.substr(2), back, CurrentFormat()), 0) << text;
             EXPECT_LE(std::fabs(back - v), std::fabs(v) * 1e-6L) << text;
         }
     }
@@ -499,39 +502,44 @@ TEST_F(NumbersTest, RoundToModeRoundsHalfAwayFromZero) {
     };
     for (const auto& c : cases) {
         CoreOptions.DisplayMode = c.Mode;
-        EXPECT_TRUE(SameBits(RoundToMode(c.Value), c.Rounded))
-            << int(c.Mode) << " " << Hex(c.Value) << " gave " << Hex(RoundToMode(c.Value));
-        EXPECT_TRUE(SameBits(RoundToModeText(c.Value), c.Rounded)) << Hex(c.Value);
+        EXPECT_TRUE(SameBits(RoundToMode(c.Value, CurrentFormat().Mode), c.Rounded))
+            << int(c.Mode) << " " << Hex(c.Value) << " gave "
+            << Hex(RoundToMode(c.Value, CurrentFormat().Mode));
+        EXPECT_TRUE(SameBits(RoundToModeText(c.Value, CurrentFormat().Mode), c.Rounded))
+            << Hex(c.Value);
     }
 }
 
 TEST_F(NumbersTest, RoundToModeLeavesFloatingAndNonFiniteValuesAlone) {
     for (long double x : {1 / 3.0L, -0.0L, 1e-4940L, 2.675L}) {
-        EXPECT_TRUE(SameBits(RoundToMode(x), x));
-        EXPECT_TRUE(SameBits(RoundToModeText(x), x));
+        EXPECT_TRUE(SameBits(RoundToMode(x, CurrentFormat().Mode), x));
+        EXPECT_TRUE(SameBits(RoundToModeText(x, CurrentFormat().Mode), x));
     }
     CoreOptions.DisplayMode = dmTwoPlaces;
     const long double inf = std::numeric_limits<long double>::infinity();
-    EXPECT_EQ(RoundToMode(inf), inf);
-    EXPECT_EQ(RoundToMode(-inf), -inf);
-    EXPECT_TRUE(std::isnan(RoundToMode(std::numeric_limits<long double>::quiet_NaN())));
-    EXPECT_EQ(RoundToModeText(-inf), -inf);
+    EXPECT_EQ(RoundToMode(inf, CurrentFormat().Mode), inf);
+    EXPECT_EQ(RoundToMode(-inf, CurrentFormat().Mode), -inf);
+    EXPECT_TRUE(std::isnan(
+        RoundToMode(std::numeric_limits<long double>::quiet_NaN(), CurrentFormat().Mode)));
+    EXPECT_EQ(RoundToModeText(-inf, CurrentFormat().Mode), -inf);
 }
 
 TEST_F(NumbersTest, RoundToModeKeepsTheSignOfTheRenderedText) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     // -0.001 renders as "-0.00", which reads back as minus zero; -0 itself counts as 0 or more.
-    EXPECT_TRUE(std::signbit(RoundToMode(-0.001L)));
-    EXPECT_FALSE(std::signbit(RoundToMode(-0.0L)));
-    EXPECT_EQ(FormatNumber(RoundToMode(-0.001L), opNone, false), "0.00");
+    EXPECT_TRUE(std::signbit(RoundToMode(-0.001L, CurrentFormat().Mode)));
+    EXPECT_FALSE(std::signbit(RoundToMode(-0.0L, CurrentFormat().Mode)));
+    EXPECT_EQ(
+        FormatNumber(RoundToMode(-0.001L, CurrentFormat().Mode), opNone, false, CurrentFormat()),
+        "0.00");
 }
 
 int CompareFastAndText(const std::vector<long double>& values, TDisplayMode mode) {
     CoreOptions.DisplayMode = mode;
     int mismatches = 0;
     for (long double x : values) {
-        const long double fast = RoundToMode(x);
-        const long double text = RoundToModeText(x);
+        const long double fast = RoundToMode(x, CurrentFormat().Mode);
+        const long double text = RoundToModeText(x, CurrentFormat().Mode);
         if (!SameBits(fast, text) && ++mismatches <= 5)
             ADD_FAILURE() << "mode " << int(mode) << " " << Hex(x) << ": " << Hex(fast)
                           << " against " << Hex(text);
@@ -627,20 +635,20 @@ TEST_F(NumbersTest, CurrencyEntryReadsKeyedDigitsAsCents) {
         const std::string expected[] = {"0" + sep + "01", "0" + sep + "12", "1" + sep + "23",
                                         "12" + sep + "34"};
         for (int i = 0; i < 4; ++i) {
-            shown = CurrencyEntryText(shown + static_cast<char>('1' + i));
+            shown = CurrencyEntryText(shown + static_cast<char>('1' + i), CurrentFormat());
             EXPECT_EQ(shown, expected[i]);
         }
         shown.pop_back(); // backspace
-        EXPECT_EQ(CurrencyEntryText(shown), "1" + sep + "23");
+        EXPECT_EQ(CurrencyEntryText(shown, CurrentFormat()), "1" + sep + "23");
     }
     CoreOptions.DecimalSeparator = '.';
     long double value = 7;
-    EXPECT_EQ(CurrencyEntryText("12.345", &value), "123.45");
+    EXPECT_EQ(CurrencyEntryText("12.345", CurrentFormat(), &value), "123.45");
     EXPECT_EQ(value, 12345 / 100.0L);
-    EXPECT_EQ(CurrencyEntryText("", &value), "0.00");
+    EXPECT_EQ(CurrencyEntryText("", CurrentFormat(), &value), "0.00");
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(CurrencyEntryText("12x", &value), "0.00");
-    EXPECT_EQ(CurrencyEntryText("-5", &value), "-0.05");
+    EXPECT_EQ(CurrencyEntryText("12x", CurrentFormat(), &value), "0.00");
+    EXPECT_EQ(CurrencyEntryText("-5", CurrentFormat(), &value), "-0.05");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -656,16 +664,16 @@ TEST_F(NumbersTest, TextsDoNotDependOnTheCLocale) {
         }
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
     long double value = 0;
-    const std::uint16_t error = ParseNumber("3.25", value);
+    const std::uint16_t error = ParseNumber("3.25", value, CurrentFormat());
     const long double longValue = [] {
         long double v = 0;
-        ParseNumber("0.1000000000000000000000001", v);
+        ParseNumber("0.1000000000000000000000001", v, CurrentFormat());
         return v;
     }();
     CoreOptions.DisplayMode = dmTwoPlaces;
-    const std::string text = FormatNumber(-123456789012345.0L, opNone, false);
-    const std::string small = FormatNumber(1e-11L, opNone, true);
-    const long double rounded = RoundToModeText(2.675L);
+    const std::string text = FormatNumber(-123456789012345.0L, opNone, false, CurrentFormat());
+    const std::string small = FormatNumber(1e-11L, opNone, true, CurrentFormat());
+    const long double rounded = RoundToModeText(2.675L, CurrentFormat().Mode);
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(error, 0);
     EXPECT_EQ(value, 3.25L);

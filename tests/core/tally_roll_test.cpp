@@ -49,7 +49,7 @@ protected:
                                    .TaxC = step.Tax == 2});
         const TTallyEntry* made = entry.get();
         if (entry) {
-            EXPECT_TRUE(Roll->Append(std::move(entry)));
+            EXPECT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
         }
         return made;
     }
@@ -112,8 +112,13 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_EQ(entry->Count, 1);
     EXPECT_EQ(entry->Note, "lunch");
     EXPECT_TRUE(entry->NoteOnResult);
+    // The view hears of the line only once the roll holds it.
+    EXPECT_EQ(Host.ViewAdds.size(), 1u);
+    const TTallyEntry* made = entry.get();
+    ASSERT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
     ASSERT_EQ(Host.ViewAdds.size(), 2u);
-    EXPECT_EQ(Host.ViewAdds[1].Entry, entry.get());
+    EXPECT_EQ(Host.ViewAdds[1].Entry, made);
+    EXPECT_EQ(&Roll->Last(), made);
     EXPECT_TRUE(Host.ViewAdds[1].RefreshPrevious);
 }
 
@@ -202,7 +207,7 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
 TEST_F(TallyRollTest, DisplayCutsWhileTheNextStepRounds) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     KeyAll({{1.235L, opAdd}});
-    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false), "1.23");
+    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false, CurrentFormat()), "1.23");
 }
 
 TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {

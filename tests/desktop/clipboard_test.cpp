@@ -48,7 +48,7 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
     roll[5].Checked = true; // the tax line
     roll[8].Subtotal = true;
     // The tax marks are the roll's letters: a digit there would read as part of the number.
-    std::string text = RollAsText(roll, true, false);
+    std::string text = RollAsText(roll, true, false, CurrentFormat());
     EXPECT_EQ(text, "\r\n\r\n"
                     "   (1)            200\r\n"
                     "   (2)           + 10%c\r\n"
@@ -69,15 +69,16 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
                     "   (1)            100\r\n"
                     "   (2)           + 20c\r\n"
                     "                  120 t\r\n");
-    EXPECT_EQ(RollAsText(roll, false, true).substr(0, 52), "\r\n\r\n"
-                                                           "                  200\r\n"
-                                                           "                  200 s\r\n");
+    EXPECT_EQ(RollAsText(roll, false, true, CurrentFormat()).substr(0, 52),
+              "\r\n\r\n"
+              "                  200\r\n"
+              "                  200 s\r\n");
 }
 
 TEST_F(ClipboardTest, ALongRollIsNeverCut) {
     for (int i = 0; i < 3000; ++i)
         Keys("123456.7+");
-    std::string text = RollAsText(*State().Roll, true, true);
+    std::string text = RollAsText(*State().Roll, true, true, CurrentFormat());
     EXPECT_GT(text.size(), 65528u);
     EXPECT_EQ(text.substr(text.size() - 25),
               "            370370100 t\r\n"); // 3000 x 123456.7 = 370370100

@@ -31,7 +31,7 @@ protected:
         Platform.FileChooser.Answers.push_back(chosen);
         Win().SendCommand(cmOpen);
     }
-    std::string Tape() { return RollAsText(*State().Roll, true, false); }
+    std::string Tape() { return RollAsText(*State().Roll, true, false, CurrentFormat()); }
     std::string FileName() { return Main->Files().FileName(); }
     // A tally worth losing: lines, a title and a memory.
     void KeySomeTally() {

@@ -67,7 +67,11 @@ TEST_F(MacroExchangeTest, ACancelledOrFailedExportStillRefreshesTheMenus) {
     // A folder where the file should go: nothing is written, message 7 without owner.
     std::filesystem::create_directory(Exchange("taken.twe"));
     Platform.FileChooser.Answers.push_back(Exchange("taken.twe"));
+    ::testing::internal::CaptureStderr();
     Win().ChooseMenuItem(cmMacroExportFirst + 1);
+    // The box says that it failed; standard error also says why.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tapewise: Couldn't save file: " + Exchange("taken.twe") + ": Is a directory\n");
     EXPECT_THAT(Boxes(), ElementsAre("Couldn't save file"));
     EXPECT_EQ(Platform.MessageBoxes[0].Owner, nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(Exchange("taken.twe")));

@@ -157,15 +157,15 @@ TEST_F(MacroRunTest, EscFlashesTheClearButtonAndNoOtherKeyFlashes) {
     const std::size_t from = Platform.Trace.size();
     RunMacro(1);
     std::vector<std::string> pressed;
-    for (const std::string& line : TraceFrom(from))
+    for (const std::string& line : NamedTraceFrom(from))
         if (line.rfind("pressed ", 0) == 0) pressed.push_back(line);
-    EXPECT_THAT(pressed, ElementsAre("pressed 130 1", "pressed 130 0"));
+    EXPECT_THAT(pressed, ElementsAre("pressed idClear 1", "pressed idClear 0"));
 }
 
 // M5: the ten buttons cleared, M5 marked, register 5 shown.
 TEST_F(MacroRunTest, ARegisterIsSelectedAsItsButtonWould) {
     StartWith({{1, "M37M+M5"}});
-    State().Memory[5] = 12.5L;
+    SetRegister(5, 12.5L);
     RunMacro(1);
     EXPECT_EQ(State().MemoryIndex, 5);
     EXPECT_EQ(State().Memory[3], 7);
@@ -186,8 +186,8 @@ TEST_F(MacroRunTest, CurrencyDigitsAreTakenLiterallyAndTheModeComesBack) {
     EXPECT_EQ(State().DisplayText, "5.00");
     EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
     // Only the mode value changed: no radio button moved.
-    for (const std::string& line : TraceFrom(from))
-        EXPECT_NE(line.rfind("check 30", 0), 0u) << line;
+    for (const std::string& line : NamedTraceFrom(from))
+        EXPECT_NE(line.rfind("check idModeFirst", 0), 0u) << line;
     EXPECT_TRUE(Win().IsChecked(idModeFirst));
     // Keyed by hand, the digits are cents again.
     Keys("C125");
@@ -303,13 +303,13 @@ TEST_F(MacroRunTest, APromptsStoreIsShownAtOnce) {
     const std::size_t from = Platform.Trace.size();
     RunMacro(1);
     EXPECT_EQ(State().Memory[2], 1.23L);
-    EXPECT_THAT(TraceFrom(from), ::testing::Contains("text 501 1.23"));
+    EXPECT_THAT(NamedTraceFrom(from), ::testing::Contains("text idMemoryDisplay 1.23"));
     EXPECT_EQ(Win().Text(idMemoryDisplay), "1.23");
 }
 
 TEST_F(MacroRunTest, APromptRefusesLettersIgnoresNothingAndGivesZeroWhenCancelled) {
     StartWith({{1, "M4M?\"Rate\"MR"}});
-    State().Memory[4] = 9;
+    SetRegister(4, 9);
     Platform.DialogScripts.push_back([this](TFakeWindow& d, TDialogHandler&) {
         d.Type(idQueryAnswer, "");
         d.PressEnter(); // nothing in the box: nothing happens
@@ -376,15 +376,16 @@ TEST_F(MacroRunTest, ARunGivesBackWhatItSwitchedOnEveryWayOut) {
     StartWith({{1, "5M?\"x\"6"}});
     Platform.DialogScripts.push_back([this](TFakeWindow&, TDialogHandler&) {
         EXPECT_TRUE(CoreOptions.MacroRunning);
-        EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
-        EXPECT_FALSE(CoreOptions.Say.Digits);
+        EXPECT_EQ(CurrentFormat().Mode, dmTwoPlaces);
+        EXPECT_FALSE(Main->Voice().InForce().Digits);
         Win().SessionSave();
         throw std::runtime_error("the prompt went away");
     });
     EXPECT_THROW(RunMacro(1), std::runtime_error);
     EXPECT_FALSE(CoreOptions.MacroRunning);
-    EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
-    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Results && !CoreOptions.Say.Operators);
+    EXPECT_EQ(CurrentFormat().Mode, dmCurrency);
+    const TSayOptions say = Main->Voice().InForce();
+    EXPECT_TRUE(say.Digits && say.Results && !say.Operators);
     const std::string settings = ReadFileText(SettingsFile());
     EXPECT_THAT(settings, ::testing::HasSubstr("SayDigits=1\nSayResults=1\n"));
     EXPECT_THAT(settings, ::testing::HasSubstr("Mode=0\n"));

@@ -269,11 +269,13 @@ TEST_F(ProfileTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool savedOk = profile.Save();
+    const TSaveResult savedOk = profile.Save();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(savedOk);
+    // The system's reason: the file would grow past what the process may write.
+    EXPECT_EQ(savedOk.Error, std::errc::file_too_large) << savedOk.Error.message();
     EXPECT_EQ(ReadFileText(File), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Path()), {}), 1);
     // Once the limit is gone the same changes save.

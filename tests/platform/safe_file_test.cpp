@@ -157,15 +157,31 @@ TEST_F(SafeFileTest, ReplacesOnlyRegularFilesAndCreatesWhatALinkPointsAt) {
     fs::create_symlink("loop b", Temp / "loop a");
     fs::create_symlink("loop a", Temp / "loop b");
 
-    for (const char* name : {"device", "link to device", "fifo", "link to fifo", "socket",
-                             "link to socket", "folder", "link to folder", "loop a"}) {
+    // Each refusal says why, as the system would.
+    struct TRefusal {
+        const char* Name;
+        std::errc Why;
+    };
+    for (const TRefusal& r : {TRefusal{"device", std::errc::not_supported},
+                              {"link to device", std::errc::not_supported},
+                              {"fifo", std::errc::not_supported},
+                              {"link to fifo", std::errc::not_supported},
+                              {"socket", std::errc::not_supported},
+                              {"link to socket", std::errc::not_supported},
+                              {"folder", std::errc::is_a_directory},
+                              {"link to folder", std::errc::is_a_directory},
+                              {"loop a", std::errc::too_many_symbolic_link_levels}}) {
+        const char* name = r.Name;
         if (!haveDevice && std::string(name).find("device") != std::string::npos) continue;
         const std::set<std::string> before = Entries();
         std::string path = Temp / name;
         mode_t type = FileType(path);
         fs::path resolved = fs::is_symlink(path) ? fs::read_symlink(path) : fs::path(path);
         mode_t resolvedType = FileType(fs::absolute(Temp.Path() / resolved));
-        EXPECT_FALSE(WriteFileSafely(path, "new")) << name;
+        const TSaveResult saved = WriteFileSafely(path, "new");
+        EXPECT_FALSE(saved) << name;
+        EXPECT_EQ(saved.Error, std::make_error_code(r.Why))
+            << name << ": " << saved.Error.message();
         EXPECT_EQ(FileType(path), type) << name;
         EXPECT_EQ(FileType(fs::absolute(Temp.Path() / resolved)), resolvedType) << name;
         EXPECT_EQ(Entries(), before) << name;
@@ -182,7 +198,8 @@ TEST_F(SafeFileTest, ReplacesOnlyRegularFilesAndCreatesWhatALinkPointsAt) {
     for (const fs::path& link : nowhere) {
         fs::remove(Temp / "to nowhere");
         fs::create_symlink(link, Temp / "to nowhere");
-        EXPECT_FALSE(WriteFileSafely(Temp / "to nowhere", "new")) << link;
+        const TSaveResult saved = WriteFileSafely(Temp / "to nowhere", "new");
+        EXPECT_EQ(saved.Error, std::errc::no_such_file_or_directory) << link;
         EXPECT_FALSE(fs::exists(Temp / "made")) << link;
         EXPECT_TRUE(fs::is_symlink(Temp / "to nowhere")) << link;
     }
@@ -221,7 +238,8 @@ TEST_F(SafeFileTest, AsRootReplacesOnlyWhatTheModeLetsRootWrite) {
         WriteFileText(File, "old");
         ASSERT_EQ(::chown(File.c_str(), c.Owner, c.Group), 0);
         ASSERT_EQ(::chmod(File.c_str(), c.Mode), 0);
-        EXPECT_EQ(WriteFileSafely(File, "new"), c.Replaced) << std::oct << c.Mode;
+        EXPECT_EQ(static_cast<bool>(WriteFileSafely(File, "new")), c.Replaced)
+            << std::oct << c.Mode;
         EXPECT_EQ(ReadFileText(File), c.Replaced ? "new" : "old") << std::oct << c.Mode;
         struct stat info {};
         ASSERT_EQ(::stat(File.c_str(), &info), 0);

@@ -201,10 +201,7 @@ TEST_F(PrintCommandsTest, PrintItemsAreNeverGreyed) {
     Win().OpenMenu(mpFile);
     for (int id : {cmPrint, cmPrinterFont, cmPrinterSetup}) {
         EXPECT_TRUE(Win().FakeMenu()->IsEnabled(id)) << id;
-        const TCommandRow* row = Main->CommandMap().Find(TIdSpace::Command, id);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->Owner, "print");
-        EXPECT_TRUE(row->Built());
+        EXPECT_NE(Main->CommandMap().Find(TIdSpace::Command, id), nullptr) << id;
     }
 }
 

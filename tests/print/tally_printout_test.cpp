@@ -181,12 +181,13 @@ TEST_F(PrintoutTest, MarksAndCheckMarks) {
     TTallyRoll roll =
         MakeRoll({Line(100, opNone, opAdd, 100, 1), percent, taxA, taxB, checkedTaxC, checked});
     Print(roll, std::nullopt);
-    EXPECT_THAT(Page(0),
-                ElementsAre("1 line  ", "2 value 100", "3 value + 10", "3 marks %",
-                            "4 value " + FormatNumber(5, opTaxAAdd, true), "4 marks a",
-                            "5 value " + FormatNumber(4, opTaxBAdd, true), "5 marks b",
-                            "6 value " + FormatNumber(3, opTaxCAdd, true), "6 marks c", "6 mark c",
-                            "7 value + 1", "7 mark c", "8 value 123", "8 mark t"));
+    EXPECT_THAT(
+        Page(0),
+        ElementsAre("1 line  ", "2 value 100", "3 value + 10", "3 marks %",
+                    "4 value " + FormatNumber(5, opTaxAAdd, true, CurrentFormat()), "4 marks a",
+                    "5 value " + FormatNumber(4, opTaxBAdd, true, CurrentFormat()), "5 marks b",
+                    "6 value " + FormatNumber(3, opTaxCAdd, true, CurrentFormat()), "6 marks c",
+                    "6 mark c", "7 value + 1", "7 mark c", "8 value 123", "8 mark t"));
 }
 
 // Which value lines get a result line under them, and whether it is a subtotal or a total.

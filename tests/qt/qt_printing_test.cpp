@@ -1,6 +1,7 @@
 // Printing on Qt: fonts measured on the printer, jobs written to PDF files, the printer and
 // font dialogs. No printer is needed: every job here goes to a file.
 #include "platform/qt/qt_font_dialog.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_print_device.h"
 #include "platform/qt/qt_printing.h"
 
@@ -108,7 +109,7 @@ TEST(PrintDevice, CellHeightsAreMeasuredOnThePrinter) {
     QPdfWriter pdf(&buffer);
     pdf.setResolution(300);
     for (int cell : {74, 40, 120}) {
-        const QFont font = FontForDevice({"Courier New", cell, 700, true}, pdf);
+        const QFont font = FontFromSpec({"Courier New", cell, 700, true}, &pdf);
         const int height = QFontMetrics(font, &pdf).height();
         EXPECT_LE(height, cell);
         EXPECT_GE(height, cell - 2);
@@ -116,7 +117,7 @@ TEST(PrintDevice, CellHeightsAreMeasuredOnThePrinter) {
         EXPECT_TRUE(font.bold());
         EXPECT_TRUE(font.italic());
     }
-    EXPECT_EQ(FontForDevice({"Courier New", -40, 400, false}, pdf).pixelSize(), 40);
+    EXPECT_EQ(FontFromSpec({"Courier New", -40, 400, false}, &pdf).pixelSize(), 40);
 
     TQtPrintDevice device(pdf);
     const TFontSpec before = device.SelectFont({"Courier New", 74, 400, false});

@@ -118,6 +118,19 @@ TEST_F(RollViewTest, TheLastLineShowsItsResultAndShrinksWhenTheNextComes) {
                                       TText{"t", "right", tfRight, 1, Black}));
 }
 
+// Each line is drawn from the roll as it is now: a line the roll no longer holds (the roll
+// was replaced and the view not yet refilled) draws blank instead of reading a freed entry,
+// and a line whose entry changed shows the change without being refilled.
+TEST_F(RollViewTest, LinesAreDrawnFromTheRollAsItIsNow) {
+    Keys("12+5+7+");
+    ASSERT_EQ(Roll().Count(), 4);
+    Main->Calculator().Roll()[2].Value = 6;
+    EXPECT_EQ(Texts(2)[0].Text, "+ 6");
+    Main->Calculator().NewTally(); // the view still has the old lines past the new marker
+    ASSERT_GT(Roll().Count(), 3);
+    EXPECT_THAT(Texts(3), IsEmpty());
+}
+
 TEST_F(RollViewTest, AllSubTotalsShowsEveryResultMarkedSubtotalOrTotal) {
     Keys("2+3=4+");
     Win().SendCommand(cmAllSubtotals);

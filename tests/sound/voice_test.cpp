@@ -55,17 +55,6 @@ public:
         return texts;
     }
 
-    std::string SoundString(TSoundString which) override {
-        switch (which) {
-        case TSoundString::NoSound:
-            return "No sound will be available";
-        case TSoundString::NoMemory:
-            return "No memory";
-        case TSoundString::WaveOpenFailed:
-            return "Waveform device failed to open code %u - ";
-        }
-        return "";
-    }
     bool ShowSoundError(const std::string& text, bool retryCancel) override {
         Boxes.push_back({text, retryCancel});
         if (!retryCancel || RetryAnswers.empty()) return false;

@@ -10,6 +10,7 @@
 #include "roll/roll_options.h"
 #include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/id_names.h"
 #include "tests/support/keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -77,7 +78,14 @@ protected:
         return Platform.Wave.Played;
     }
     TFakeList& Roll() { return Win().FakeList(idRollList); }
-    TCalcState& State() { return Main->Calculator().State; }
+    const TCalcState& State() { return Main->Calculator().State(); }
+    // Register n holds value; register 0 is selected again afterwards.
+    void SetRegister(int n, long double value) {
+        TCalculator& calc = Main->Calculator();
+        calc.SelectMemory(n);
+        calc.StoreInMemory(value);
+        calc.SelectMemory(0);
+    }
 
     // Clicks the keypad buttons of keys in the tests' key language (tests/support/keys.h).
     void Keys(const std::string& keys) {
@@ -87,5 +95,9 @@ protected:
     // The trace from the given position on.
     std::vector<std::string> TraceFrom(std::size_t from) const {
         return {Platform.Trace.begin() + static_cast<std::ptrdiff_t>(from), Platform.Trace.end()};
+    }
+    // The same with the controls named ("pressed idAdd 1").
+    std::vector<std::string> NamedTraceFrom(std::size_t from) const {
+        return NamedIds(TraceFrom(from));
     }
 };

@@ -68,8 +68,8 @@ public:
         Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                             TMsgButtons::Ok);
     }
-    void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) override {
-        Box->AddLine(entry, refreshPrevious);
+    void AddEntryToView(const TTallyEntry&, bool refreshPrevious) override {
+        Box->AddLine(refreshPrevious);
     }
     void ClearView() override { Box->List.Clear(); }
     void SuspendViewRedraw() override { Box->List.SetRedraw(false); }
@@ -98,11 +98,11 @@ public:
     void ShowTaxKey(int, const std::string&) override {}
 
     // The roll list's questions.
-    int OnMeasureItem(int, int index, std::uintptr_t itemData) override {
-        return MeasureRollLine(EntryOf(itemData), index, Box ? Box->List.Count() : index + 1);
+    int OnMeasureItem(int, int index, std::uintptr_t) override {
+        return MeasureRollLine(Calc.Roll(), index, Box ? Box->List.Count() : index + 1);
     }
     void OnDrawItem(const TDrawItem& item) override {
-        DrawRollLine(item, Box->List.Count(), TColorSet{});
+        DrawRollLine(item, Calc.Roll(), Box->List.Count(), TColorSet{});
     }
 };
 
@@ -124,7 +124,7 @@ protected:
 
     TFakeWindow& Win() { return *Platform.Main; }
     TFakeList& List() { return Win().FakeList(TRollEditTestHost::idRoll); }
-    TTallyRoll& Roll() { return *Host->Calc.State.Roll; }
+    TTallyRoll& Roll() { return Host->Calc.Roll(); }
     TTallyEntry& Line(int i) { return Roll()[static_cast<std::size_t>(i)]; }
     std::string Display() { return Win().Text(TRollEditTestHost::idMain); }
 
@@ -162,16 +162,18 @@ protected:
         std::vector<std::string> out;
         for (std::size_t i = 0; i < Roll().Count(); ++i) {
             const TTallyEntry& e = Roll()[i];
-            out.push_back(e.IsMarker() ? "" : FormatNumber(e.Value, e.PrevOp, true));
+            out.push_back(e.IsMarker() ? ""
+                                       : FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()));
         }
         return out;
     }
 
-    // The view holds the roll's entries, in order.
+    // The view has a line for each of the roll's entries, each as tall as its entry now asks.
     void ExpectViewMatchesRoll() {
         ASSERT_EQ(List().Count(), static_cast<int>(Roll().Count()));
         for (int i = 0; i < List().Count(); ++i)
-            EXPECT_EQ(EntryOf(List().ItemData(i)), &Line(i)) << "line " << i;
+            EXPECT_EQ(List().LineHeight(i), MeasureRollLine(Roll(), i, List().Count()))
+                << "line " << i;
     }
 
     // What the next dialog does once it has been set up.

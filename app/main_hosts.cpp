@@ -1,0 +1,129 @@
+#include "app/main_hosts.h"
+
+#include "app/main_window.h"
+
+// ---- the voice
+
+bool TMainSoundHost::ShowSoundError(const std::string& text, bool retryCancel) {
+    return Main.ShowMessage(text, retryCancel);
+}
+void TMainSoundHost::CheckMenuItem(int commandId, bool checked) {
+    Main.CheckMenuItem(commandId, checked);
+}
+std::uint32_t TMainSoundHost::TickCount() {
+    return Main.Services().TickCount();
+}
+void TMainSoundHost::WaitForEvents(std::uint32_t timeoutMs) {
+    Main.Services().WaitForMessages(timeoutMs);
+}
+
+// ---- editing the roll
+
+TPlatform& TMainRollEditHost::Services() {
+    return Main.Services();
+}
+TWindow& TMainRollEditHost::Window() {
+    return Main.Window();
+}
+TCalculator& TMainRollEditHost::Calculator() {
+    return Main.Calculator();
+}
+TTallyListBox& TMainRollEditHost::ListBox() {
+    return Main.ListBox();
+}
+TRect TMainRollEditHost::NotesDialogAnchor() {
+    return Main.NotesDialogAnchor();
+}
+
+// ---- printing
+
+const TTallyRoll& TMainPrintHost::Roll() {
+    return Main.Calculator().Roll();
+}
+std::string TMainPrintHost::TitleText() {
+    return Main.TitleText();
+}
+std::string TMainPrintHost::TallyFilePath() {
+    return Main.Files().FileName();
+}
+TWindow& TMainPrintHost::Window() {
+    return Main.Window();
+}
+void TMainPrintHost::ReportError(int stringNo) {
+    Main.ReportError(stringNo);
+}
+TPrinting& TMainPrintHost::Printing() {
+    return Main.Services().Printing();
+}
+TFontDialog& TMainPrintHost::FontDialog() {
+    return Main.Services().FontDialog();
+}
+
+// ---- inject and the hand-off
+
+TWindow& TMainDesktopHost::Window() {
+    return Main.Window();
+}
+const TTallyRoll& TMainDesktopHost::Roll() {
+    return Main.Calculator().Roll();
+}
+int TMainDesktopHost::SelectedLine() {
+    return Main.SelectedLine();
+}
+void TMainDesktopHost::ShowMessage(int stringNo) {
+    Main.ShowMessage(stringNo);
+}
+
+// ---- tally files
+
+TCalculator& TMainFileHost::Calculator() {
+    return Main.Calculator();
+}
+TPlatform& TMainFileHost::Services() {
+    return Main.Services();
+}
+TWindow& TMainFileHost::Window() {
+    return Main.Window();
+}
+std::string TMainFileHost::TitleText() {
+    return Main.TitleText();
+}
+void TMainFileHost::SetTitleText(const std::string& text) {
+    Main.SetTitleText(text);
+}
+void TMainFileHost::ShowCaption(const std::string& caption) {
+    Main.ShowCaption(caption);
+}
+void TMainFileHost::RebuildRollView() {
+    Main.RebuildRollView();
+}
+void TMainFileHost::ScrollRollToEnd() {
+    Main.ScrollRollToEnd();
+}
+
+// ---- macros
+
+TPlatform& TMainMacroHost::Services() {
+    return Main.Services();
+}
+TWindow& TMainMacroHost::Window() {
+    return Main.Window();
+}
+TCalculator& TMainMacroHost::Calculator() {
+    return Main.Calculator();
+}
+TSpeech& TMainMacroHost::Speech() {
+    return Main.Voice();
+}
+void TMainMacroHost::DispatchControl(int controlId, int notification) {
+    Main.DispatchControl(controlId, notification);
+}
+void TMainMacroHost::DispatchCommand(int commandId) {
+    Main.DispatchCommand(commandId);
+}
+int TMainMacroHost::SelectedLine() {
+    return Main.SelectedLine();
+}
+void TMainMacroHost::RepaintRollView() {
+    Main.RepaintRollView();
+}

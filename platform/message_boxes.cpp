@@ -1,0 +1,16 @@
+#include "platform/message_boxes.h"
+
+#include "platform/strings.h"
+
+void ShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo, TMsgIcon icon) {
+    ShowError(boxes, owner, LoadString(stringNo), icon);
+}
+
+void ShowError(TMessageBoxes& boxes, TWindow* owner, const std::string& text, TMsgIcon icon) {
+    boxes.MessageBox(owner, text, LoadString(strError), icon, TMsgButtons::Ok);
+}
+
+void BeepAndShowError(TMessageBoxes& boxes, TWindow* owner, int stringNo) {
+    boxes.Beep(TBeep::Default);
+    ShowError(boxes, owner, stringNo);
+}
