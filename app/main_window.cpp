@@ -418,9 +418,17 @@ void TMainWindow::WarningBeep() {
 }
 
 // Paints now and lets speech go on, but leaves queued keys queued: they are handled after
-// this one, in order, and none is lost or run inside another.
+// this one, in order, and none is lost or run inside another. A screen shows a new picture
+// about every 16 ms; a key sooner after the last paint leaves its paint to the toolkit, which
+// makes it with everything else that changed by then. So a long macro still shows its digits
+// as it runs, without spending most of its time on pictures no screen ever shows.
 void TMainWindow::ProcessPendingEvents() {
-    Platform.UpdateWindows();
+    constexpr std::uint32_t FrameMs = 16;
+    const std::uint32_t now = Platform.TickCount();
+    if (!LastPaintedAt || now - *LastPaintedAt >= FrameMs) {
+        Platform.UpdateWindows();
+        LastPaintedAt = now;
+    }
     Sound.DeliverNotices();
 }
 
