@@ -2,6 +2,7 @@
 #include "app/tally_app.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_x_server.h"
+#include "platform/startup_trace.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    TraceStartup("main");
     // The command line is answered before the toolkit starts, which needs a display.
     TStart start;
     std::string out, err;
@@ -18,7 +20,9 @@ int main(int argc, char** argv) {
     std::fputs(out.c_str(), stdout);
     std::fputs(err.c_str(), stderr);
     if (start.Ended) return start.Status;
+    TraceStartup("command line read");
     QApplication application(start.QtArgc, start.QtArgv.data());
+    TraceStartup("toolkit started (QApplication)");
     QApplication::setApplicationName(QStringLiteral("Tapewise"));
     // A tally file to open, as the file system's bytes (a file manager passes one with
     // "tapewise %f").
@@ -26,7 +30,9 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         TQtPlatform platform; // brings in the resources, so the icon comes after it
+        TraceStartup("platform made");
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/TAPEWISE.png")));
+        TraceStartup("icon set");
         code = RunTapewise(platform, fileToOpen);
         // A help window the user opened stays until the user closes it.
         platform.RunWhileHelpIsOpen();

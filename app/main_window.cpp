@@ -12,6 +12,7 @@
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/startup_trace.h"
 #include "platform/strings.h"
 #include "roll/entry_editing.h"
 #include "roll/find.h"
@@ -27,13 +28,18 @@ TMainWindow::TMainWindow(TPlatform& platform)
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
     RollOptions.QuickView = false;
     CoreOptions.MacroRunning = false;
+    TraceStartup("main window: subsystems");
     Sound.LoadClips(AppOptions.ProgramDir);
+    TraceStartup("main window: voice clips");
     MacroStore.LoadMacros();
+    TraceStartup("main window: macros");
     TProfileFile profile(SettingsPath()); // read once, for the printer font and the rest
     RollPrinter.PrinterFont = LoadPrinterFont(profile);
     SavedOptions.PrinterFont = RollPrinter.PrinterFont;
     RollPrinter.CreatePrinterFont();
+    TraceStartup("main window: printer font");
     LoadSettings(profile);
+    TraceStartup("main window: settings");
 }
 
 TMainWindow::~TMainWindow() {
@@ -46,6 +52,7 @@ TMainWindow::~TMainWindow() {
 void TMainWindow::Create() {
     Win = Platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), *this);
     Box = std::make_unique<TTallyListBox>(*Win->List(idRollList));
+    TraceStartup("window built from its template");
 
     // Set-up, in order.
     Win->SetTextLimit(idTitleBox, TitleBoxLimit);
@@ -70,7 +77,9 @@ void TMainWindow::Create() {
     if (CoreOptions.AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
     Sound.ShowToggleMarks();
     Calc.SetDisplayMode(StoredMode);
+    TraceStartup("set-up: display mode");
     MacroStore.RebuildMacroMenus();
+    TraceStartup("set-up: macro menus");
     Calc.UpdateTaxButtons();
 }
 
@@ -409,9 +418,17 @@ void TMainWindow::WarningBeep() {
 }
 
 // Paints now and lets speech go on, but leaves queued keys queued: they are handled after
-// this one, in order, and none is lost or run inside another.
+// this one, in order, and none is lost or run inside another. A screen shows a new picture
+// about every 16 ms; a key sooner after the last paint leaves its paint to the toolkit, which
+// makes it with everything else that changed by then. So a long macro still shows its digits
+// as it runs, without spending most of its time on pictures no screen ever shows.
 void TMainWindow::ProcessPendingEvents() {
-    Platform.UpdateWindows();
+    constexpr std::uint32_t FrameMs = 16;
+    const std::uint32_t now = Platform.TickCount();
+    if (!LastPaintedAt || now - *LastPaintedAt >= FrameMs) {
+        Platform.UpdateWindows();
+        LastPaintedAt = now;
+    }
     Sound.DeliverNotices();
 }
 

@@ -19,7 +19,9 @@
 #include "sound/sound_host.h"
 #include "sound/voice.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The window's events, the key filter and the calculator's host; each other subsystem gets
@@ -156,6 +158,8 @@ private:
     TDisplayMode StoredMode = dmFloating;
     bool StoredOnTop = false;
     int StoredExtraHeight = 0;
+    // When a key last had the window painted at once (ProcessPendingEvents).
+    std::optional<std::uint32_t> LastPaintedAt;
     // The stored options as this run last read or wrote them: a save writes only what the
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;

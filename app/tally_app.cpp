@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/startup_trace.h"
 
 int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     // The stream types of tally and macro files are one table (files/object_stream.h), there
@@ -14,14 +15,19 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     WriteProgramDirectory(AppOptions.ProgramDir);
     AppOptions.HelpFile = AppOptions.ProgramDir + "Tapewise" + ".HLP";
     CoreOptions.DecimalSeparator = SystemDecimalSeparator();
+    TraceStartup("program folder and decimal separator");
 
     TMainWindow main(platform);
+    TraceStartup("main window constructed");
     // Told to end while start-up still had a message up: nothing of this run has changed yet,
     // so there is nothing to keep, and the window is never made.
     if (platform.EndRequested()) return 0;
     main.Create();
+    TraceStartup("window created and set up");
     main.Show();
+    TraceStartup("window shown");
     main.AfterShow(fileToOpen);
+    TraceStartup("after show (kept tape, file to open)");
     if (platform.EndRequested()) {
         // Told to end while a start-up question was up: the close steps, now that what the
         // question was about has been dealt with.
@@ -29,6 +35,7 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
         return 0;
     }
     platform.SetKeyFilter(&main); // the accelerator table is data; this puts it to work
+    TraceStartup("message loop");
     int code = platform.Run();
     platform.SetKeyFilter(nullptr);
     return code;

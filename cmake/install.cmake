@@ -97,8 +97,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tapewise_<version>_amd64.deb
 # The shared libraries every program and module needs, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the window and the printout are measured in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# The faces the window and the printout are measured in; the sound server's and the print
+# service's client libraries, which the program opens only when it first speaks or prints
+# (so dpkg-shlibdeps does not see them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libpulse0, libcups2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 # Install with DESTDIR under the real prefix, so that what is written at install time
 # (Handover.ini) names the prefix and not the staging folder.

@@ -1,8 +1,13 @@
 #include "platform/pulse/pulse_wave_out.h"
 
-#include <pulse/pulseaudio.h>
+#include "platform/pulse/pulse_library.h"
 
 namespace {
+
+// Every call into the library is made once Open has found it.
+const TPulseLibrary& Pulse() {
+    return *PulseLibrary();
+}
 
 // What the server may hold ahead of the speaker: small, so a clip starts at once.
 constexpr pa_usec_t TargetLatencyUs = 20'000;
@@ -11,8 +16,10 @@ constexpr pa_usec_t AnswerTimeoutUs = 3'000'000;
 
 class TLoopLock {
 public:
-    explicit TLoopLock(pa_threaded_mainloop* loop) : Loop(loop) { pa_threaded_mainloop_lock(Loop); }
-    ~TLoopLock() { pa_threaded_mainloop_unlock(Loop); }
+    explicit TLoopLock(pa_threaded_mainloop* loop) : Loop(loop) {
+        Pulse().pa_threaded_mainloop_lock(Loop);
+    }
+    ~TLoopLock() { Pulse().pa_threaded_mainloop_unlock(Loop); }
     TLoopLock(const TLoopLock&) = delete;
     TLoopLock& operator=(const TLoopLock&) = delete;
 
@@ -29,7 +36,7 @@ bool Settled(pa_stream_state_t state) {
 }
 
 unsigned ErrorOf(pa_context* context, int fallback) {
-    const int code = context ? pa_context_errno(context) : 0;
+    const int code = context ? Pulse().pa_context_errno(context) : 0;
     return static_cast<unsigned>(code > 0 ? code : fallback);
 }
 
@@ -44,22 +51,23 @@ TPulseWaveOut::~TPulseWaveOut() {
         DropDrain();
         DropStream();
         if (Context) {
-            pa_context_set_state_callback(Context, nullptr, nullptr);
-            pa_context_disconnect(Context);
-            pa_context_unref(Context);
+            Pulse().pa_context_set_state_callback(Context, nullptr, nullptr);
+            Pulse().pa_context_disconnect(Context);
+            Pulse().pa_context_unref(Context);
             Context = nullptr;
         }
     }
-    pa_threaded_mainloop_stop(Loop);
-    pa_threaded_mainloop_free(Loop);
+    Pulse().pa_threaded_mainloop_stop(Loop);
+    Pulse().pa_threaded_mainloop_free(Loop);
 }
 
 unsigned TPulseWaveOut::Open(const TWaveFormat& format, TWaveListener& listener) {
+    if (!PulseLibrary()) return PA_ERR_NOTSUPPORTED;
     if (!Loop) {
-        Loop = pa_threaded_mainloop_new();
+        Loop = Pulse().pa_threaded_mainloop_new();
         if (!Loop) return PA_ERR_INTERNAL;
-        if (pa_threaded_mainloop_start(Loop) < 0) {
-            pa_threaded_mainloop_free(Loop);
+        if (Pulse().pa_threaded_mainloop_start(Loop) < 0) {
+            Pulse().pa_threaded_mainloop_free(Loop);
             Loop = nullptr;
             return PA_ERR_INTERNAL;
         }
@@ -75,25 +83,25 @@ unsigned TPulseWaveOut::Open(const TWaveFormat& format, TWaveListener& listener)
     spec.rate = format.SamplesPerSec;
     spec.channels = static_cast<std::uint8_t>(format.Channels);
     if (format.FormatTag != 1 || (format.BitsPerSample != 8 && format.BitsPerSample != 16) ||
-        !pa_sample_spec_valid(&spec))
+        !Pulse().pa_sample_spec_valid(&spec))
         return PA_ERR_NOTSUPPORTED;
-    Stream = pa_stream_new(Context, "Voice", &spec, nullptr);
+    Stream = Pulse().pa_stream_new(Context, "Voice", &spec, nullptr);
     if (!Stream) return ErrorOf(Context, PA_ERR_INTERNAL);
-    pa_stream_set_state_callback(Stream, OnStreamState, this);
+    Pulse().pa_stream_set_state_callback(Stream, OnStreamState, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &spec));
+    buffer.tlength = static_cast<std::uint32_t>(Pulse().pa_usec_to_bytes(TargetLatencyUs, &spec));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(Stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0) {
+    if (Pulse().pa_stream_connect_playback(Stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
+                                           nullptr, nullptr) < 0) {
         const unsigned error = ErrorOf(Context, PA_ERR_INTERNAL);
         DropStream();
         return error;
     }
-    const bool answered = WaitFor([this] { return Settled(pa_stream_get_state(Stream)); });
-    if (!answered || pa_stream_get_state(Stream) != PA_STREAM_READY) {
+    const bool answered = WaitFor([this] { return Settled(Pulse().pa_stream_get_state(Stream)); });
+    if (!answered || Pulse().pa_stream_get_state(Stream) != PA_STREAM_READY) {
         const unsigned error =
             answered ? ErrorOf(Context, PA_ERR_UNKNOWN) : static_cast<unsigned>(PA_ERR_TIMEOUT);
         DropStream();
@@ -104,51 +112,51 @@ unsigned TPulseWaveOut::Open(const TWaveFormat& format, TWaveListener& listener)
 }
 
 unsigned TPulseWaveOut::Connect() {
-    if (Context && pa_context_get_state(Context) == PA_CONTEXT_READY) return 0;
+    if (Context && Pulse().pa_context_get_state(Context) == PA_CONTEXT_READY) return 0;
     if (Context) {
-        pa_context_set_state_callback(Context, nullptr, nullptr);
-        pa_context_disconnect(Context);
-        pa_context_unref(Context);
+        Pulse().pa_context_set_state_callback(Context, nullptr, nullptr);
+        Pulse().pa_context_disconnect(Context);
+        Pulse().pa_context_unref(Context);
     }
-    Context = pa_context_new(pa_threaded_mainloop_get_api(Loop), "Tapewise");
+    Context = Pulse().pa_context_new(Pulse().pa_threaded_mainloop_get_api(Loop), "Tapewise");
     if (!Context) return PA_ERR_INTERNAL;
-    pa_context_set_state_callback(Context, OnContextState, this);
+    Pulse().pa_context_set_state_callback(Context, OnContextState, this);
     // No server of our own is started where the desktop has none.
     unsigned error = 0;
-    if (pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (Pulse().pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         error = ErrorOf(Context, PA_ERR_CONNECTIONREFUSED);
-    else if (!WaitFor([this] { return Settled(pa_context_get_state(Context)); }))
+    else if (!WaitFor([this] { return Settled(Pulse().pa_context_get_state(Context)); }))
         error = PA_ERR_TIMEOUT;
-    else if (pa_context_get_state(Context) != PA_CONTEXT_READY)
+    else if (Pulse().pa_context_get_state(Context) != PA_CONTEXT_READY)
         error = ErrorOf(Context, PA_ERR_CONNECTIONREFUSED);
     if (error) {
-        pa_context_set_state_callback(Context, nullptr, nullptr);
-        pa_context_disconnect(Context);
-        pa_context_unref(Context);
+        Pulse().pa_context_set_state_callback(Context, nullptr, nullptr);
+        Pulse().pa_context_disconnect(Context);
+        Pulse().pa_context_unref(Context);
         Context = nullptr;
     }
     return error;
 }
 
 bool TPulseWaveOut::WaitFor(const std::function<bool()>& done) {
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(Loop);
+    pa_mainloop_api* api = Pulse().pa_threaded_mainloop_get_api(Loop);
     timeval when{};
-    pa_timeval_add(pa_gettimeofday(&when), AnswerTimeoutUs);
-    const pa_usec_t deadline = pa_rtclock_now() + AnswerTimeoutUs;
+    Pulse().pa_timeval_add(Pulse().pa_gettimeofday(&when), AnswerTimeoutUs);
+    const pa_usec_t deadline = Pulse().pa_rtclock_now() + AnswerTimeoutUs;
     // Wakes the wait below when the server stays silent.
     pa_time_event* alarm = api->time_new(
         api, &when,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
-            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+            Pulse().pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
         },
         Loop);
     bool ok = true;
     while (!done()) {
-        if (pa_rtclock_now() >= deadline) {
+        if (Pulse().pa_rtclock_now() >= deadline) {
             ok = false;
             break;
         }
-        pa_threaded_mainloop_wait(Loop);
+        Pulse().pa_threaded_mainloop_wait(Loop);
     }
     if (alarm) api->time_free(alarm);
     return ok;
@@ -157,15 +165,16 @@ bool TPulseWaveOut::WaitFor(const std::function<bool()>& done) {
 bool TPulseWaveOut::Write(const std::uint8_t* samples, std::size_t length, std::string_view) {
     if (!Loop || length == 0) return false;
     TLoopLock lock(Loop);
-    if (!Stream || pa_stream_get_state(Stream) != PA_STREAM_READY) return false;
+    if (!Stream || Pulse().pa_stream_get_state(Stream) != PA_STREAM_READY) return false;
     DropDrain();
     // The library copies the samples: the clip is the server's from here on.
-    if (pa_stream_write(Stream, samples, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) return false;
-    Drain = pa_stream_drain(Stream, OnDrained, this);
+    if (Pulse().pa_stream_write(Stream, samples, length, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        return false;
+    Drain = Pulse().pa_stream_drain(Stream, OnDrained, this);
     if (!Drain) {
         // The clip plays, but nothing would say when it has: stop it.
-        if (pa_operation* flush = pa_stream_flush(Stream, nullptr, nullptr))
-            pa_operation_unref(flush);
+        if (pa_operation* flush = Pulse().pa_stream_flush(Stream, nullptr, nullptr))
+            Pulse().pa_operation_unref(flush);
         return false;
     }
     Ticket = Notices.Wrote();
@@ -178,9 +187,9 @@ void TPulseWaveOut::Reset() {
     TLoopLock lock(Loop);
     Ticket = 0;
     DropDrain();
-    if (Stream && pa_stream_get_state(Stream) == PA_STREAM_READY)
-        if (pa_operation* flush = pa_stream_flush(Stream, nullptr, nullptr))
-            pa_operation_unref(flush);
+    if (Stream && Pulse().pa_stream_get_state(Stream) == PA_STREAM_READY)
+        if (pa_operation* flush = Pulse().pa_stream_flush(Stream, nullptr, nullptr))
+            Pulse().pa_operation_unref(flush);
 }
 
 void TPulseWaveOut::Close() {
@@ -193,22 +202,24 @@ void TPulseWaveOut::Close() {
 }
 
 std::string TPulseWaveOut::ErrorText(unsigned code) {
-    const char* text = pa_strerror(static_cast<int>(code));
+    if (!PulseLibrary()) return PulseLibraryFailure();
+    const char* text = Pulse().pa_strerror(static_cast<int>(code));
     return text ? text : "";
 }
 
 void TPulseWaveOut::DropDrain() {
     if (!Drain) return;
-    pa_operation_cancel(Drain);
-    pa_operation_unref(Drain);
+    Pulse().pa_operation_cancel(Drain);
+    Pulse().pa_operation_unref(Drain);
     Drain = nullptr;
 }
 
 void TPulseWaveOut::DropStream() {
     if (!Stream) return;
-    pa_stream_set_state_callback(Stream, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(Stream))) pa_stream_disconnect(Stream);
-    pa_stream_unref(Stream);
+    Pulse().pa_stream_set_state_callback(Stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(Pulse().pa_stream_get_state(Stream)))
+        Pulse().pa_stream_disconnect(Stream);
+    Pulse().pa_stream_unref(Stream);
     Stream = nullptr;
 }
 
@@ -220,14 +231,14 @@ void TPulseWaveOut::Ended() {
 
 void TPulseWaveOut::OnContextState(pa_context* context, void* self) {
     auto* out = static_cast<TPulseWaveOut*>(self);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) out->Ended();
-    pa_threaded_mainloop_signal(out->Loop, 0);
+    if (!PA_CONTEXT_IS_GOOD(Pulse().pa_context_get_state(context))) out->Ended();
+    Pulse().pa_threaded_mainloop_signal(out->Loop, 0);
 }
 
 void TPulseWaveOut::OnStreamState(pa_stream* stream, void* self) {
     auto* out = static_cast<TPulseWaveOut*>(self);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) out->Ended();
-    pa_threaded_mainloop_signal(out->Loop, 0);
+    if (!PA_STREAM_IS_GOOD(Pulse().pa_stream_get_state(stream))) out->Ended();
+    Pulse().pa_threaded_mainloop_signal(out->Loop, 0);
 }
 
 void TPulseWaveOut::OnDrained(pa_stream*, int, void* self) {

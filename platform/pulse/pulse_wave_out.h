@@ -1,7 +1,7 @@
 // Wave output on the desktop's sound server (PulseAudio, or PipeWire's PulseAudio service).
 // The client library's own thread feeds the server; a clip is handed over whole, and its
 // notice, once the server has played it, comes back through the notice queue. Nothing
-// connects to the server until the first clip.
+// connects to the server, and the client library is not even opened, until the first clip.
 #pragma once
 
 #include "platform/wave_notices.h"

@@ -17,10 +17,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
@@ -48,6 +51,29 @@ Qt::Alignment TextAlignment(std::uint32_t style) {
     if (style & csRight) return Qt::AlignRight;
     if (style & csCenter) return Qt::AlignHCenter;
     return Qt::AlignLeft;
+}
+
+// A narrow gap between the circle and the text, so that captions such as "A" fit the
+// 15-unit buttons of the templates.
+class TNarrowRadioStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_RadioButtonLabelSpacing) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// One for all radio buttons (a style sheet each would cost every start a style of its own
+// per button), kept by the application so that it outlives every button that uses it.
+QStyle* RadioStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TNarrowRadioStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 bool IsDisplay(const TControlTemplate& control) {
@@ -128,9 +154,7 @@ QWidget* TQtControls::Create(const TControlTemplate& control, int group) {
     }
     case TControlKind::RadioButton: {
         auto* radio = new QRadioButton(text, &Parent);
-        // A narrow gap between the circle and the text, so that captions such as "A" fit
-        // the 15-unit buttons of the templates.
-        radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
+        radio->setStyle(RadioStyle());
         radio->setAutoExclusive(false);
         radio->setFocusPolicy(Qt::NoFocus);
         if (!Groups[group]) {

@@ -1,9 +1,12 @@
 #include "platform/qt/qt_frames.h"
 
+#include "platform/startup_trace.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 void ReportLeftButton(TWindowEvents& events, QMouseEvent* event) {
@@ -35,6 +38,15 @@ void TQtMainFrame::closeEvent(QCloseEvent* event) {
     // The owner decides; when it agrees the window is hidden rather than closed by Qt.
     event->ignore();
     if (OnCloseClicked) OnCloseClicked();
+}
+
+void TQtMainFrame::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (Painted || !StartupTraced()) return;
+    Painted = true;
+    TraceStartup("first paint of the window begins");
+    // The pixels reach the screen when the paint under way has been flushed.
+    QTimer::singleShot(0, [] { TraceStartup("first paint flushed"); });
 }
 
 TQtDialogFrame::TQtDialogFrame(TWindowEvents& events, QWidget* owner)

@@ -32,6 +32,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool Painted = false;
 };
 
 class TQtDialogFrame : public QDialog {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 // The old list's "selection changed" notification.
@@ -48,8 +49,10 @@ void TQtList::Insert(int index, std::uintptr_t data) {
     Lines.Insert(index, data, 0);
     if (SelectedIndex >= index) ++SelectedIndex;
     Lines.SetHeight(index, Measure(index));
+    const int offset = Offset;
     Relayout();
-    if (Redraw) viewport()->update();
+    // The lines above stay where they were, unless the list had to scroll.
+    RepaintFrom(Offset == offset ? index : 0);
 }
 
 void TQtList::Remove(int index) {
@@ -59,8 +62,9 @@ void TQtList::Remove(int index) {
         SelectedIndex = -1;
     else if (SelectedIndex > index)
         --SelectedIndex;
+    const int offset = Offset;
     Relayout();
-    if (Redraw) viewport()->update();
+    RepaintFrom(Offset == offset ? index : 0);
 }
 
 void TQtList::Clear() {
@@ -68,7 +72,7 @@ void TQtList::Clear() {
     SelectedIndex = -1;
     Offset = 0;
     Relayout();
-    if (Redraw) viewport()->update();
+    RepaintFrom(0);
 }
 
 std::uintptr_t TQtList::ItemData(int index) const {
@@ -102,12 +106,12 @@ void TQtList::SetRedraw(bool on) {
     setUpdatesEnabled(on);
     if (on) {
         Relayout();
-        viewport()->update();
+        RepaintFrom(0);
     }
 }
 
 void TQtList::Invalidate() {
-    if (Redraw) viewport()->update();
+    RepaintFrom(0);
 }
 
 void TQtList::CaptureMouse(bool capture) {
@@ -135,10 +139,30 @@ int TQtList::MaxOffset() const {
 void TQtList::ScrollTo(long long offset) {
     const int target = static_cast<int>(std::clamp<long long>(offset, 0, MaxOffset()));
     if (target == Offset) return;
+    const int previous = Offset;
     Offset = target;
     if (!Redraw) return;
+    // The bar's own notice finds the offset already there and moves nothing.
     verticalScrollBar()->setValue(Offset);
-    viewport()->update();
+    ShowScrolled(previous - Offset);
+}
+
+void TQtList::ShowScrolled(int dy) {
+    if (dy == 0) return;
+    if (std::abs(dy) >= viewport()->height()) {
+        RepaintFrom(0);
+        return;
+    }
+    // Qt moves the pixels in its backing store, with what was still to be painted.
+    viewport()->scroll(0, dy);
+}
+
+void TQtList::RepaintFrom(int index) {
+    if (!Redraw) return;
+    const long long top = (index < Lines.Count() ? Lines.Top(index) : Lines.Total()) - Offset;
+    if (top >= VisibleHeight()) return;
+    const int y = static_cast<int>(std::max<long long>(top, 0));
+    viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
 }
 
 void TQtList::ScrollIntoView(int index) {
@@ -211,8 +235,9 @@ void TQtList::resizeEvent(QResizeEvent* event) {
 
 void TQtList::scrollContentsBy(int, int) {
     if (!Redraw) return;
+    const int previous = Offset;
     Offset = verticalScrollBar()->value();
-    viewport()->update();
+    ShowScrolled(previous - Offset);
 }
 
 void TQtList::mousePressEvent(QMouseEvent* event) {

@@ -59,6 +59,11 @@ private:
     int Measure(int index);
     int MaxOffset() const;
     void ScrollTo(long long offset);
+    // The lines on screen moved by this many pixels (up when negative): what is still
+    // visible is moved, only what comes into view is painted.
+    void ShowScrolled(int dy);
+    // Line index and all below it changed place or content.
+    void RepaintFrom(int index);
     void ScrollIntoView(int index);
     void Relayout();
     void RepaintLine(int index);

@@ -25,6 +25,8 @@
 
 #include <cups/cups.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -50,6 +52,35 @@ QString SuggestedPdfPath(const QString& documentName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     return QDir(folder).filePath(documentName + QStringLiteral(".pdf"));
+}
+
+// The print service's client library, opened on the first job: with what it pulls in (TLS,
+// Kerberos, the network's service discovery) it would cost every start time and memory, and
+// most runs print nothing. Qt's own printing has it loaded by then anyway.
+struct TCupsLibrary {
+    decltype(&::cupsPrintFile) PrintFile = nullptr;
+    decltype(&::cupsLastErrorString) LastErrorString = nullptr;
+    QString Failure; // why it could not be opened
+};
+
+const TCupsLibrary& CupsLibrary() {
+    static const TCupsLibrary library = [] {
+        TCupsLibrary loaded;
+        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (handle) {
+            loaded.PrintFile =
+                reinterpret_cast<decltype(&::cupsPrintFile)>(dlsym(handle, "cupsPrintFile"));
+            loaded.LastErrorString = reinterpret_cast<decltype(&::cupsLastErrorString)>(
+                dlsym(handle, "cupsLastErrorString"));
+        }
+        if (!loaded.PrintFile || !loaded.LastErrorString) {
+            const char* why = dlerror();
+            loaded.PrintFile = nullptr;
+            loaded.Failure = why ? QString::fromLocal8Bit(why) : QStringLiteral("libcups.so.2");
+        }
+        return loaded;
+    }();
+    return library;
 }
 
 // The options Qt's own CUPS job would carry: the paper, copies, sides, orientation and what
@@ -86,14 +117,19 @@ bool SendToCups(QWidget* parent, QPrinter& printer, const QString& file, const Q
     std::vector<cups_option_t> list;
     for (auto& [name, value] : options)
         list.push_back(cups_option_t{name.data(), value.data()});
+    const TCupsLibrary& cups = CupsLibrary();
+    if (!cups.PrintFile) {
+        Complain(parent, QStringLiteral("Could not print on %1: %2").arg(where, cups.Failure));
+        return false;
+    }
     // A printer instance ("name/instance") prints on its queue.
     const QByteArray queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(),
-                                  printer.docName().toLocal8Bit().constData(),
-                                  static_cast<int>(list.size()), list.data());
+    const int job = cups.PrintFile(queue.constData(), QFile::encodeName(file).constData(),
+                                   printer.docName().toLocal8Bit().constData(),
+                                   static_cast<int>(list.size()), list.data());
     if (job == 0) {
         Complain(parent, QStringLiteral("Could not print on %1: %2")
-                             .arg(where, QString::fromLocal8Bit(cupsLastErrorString())));
+                             .arg(where, QString::fromLocal8Bit(cups.LastErrorString())));
         return false;
     }
     return true;

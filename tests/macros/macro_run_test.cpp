@@ -162,6 +162,30 @@ TEST_F(MacroRunTest, EscFlashesTheClearButtonAndNoOtherKeyFlashes) {
     EXPECT_THAT(pressed, ElementsAre("pressed idClear 1", "pressed idClear 0"));
 }
 
+// Each digit paints what it changed at once, unless the window was painted less than a
+// screen's frame (16 ms) ago: then the paint is left to the toolkit, with whatever follows.
+TEST_F(MacroRunTest, DigitsPaintAtOnceButNotMoreOftenThanTheScreenShows) {
+    StartWith({{1, "1234567890+"}});
+    struct TCase {
+        std::uint32_t MsPerClockReading;
+        std::size_t Paints;
+    };
+    for (const TCase c : {TCase{0, 1}, TCase{5, 3}, TCase{16, 10}}) {
+        Platform.AdvanceClock(1000);
+        Platform.TickStep = c.MsPerClockReading;
+        const std::size_t from = Platform.TraceOf("update").size();
+        RunMacro(1);
+        EXPECT_EQ(Platform.TraceOf("update").size() - from, c.Paints)
+            << c.MsPerClockReading << " ms a reading";
+    }
+    // A key after a pause shows at once, also when the clock stands still.
+    Platform.TickStep = 0;
+    Platform.AdvanceClock(16);
+    const std::size_t from = Platform.TraceOf("update").size();
+    Keys("7");
+    EXPECT_EQ(Platform.TraceOf("update").size() - from, 1u);
+}
+
 // M5: the ten buttons cleared, M5 marked, register 5 shown.
 TEST_F(MacroRunTest, ARegisterIsSelectedAsItsButtonWould) {
     StartWith({{1, "M37M+M5"}});

@@ -4,7 +4,9 @@
 #include "tests/qt/recording_events.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -158,6 +160,66 @@ TEST_F(ListTest, OnlyVisibleLinesAreDrawnInTheirRectangles) {
     EXPECT_FALSE(Events.Drawn[0].Selected);
     EXPECT_EQ(six.ItemData, 30u);
     EXPECT_GT(Events.ColorRequests, 0);
+}
+
+// What the roll does for each line that arrives at the end: the line, the line above taken
+// out and put back so it is measured again, the new line scrolled into view and selected.
+void AddAtTheEnd(TQtList& list, std::uintptr_t data) {
+    const int n = list.Add(data);
+    const std::uintptr_t above = list.ItemData(n - 1);
+    list.Remove(n - 1);
+    list.Insert(n - 1, above);
+    list.SetTopIndex(n);
+    list.Select(n);
+}
+
+TEST_F(ListTest, ALineAtTheEndPaintsOnlyTheLinesThatChangedAndMovesTheRest) {
+    for (int i = 0; i < 30; ++i)
+        List->Add(10);
+    List->SetTopIndex(29); // lines 20 to 29 fill the 100 rows
+    QApplication::processEvents();
+    for (int step = 0; step < 3; ++step) {
+        Events.Drawn.clear();
+        AddAtTheEnd(*List, 10);
+        QApplication::processEvents();
+        std::set<int> drawn;
+        for (const TDrawItem& item : Events.Drawn)
+            drawn.insert(item.Index);
+        // The line above and the new one; the rest of the view was moved, not drawn again.
+        const int last = List->Count() - 1;
+        EXPECT_EQ(drawn, (std::set<int>{last - 1, last})) << "step " << step;
+    }
+}
+
+TEST_F(ListTest, WhatIsMovedOnScreenLooksAsAFullPaintWould) {
+    // Each line shows its index and whether it is the last, so a line moved with an old
+    // picture or a change left unpainted shows.
+    Events.Colors = TControlColors{Rgb(0, 0, 0), Rgb(255, 255, 255)};
+    Events.Draw = [this](const TDrawItem& item) {
+        const bool last = item.Index == List->Count() - 1;
+        item.Canvas->FillRect(item.Rect, last ? Rgb(255, 255, 0) : Rgb(255, 255, 255));
+        item.Canvas->DrawText(item.Rect, std::to_string(item.Index), 0);
+    };
+    // The last line is taller until another comes, as a result line is.
+    Events.Measure = [this](int index, std::uintptr_t) {
+        return index == List->Count() - 1 ? 24 : 12;
+    };
+    auto onScreen = [this] {
+        const QRect area(List->viewport()->mapTo(&Parent, QPoint()), List->viewport()->size());
+        return Parent.screen()->grabWindow(Parent.winId()).toImage().copy(area);
+    };
+    for (int i = 0; i < 12; ++i) {
+        AddAtTheEnd(*List, 0);
+        // Some changes come in the same turn of the loop as the scroll, some after it.
+        if (i % 3 == 0) List->InvalidateLine(List->Count() - 3);
+        QApplication::processEvents();
+        const QImage full = List->viewport()->grab().toImage();
+        EXPECT_EQ(onScreen(), full.convertToFormat(onScreen().format())) << "line " << i;
+    }
+    // The scroll bar scrolls the same way.
+    List->verticalScrollBar()->setValue(List->verticalScrollBar()->value() - 30);
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen(), List->viewport()->grab().toImage().convertToFormat(onScreen().format()));
 }
 
 TEST_F(ListTest, RedrawSuspendedPaintsNothingAndResumesOnce) {
