@@ -61,8 +61,9 @@ if(TAPEWISE_GUI)
     DESTINATION ${programDir})
   tapewise_install_link(tapewise)
 
-  install(FILES resources/tapewise.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES resources/tapewise.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  # Both with their translations merged in (cmake/translations.cmake).
+  install(FILES ${TAPEWISE_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${TAPEWISE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
     RENAME ${appId}.metainfo.xml)
   # The icons, drawn by resources/art/draw_art.py.
   foreach(size 16 32 48 64 128 256)
