@@ -104,12 +104,15 @@ TEST_F(TranslationsTest, EveryTextOfTheTablesIsTranslatedWithItsShortcutAndPlace
     }
 }
 
-TEST_F(TranslationsTest, EachMenuAndTheMainWindowKeepMnemonicsOfTheirOwn) {
+TEST_F(TranslationsTest, EachMenuAndTheMainWindowWithItsMenuBarKeepMnemonicsOfTheirOwn) {
     for (const std::string& language : Languages()) {
         Use(language);
         ExpectUniqueMnemonics(Translated(MainMenu()), language + " menu bar");
-        // The main window's buttons, with the default legends its tax keys show.
+        // The main window's buttons, with the default legends its tax keys show, share Alt
+        // with the menu bar.
         std::vector<TMenuItem> controls;
+        for (const TMenuItem& popup : Translated(MainMenu()))
+            controls.push_back({TMenuItem::Command, 0, popup.Text, {}});
         for (const TControlTemplate& c : Translated(TapewiseTemplate()).Controls) {
             const bool taxKey = c.Id >= idTaxA && c.Id < idTaxA + 3;
             const std::string text = taxKey ? LoadString(strTaxLegendA + c.Id - idTaxA) : c.Text;
