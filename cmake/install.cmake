@@ -100,7 +100,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tapewise_<version>_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the window and the printout are measured in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+# Qt's own catalogues translate its file, colour, font and print dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-translations-l10n")
 # Install with DESTDIR under the real prefix, so that what is written at install time
 # (Handover.ini) names the prefix and not the staging folder.
 set(CPACK_SET_DESTDIR ON)
