@@ -132,6 +132,7 @@ std::vector<std::string> WantedLanguages(const std::function<const char*(const c
     if (locale.empty()) locale = env("LANG");
     // The "C" locale's texts are the program's own, whatever LANGUAGE says (as gettext has it).
     if (locale.empty() || locale == "C" || locale == "POSIX") return {};
+    if (locale.starts_with('.') || locale.find('/') != std::string_view::npos) return {};
     std::string_view list = env("LANGUAGE");
     if (list.empty()) list = locale;
     std::vector<std::string> wanted;
@@ -139,7 +140,9 @@ std::vector<std::string> WantedLanguages(const std::function<const char*(const c
         const std::size_t colon = list.find(':');
         const std::string_view entry = list.substr(0, colon);
         list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-        if (entry.empty()) continue;
+        // A name is a folder of the locale directory, never a path out of it.
+        if (entry.empty() || entry.starts_with('.') || entry.find('/') != std::string_view::npos)
+            continue;
         if (IsEnglish(entry)) break;
         AddForms(entry, wanted);
     }

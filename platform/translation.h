@@ -37,6 +37,7 @@ private:
 // separated by ":") unless the locale is "C" or "POSIX", else the locale, which is LC_ALL,
 // else LC_MESSAGES, else LANG. Each entry is followed by its shorter forms ("de_AT.UTF-8@euro"
 // gives "de_AT@euro", "de_AT", "de@euro", "de"). English ends the list: it needs no catalogue.
+// A name that would lead out of the locale folder ("../x", "/tmp/x") is passed over.
 // Empty when the program's own English is wanted.
 std::vector<std::string>
 WantedLanguages(const std::function<const char*(const char*)>& getEnv = nullptr);

@@ -106,6 +106,9 @@ TEST(WantedLanguagesTest, FollowsTheEnvironmentAsGettextDoes) {
         {{{"LANG", "en_GB.UTF-8"}}, {}},
         {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en_US:de"}}, {}},
         {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "de:en:fr"}}, {"de"}},
+        // Names are folders of the locale directory, never paths out of it.
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "../../tmp/x:/tmp/y:..:fr"}}, {"fr"}},
+        {{{"LANG", "../../../tmp/x"}}, {}},
     };
     for (const TCase& c : cases) {
         const auto env = [&](const char* name) -> const char* {
