@@ -214,6 +214,8 @@ CATALOGUES = {
                   ("Error", "Fehler"), ("verb\x04Export", "exportieren")]),
     "big_endian": mo([("Cancel", "Annuler"), ("Error", "Erreur")], big_endian=True),
     "empty": mo([]),
+    # Found by fuzzing: a translation whose first plural form is empty is no translation.
+    "empty_plural": mo([("Error", "\0Fehler")]),
 }
 
 

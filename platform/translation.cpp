@@ -96,10 +96,10 @@ std::optional<TCatalogue> TCatalogue::Parse(std::string_view bytes) {
         if (!Text(bytes, originals + std::size_t{8} * i, swapped, english) ||
             !Text(bytes, translations + std::size_t{8} * i, swapped, translated))
             return std::nullopt;
-        if (english.empty() || translated.empty()) continue;
         // Plural forms list their texts NUL-separated: the first of each is the one we use.
         english = english.substr(0, english.find('\0'));
         translated = translated.substr(0, translated.find('\0'));
+        if (english.empty() || translated.empty()) continue;
         catalogue.Texts.emplace(std::string(english), std::string(translated));
     }
     return catalogue;

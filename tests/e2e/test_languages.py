@@ -5,7 +5,7 @@ the main window and two dialogs in each language go to DIR (scripts/screenshot).
 
 import os
 
-from harness import App
+from harness import Skipped
 from test_window import expect, with_app
 
 # What each language shows, and the keys that reach it through that language's mnemonics.
@@ -118,7 +118,7 @@ def test_pictures_of_each_language(display, binary):
     at 96 dpi and at scale 2: written only where TAPEWISE_SHOTS names a folder."""
     folder = os.environ.get("TAPEWISE_SHOTS")
     if not folder:
-        return
+        raise Skipped("pictures only for scripts/screenshot (TAPEWISE_SHOTS)")
     os.makedirs(folder, exist_ok=True)
     for language, wanted in LANGUAGES.items():
         for scale in ("1", "2"):

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using TEntries = std::vector<std::pair<std::string, std::string>>;
 
 void PutWord(std::string& bytes, std::size_t at, std::uint32_t word, bool bigEndian) {
@@ -47,7 +48,9 @@ const TEntries Sample = {{"", "Content-Type: text/plain; charset=UTF-8\n"},
                          {"&File", "&Datei"},
                          {"verb\4Export", "exportieren"},
                          {"Untranslated", ""},
-                         {"Macro %d", "Makro %d"}};
+                         {"Macro %d", "Makro %d"},
+                         {"Count", "Zähler\0Zählerstände"s},
+                         {"Empty plural", "\0Mehrzahl"s}};
 
 TEST(CatalogueTest, ReadsTextsAndContextsInEitherByteOrder) {
     for (const bool bigEndian : {false, true}) {
@@ -60,7 +63,10 @@ TEST(CatalogueTest, ReadsTextsAndContextsInEitherByteOrder) {
         EXPECT_EQ(catalogue->Find("Export"), nullptr);
         EXPECT_EQ(catalogue->Find("Untranslated"), nullptr);
         EXPECT_EQ(catalogue->Find(""), nullptr); // the header is no translation
-        EXPECT_EQ(catalogue->Size(), 3u);
+        ASSERT_NE(catalogue->Find("Count"), nullptr);
+        EXPECT_EQ(*catalogue->Find("Count"), "Zähler"); // the first of the plural forms
+        EXPECT_EQ(catalogue->Find("Empty plural"), nullptr);
+        EXPECT_EQ(catalogue->Size(), 4u);
     }
 }
 
