@@ -1,11 +1,15 @@
 #include "app/command_line.h"
 #include "app/tally_app.h"
+#include "platform/paths.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_x_server.h"
 #include "platform/startup_trace.h"
+#include "platform/translation.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <string>
@@ -24,6 +28,14 @@ int main(int argc, char** argv) {
     QApplication application(start.QtArgc, start.QtArgv.data());
     TraceStartup("toolkit started (QApplication)");
     QApplication::setApplicationName(QStringLiteral("Tapewise"));
+    // Our texts and those of Qt's own dialogs and buttons in the user's language.
+    const std::string language =
+        UseTranslation(LocaleDirFor(RunningProgramDir()), WantedLanguages());
+    QTranslator qtTexts;
+    if (!language.empty() &&
+        qtTexts.load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // A tally file to open, as the file system's bytes (a file manager passes one with
     // "tapewise %f").
     const std::string fileToOpen = start.File;

@@ -93,9 +93,31 @@ void TMainWindow::AfterShow(const std::string& fileToOpen) {
 
 // ---- settings
 
+namespace {
+
+constexpr int DefaultLegends[] = {strTaxLegendA, strTaxLegendB, strTaxLegendC};
+
+// A legend as the file holds it: a default one in English.
+std::string StoredLegend(const std::string& shown) {
+    for (const int n : DefaultLegends)
+        if (shown == LoadString(n)) return LoadEnglishString(n);
+    return shown;
+}
+
+// A legend as the button shows it: a default one in the user's language.
+std::string ShownLegend(const std::string& stored) {
+    for (const int n : DefaultLegends)
+        if (stored == LoadEnglishString(n)) return LoadString(n);
+    return stored;
+}
+
+} // namespace
+
 void TMainWindow::LoadSettings(const TProfileFile& profile) {
-    std::string a = LoadString(strTaxLegendA), b = LoadString(strTaxLegendB),
-                c = LoadString(strTaxLegendC);
+    // The file holds the default legends in English, whatever language they are shown in, so
+    // that a default legend follows the user's language until the user names the key.
+    std::string a = LoadEnglishString(strTaxLegendA), b = LoadEnglishString(strTaxLegendB),
+                c = LoadEnglishString(strTaxLegendC);
     TSettings s = ReadSettings(profile, {a, b, c});
     SavedOptions.Settings = s;
     // The two backgrounds are fixed; they are not stored.
@@ -117,9 +139,9 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     CoreOptions.TaxRate[0] = s.Tax;
     CoreOptions.TaxRate[1] = s.Tax2;
     CoreOptions.TaxRate[2] = s.Tax3;
-    CoreOptions.TaxLegend[0] = s.TaxALegend;
-    CoreOptions.TaxLegend[1] = s.TaxBLegend;
-    CoreOptions.TaxLegend[2] = s.TaxCLegend;
+    CoreOptions.TaxLegend[0] = ShownLegend(s.TaxALegend);
+    CoreOptions.TaxLegend[1] = ShownLegend(s.TaxBLegend);
+    CoreOptions.TaxLegend[2] = ShownLegend(s.TaxCLegend);
 }
 
 TStoredOptions TMainWindow::CurrentOptions() {
@@ -144,9 +166,9 @@ TStoredOptions TMainWindow::CurrentOptions() {
     for (int i = 0; i < 3; ++i)
         CoreOptions.TaxLegend[i] =
             std::string(CutToCharacters(Win->Text(idTaxA + i), LegendLength));
-    s.TaxALegend = CoreOptions.TaxLegend[0];
-    s.TaxBLegend = CoreOptions.TaxLegend[1];
-    s.TaxCLegend = CoreOptions.TaxLegend[2];
+    s.TaxALegend = StoredLegend(CoreOptions.TaxLegend[0]);
+    s.TaxBLegend = StoredLegend(CoreOptions.TaxLegend[1]);
+    s.TaxCLegend = StoredLegend(CoreOptions.TaxLegend[2]);
     s.ExtraHeight = Win->ExtraHeight();
     now.PrinterFont = RollPrinter.PrinterFont;
     return now;

@@ -7,13 +7,24 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/startup_trace.h"
+#include "platform/translation.h"
+
+#include <sys/stat.h>
+
+std::string HelpFileFor(const std::string& programDir, const std::string& language) {
+    const std::string translated = programDir + "help/" + language + "/Tapewise.HLP";
+    struct stat info {};
+    if (!language.empty() && ::stat(translated.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return translated;
+    return programDir + "Tapewise" + ".HLP";
+}
 
 int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     // The stream types of tally and macro files are one table (files/object_stream.h), there
     // before any file is read.
     AppOptions.ProgramDir = RunningProgramDir();
     WriteProgramDirectory(AppOptions.ProgramDir);
-    AppOptions.HelpFile = AppOptions.ProgramDir + "Tapewise" + ".HLP";
+    AppOptions.HelpFile = HelpFileFor(AppOptions.ProgramDir, CurrentLanguage());
     CoreOptions.DecimalSeparator = SystemDecimalSeparator();
     TraceStartup("program folder and decimal separator");
 

@@ -21,3 +21,4 @@ tapewise_fuzzer(macro_file)  # TAPEWISE.TWM, and tapewise-file on it
 tapewise_fuzzer(export_file) # .TWE files, and tapewise-file on them
 tapewise_fuzzer(keystrokes)  # the keystroke language, read and run in the main window
 tapewise_fuzzer(clip)        # the voice clips TW0.WAV .. TW21.WAV
+tapewise_fuzzer(catalogue)   # the compiled translation catalogues (.mo)

@@ -61,8 +61,9 @@ if(TAPEWISE_GUI)
     DESTINATION ${programDir})
   tapewise_install_link(tapewise)
 
-  install(FILES resources/tapewise.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES resources/tapewise.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  # Both with their translations merged in (cmake/translations.cmake).
+  install(FILES ${TAPEWISE_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${TAPEWISE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
     RENAME ${appId}.metainfo.xml)
   # The icons, drawn by resources/art/draw_art.py.
   foreach(size 16 32 48 64 128 256)
@@ -101,7 +102,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # service's client libraries, which the program opens only when it first speaks or prints
 # (so dpkg-shlibdeps does not see them).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libpulse0, libcups2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+# Qt's own catalogues translate its file, colour, font and print dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-translations-l10n")
 # Install with DESTDIR under the real prefix, so that what is written at install time
 # (Handover.ini) names the prefix and not the staging folder.
 set(CPACK_SET_DESTDIR ON)

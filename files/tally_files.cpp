@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/safe_file.h"
 #include "platform/strings.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <ctime>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The one entry of the file dialogs' filter; its pattern lists names in either case.
-constexpr const char* TallyFilter = "Tapewises (*.TWC)";
+constexpr const char* TallyFilter = TrNoop("Tapewises (*.TWC)");
 constexpr const char* TallySuffix = "twc";
 
 // Jobs of the writer that only the newest of a run of needs doing.
@@ -172,7 +173,7 @@ void TTallyFiles::KeepReplacedTape() {
 TFileDialogRequest TTallyFiles::DialogRequest(int titleString) const {
     TFileDialogRequest request;
     request.Title = LoadString(titleString);
-    request.Filter = TallyFilter;
+    request.Filter = Tr(TallyFilter);
     request.DefaultSuffix = TallySuffix;
     // The current file's folder, else the one last used in this run, else home.
     const std::string current = CurrentName.empty() ? std::string() : FolderOf(CurrentName);

@@ -193,6 +193,32 @@ CLIPS = {
 }
 
 
+def mo(entries, big_endian=False):
+    """A compiled catalogue as msgfmt lays it out: header, the two tables, then the texts."""
+    order = ">" if big_endian else "<"
+    n = len(entries)
+    originals, translations = 28, 28 + 8 * n
+    head = struct.pack(order + "7I", 0x950412de, 0, n, originals, translations, 0, 0)
+    texts, tables = b"", [b"", b""]
+    at = translations + 8 * n
+    for column in (0, 1):
+        for entry in entries:
+            raw = entry[column].encode("utf-8")
+            tables[column] += struct.pack(order + "2I", len(raw), at + len(texts))
+            texts += raw + b"\0"
+    return head + tables[0] + tables[1] + texts
+
+
+CATALOGUES = {
+    "sample": mo([("", "Content-Type: text/plain; charset=UTF-8\n"), ("&File", "&Datei"),
+                  ("Error", "Fehler"), ("verb\x04Export", "exportieren")]),
+    "big_endian": mo([("Cancel", "Annuler"), ("Error", "Erreur")], big_endian=True),
+    "empty": mo([]),
+    # Found by fuzzing: a translation whose first plural form is empty is no translation.
+    "empty_plural": mo([("Error", "\0Fehler")]),
+}
+
+
 def main():
     for name, data in NUMBERS.items():
         write("numbers", name, data)
@@ -210,6 +236,8 @@ def main():
         write("keystrokes", name, data)
     for name, data in CLIPS.items():
         write("clip", name + ".wav", data)
+    for name, data in CATALOGUES.items():
+        write("catalogue", name + ".mo", data)
 
 
 if __name__ == "__main__":

@@ -11,15 +11,16 @@
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "platform/strings.h"
+#include "platform/translation.h"
 
 #include <cstdio>
 #include <filesystem>
 
 namespace {
 
-constexpr const char* ExchangeFilter = "Tpws Macro Exp (*.TWE)";
+constexpr const char* ExchangeFilter = TrNoop("Tpws Macro Exp (*.TWE)");
 constexpr const char* ExchangeSuffix = "twe";
-constexpr const char* MoreText = "More...";
+constexpr const char* MoreText = TrNoop("More...");
 
 int ActionWord(TMacroAction action) {
     switch (action) {
@@ -194,7 +195,7 @@ void TMacros::RebuildMacroMenus() {
     std::vector<TMenuItem> items(MenuMacroCount + 1);
     for (int n = 1; n <= MenuMacroCount; ++n)
         items[n - 1].Text = MenuLabel(n);
-    items[MenuMacroCount].Text = MoreText;
+    items[MenuMacroCount].Text = Tr(MoreText);
     struct TSubmenu {
         int Position, First, More;
     };
@@ -313,7 +314,7 @@ void TMacros::Act(TMacroAction action, int n) {
 TFileDialogRequest TMacros::ExchangeRequest() const {
     TFileDialogRequest request;
     request.Title = LoadString(strExportMacroTitle); // both dialogs have this title
-    request.Filter = ExchangeFilter;
+    request.Filter = Tr(ExchangeFilter);
     request.DefaultSuffix = ExchangeSuffix;
     std::error_code error;
     request.Folder = !LastFolder.empty() && std::filesystem::is_directory(LastFolder, error)

@@ -1,5 +1,7 @@
 #include "platform/strings.h"
 
+#include "platform/translation.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -61,10 +63,15 @@ constexpr std::pair<int, const char*> Table[] = {
 
 } // namespace
 
-std::string LoadString(int n) {
+std::string LoadEnglishString(int n) {
     for (const auto& [number, text] : Table)
         if (number == n) return text;
     return {};
+}
+
+std::string LoadString(int n) {
+    const std::string english = LoadEnglishString(n);
+    return english.empty() ? english : Tr(english);
 }
 
 std::string FillPlaceholder(std::string text, const std::string& value) {

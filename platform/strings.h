@@ -6,8 +6,10 @@
 // Longest text a string may hold; callers may rely on it for their own buffers.
 constexpr int MaxStringLength = 199;
 
-// The text of string n; empty for a number the table does not hold.
+// The text of string n in the user's language; empty for a number the table does not hold.
 std::string LoadString(int n);
+// The text of string n as the program has it, untranslated.
+std::string LoadEnglishString(int n);
 
 // text with its first "%s" or "%d" replaced by value; unchanged without one.
 std::string FillPlaceholder(std::string text, const std::string& value);

@@ -1,6 +1,7 @@
 // Conversions between the platform's plain values and Qt's.
 #pragma once
 
+#include "platform/translation.h"
 #include "platform/types.h"
 
 #include <QColor>
@@ -13,6 +14,10 @@
 // Texts travel as UTF-8 everywhere outside this layer.
 inline QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+// The user's text for one of this layer's own; "%1" and the like are kept for QString::arg.
+inline QString QtTr(std::string_view english) {
+    return ToQString(Tr(english));
 }
 inline std::string ToStdString(const QString& text) {
     return text.toUtf8().toStdString();

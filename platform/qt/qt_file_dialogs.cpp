@@ -102,7 +102,7 @@ QString AskForPdfFile(QWidget* parent, const QString& title, const QString& sugg
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
+    dialog.setNameFilter(QtTr("PDF files (*.pdf)"));
     PrepareFileDialog(dialog);
     const QFileInfo suggested(suggestedPath);
     dialog.setDirectory(suggested.absolutePath());

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_help_viewer.h"
 
+#include "platform/qt/qt_convert.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,11 +17,11 @@ const char* const HelpOnHelpPage = "qrc:/using_help.html";
 } // namespace
 
 TQtHelpViewer::TQtHelpViewer() : QWidget(nullptr, Qt::Window) {
-    setWindowTitle(tr("Help"));
-    auto* contents = new QPushButton(tr("&Contents"), this);
-    BackButton = new QPushButton(tr("&Back"), this);
-    ForwardButton = new QPushButton(tr("&Forward"), this);
-    auto* home = new QPushButton(tr("&Home"), this);
+    setWindowTitle(QtTr("Help"));
+    auto* contents = new QPushButton(QtTr("&Contents"), this);
+    BackButton = new QPushButton(QtTr("&Back"), this);
+    ForwardButton = new QPushButton(QtTr("&Forward"), this);
+    auto* home = new QPushButton(QtTr("&Home"), this);
     View = new QTextBrowser(this);
     View->setOpenExternalLinks(true);
 
@@ -52,7 +54,7 @@ TQtHelpViewer::TQtHelpViewer() : QWidget(nullptr, Qt::Window) {
     });
     connect(View, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
         const QString title = View->documentTitle();
-        setWindowTitle(title.isEmpty() ? tr("Help") : tr("Help - %1").arg(title));
+        setWindowTitle(title.isEmpty() ? QtTr("Help") : QtTr("Help - %1").arg(title));
         QUrl document = source;
         document.setFragment(QString());
         Document = document;
@@ -101,10 +103,10 @@ void TQtHelpViewer::ShowSource(const QUrl& source) {
 void TQtHelpViewer::ShowMissing(const QString& path) {
     Document = QUrl();
     View->clearHistory();
-    View->setHtml(tr("<h3>Help is not available</h3>"
-                     "<p>The help file <b>%1</b> cannot be found.</p>")
+    View->setHtml(QtTr("<h3>Help is not available</h3>"
+                       "<p>The help file <b>%1</b> cannot be found.</p>")
                       .arg(path.toHtmlEscaped()));
-    setWindowTitle(tr("Help"));
+    setWindowTitle(QtTr("Help"));
     show();
     raise();
     activateWindow();

@@ -14,12 +14,14 @@
 #include "platform/qt/qt_printing.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_window.h"
+#include "platform/translation.h"
 #include "platform/wave_file_out.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -146,7 +148,9 @@ TQtPlatform::~TQtPlatform() {
 std::unique_ptr<TWindow> TQtPlatform::CreateMainWindow(const TDialogTemplate& tmpl,
                                                        const TMenuTemplate* menu,
                                                        TWindowEvents& events) {
-    auto window = std::make_unique<TQtWindow>(tmpl, menu, events);
+    const TMenuTemplate translatedMenu = menu ? Translated(*menu) : TMenuTemplate();
+    auto window =
+        std::make_unique<TQtWindow>(Translated(tmpl), menu ? &translatedMenu : nullptr, events);
     MainWindow = &window->TopLevel();
     MainQtWindow = window.get();
     MainWindowGone = false;
@@ -163,7 +167,7 @@ std::unique_ptr<TWindow> TQtPlatform::CreateMainWindow(const TDialogTemplate& tm
 }
 
 int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) {
-    TQtWindow dialog(dynamic_cast<TQtWindow*>(owner), tmpl, handler);
+    TQtWindow dialog(dynamic_cast<TQtWindow*>(owner), Translated(tmpl), handler);
     const TDialogBinding binding(handler, dialog);
     handler.OnInit(dialog);
     return dialog.RunModal();
@@ -293,7 +297,12 @@ void TQtPlatform::ShowHelp(TWindow*, const std::string& file, THelpRequest reque
         Help->OpenFile(path, QStringLiteral("context-%1").arg(context));
         break;
     case THelpRequest::HelpOnHelp:
-        Help->OpenHelpOnHelp();
+        // A translated help file has its own page on using help beside it.
+        if (const QString page = QFileInfo(path).dir().filePath(QStringLiteral("using_help.html"));
+            QFileInfo(page).isFile())
+            Help->OpenFile(page, QString());
+        else
+            Help->OpenHelpOnHelp();
         break;
     }
 }

@@ -34,7 +34,9 @@
 namespace {
 
 // The service's own words.
-const QString Caption = QStringLiteral("Print");
+QString Caption() {
+    return QtTr("Print");
+}
 
 QWidget* WidgetOf(TWindow* window) {
     auto* qtWindow = dynamic_cast<TQtWindow*>(window);
@@ -42,7 +44,7 @@ QWidget* WidgetOf(TWindow* window) {
 }
 
 void Complain(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, Caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, Caption(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -128,7 +130,7 @@ bool SendToCups(QWidget* parent, QPrinter& printer, const QString& file, const Q
                                    printer.docName().toLocal8Bit().constData(),
                                    static_cast<int>(list.size()), list.data());
     if (job == 0) {
-        Complain(parent, QStringLiteral("Could not print on %1: %2")
+        Complain(parent, QtTr("Could not print on %1: %2")
                              .arg(where, QString::fromLocal8Bit(cups.LastErrorString())));
         return false;
     }
@@ -166,7 +168,7 @@ QPageLayout TQtPrinting::PdfLayout() {
 bool TQtPrinting::PrinterSetup(TWindow* owner) {
     QPrinter& printer = Printer();
     QPrintDialog dialog(&printer, WidgetOf(owner));
-    dialog.setWindowTitle(QStringLiteral("Select Printer"));
+    dialog.setWindowTitle(QtTr("Select Printer"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // The choice is kept for later jobs; nothing is printed here.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
@@ -190,8 +192,7 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
     if (Chosen && printer.outputFormat() == QPrinter::PdfFormat) {
         QString path = printer.outputFileName();
         if (path.isEmpty())
-            path = AskForPdfFile(parent, QStringLiteral("Print to File (PDF)"),
-                                 SuggestedPdfPath(fileName));
+            path = AskForPdfFile(parent, QtTr("Print to File (PDF)"), SuggestedPdfPath(fileName));
         if (path.isEmpty()) return false;
         return PrintToPdf(parent, printout, path, printer.pageLayout());
     }
@@ -203,8 +204,8 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
             if (!names.isEmpty()) name = names.first();
         }
         if (name.isEmpty()) {
-            const QString path = AskForPdfFile(parent, QStringLiteral("Print to File (PDF)"),
-                                               SuggestedPdfPath(fileName));
+            const QString path =
+                AskForPdfFile(parent, QtTr("Print to File (PDF)"), SuggestedPdfPath(fileName));
             if (path.isEmpty()) return false;
             return PrintToPdf(parent, printout, path, PdfLayout());
         }
@@ -217,15 +218,14 @@ bool TQtPrinting::Print(TWindow* owner, TPrintout& printout) {
     printer.setResolution(Resolution);
     const QString where = QStringLiteral("the printer \"%1\"").arg(printer.printerName());
     if (!printer.isValid()) {
-        Complain(parent, QStringLiteral("Could not print: %1 is not available.").arg(where));
+        Complain(parent, QtTr("Could not print: %1 is not available.").arg(where));
         return false;
     }
     // Qt hands a job to CUPS when its painter ends, cancelled or not: the pages go to a file
     // of ours first, and to the printer only once the last one is drawn.
     QTemporaryFile spool(QDir(QDir::tempPath()).filePath(QStringLiteral("tapewise-job-XXXXXX")));
     if (!spool.open()) {
-        Complain(parent,
-                 QStringLiteral("Could not print on %1: %2").arg(where, spool.errorString()));
+        Complain(parent, QtTr("Could not print on %1: %2").arg(where, spool.errorString()));
         return false;
     }
     printer.setOutputFileName(spool.fileName());
@@ -239,8 +239,7 @@ bool TQtPrinting::PrintToPdf(QWidget* parent, TPrintout& printout, const QString
     QSaveFile file(path);
     const QString where = QStringLiteral("the file \"%1\"").arg(QDir::toNativeSeparators(path));
     if (!file.open(QIODevice::WriteOnly)) {
-        Complain(parent,
-                 QStringLiteral("Could not print to %1: %2").arg(where, file.errorString()));
+        Complain(parent, QtTr("Could not print to %1: %2").arg(where, file.errorString()));
         return false;
     }
     bool printed = false;
@@ -257,8 +256,7 @@ bool TQtPrinting::PrintToPdf(QWidget* parent, TPrintout& printout, const QString
         return false;
     }
     if (!file.commit()) {
-        Complain(parent,
-                 QStringLiteral("Could not print to %1: %2").arg(where, file.errorString()));
+        Complain(parent, QtTr("Could not print to %1: %2").arg(where, file.errorString()));
         return false;
     }
     return true;
@@ -280,13 +278,13 @@ bool TQtPrinting::RunJob(QWidget* parent, QPagedPaintDevice& device, const QPage
 
     QPainter painter;
     if (!painter.begin(&device)) {
-        Complain(parent, QStringLiteral("Could not start printing on %1.").arg(where));
+        Complain(parent, QtTr("Could not start printing on %1.").arg(where));
         return false;
     }
     canvas.Begin(painter);
 
     // Modal, so that nothing changes the roll while it prints; Cancel is seen between pages.
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, 0, parent);
+    QProgressDialog progress(QString(), QtTr("Cancel"), 0, 0, parent);
     progress.setWindowTitle(ToQString(printout.DocumentName));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
@@ -296,7 +294,7 @@ bool TQtPrinting::RunJob(QWidget* parent, QPagedPaintDevice& device, const QPage
     bool cancelled = false;
     bool failed = false;
     for (int page = 1;; ++page) {
-        progress.setLabelText(QStringLiteral("Printing page %1").arg(page));
+        progress.setLabelText(QtTr("Printing page %1").arg(page));
         if (page == 1) progress.show();
         QCoreApplication::processEvents();
         if (page > 1 && !device.newPage()) {
@@ -317,6 +315,6 @@ bool TQtPrinting::RunJob(QWidget* parent, QPagedPaintDevice& device, const QPage
     if (painter.isActive()) painter.end();
     progress.hide();
     if (printer && printer->printerState() == QPrinter::Error) failed = true;
-    if (failed) Complain(parent, QStringLiteral("Printing on %1 failed.").arg(where));
+    if (failed) Complain(parent, QtTr("Printing on %1 failed.").arg(where));
     return !cancelled && !failed;
 }

@@ -96,7 +96,8 @@ class App:
         # Qt's own file, font and colour dialogs, which the tests drive with keys, whatever
         # the desktop would offer.
         env = dict(display.env, TAPEWISE_WINDIR=self.windir, TAPEWISE_DATADIR=self.datadir,
-                   TAPEWISE_QT_DIALOGS="1", LANG="C.UTF-8", LC_ALL="C.UTF-8") | (env or {})
+                   TAPEWISE_QT_DIALOGS="1", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                   LANGUAGE="") | (env or {})
         self.env = env
         self.proc = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)

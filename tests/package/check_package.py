@@ -77,6 +77,16 @@ def check_layout(root):
     check(all(os.path.isfile(os.path.join(lib, c)) for c in clips), "the voice clips TW0..TW21")
     for name in ("Tapewise.HLP", "handover-box.so"):
         check(os.path.isfile(os.path.join(lib, name)), f"{name} beside the program")
+    # Each language of the build: its catalogue in the standard place, its help beside the
+    # program.
+    with open(os.path.join(ROOT_OF_SOURCES, "po", "LINGUAS"), encoding="utf-8") as f:
+        languages = [w for w in (line.strip() for line in f) if w and not w.startswith("#")]
+    for language in languages:
+        check(os.path.isfile(os.path.join(root, "usr/share/locale", language, "LC_MESSAGES",
+                                          "tapewise.mo")),
+              f"usr/share/locale/{language}/LC_MESSAGES/tapewise.mo")
+        check(os.path.isfile(os.path.join(lib, "help", language, "Tapewise.HLP")),
+              f"the {language} help in {PROGRAM_DIR}/help/{language}/")
     dynamic = run("readelf", "-d", os.path.join(lib, "handover")).stdout
     paths = re.findall(r"Library r(?:un)?path: \[(.*)\]", dynamic)
     check(paths == ["$ORIGIN"], f"handover finds its box module in its own folder only: {paths}")

@@ -9,6 +9,8 @@ must be UTF-8 and every link to "#name" in it must find an <a name="name"> in th
 "index" (Help > Index), hold the anchor "context-99" (Help > Keyboard), and name, in the
 topic that anchor starts, every key of the accelerator table, each one as <kbd>name</kbd>. Its
 topic "sound" must name the four Sound Mode switches and the messages of sound mode.
+Without arguments it also checks each translated page in resources/help/LANG/: its links, and
+the anchors of its English page, in the same order.
 Prints one line per fault and exits 1 if there is any, else exits 0.
 """
 
@@ -140,6 +142,25 @@ def check_help_file(path, page, faults):
             faults.append(f"{path}: sound mode topic does not name \"{term}\"")
 
 
+def check_translations(folder, english, faults):
+    """Each translated page (help/LANG/NAME): sound links and the anchors of its English page,
+    which the program opens it at."""
+    for language in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        for name, original in english.items():
+            path = os.path.join(folder, language, name)
+            if not os.path.exists(path):
+                continue
+            page = read_page(path, faults)
+            if page is None:
+                continue
+            check_links(path, page, faults)
+            wanted = [n for n, _ in original.anchors]
+            found = [n for n, _ in page.anchors]
+            if found != wanted:
+                missing = sorted(set(wanted) - set(found))
+                faults.append(f"{path}: anchors differ from the English page's (missing {missing})")
+
+
 def main(argv):
     faults = []
     if len(ACCELERATOR_KEYS) != ACCELERATOR_COUNT or len(set(ACCELERATOR_KEYS)) != len(
@@ -153,13 +174,17 @@ def main(argv):
         resources = os.path.normpath(resources)
         help_file = os.path.join(resources, "Tapewise.HLP")
         others = [os.path.join(resources, "using_help.html")]
+    english = {}
     for i, path in enumerate([help_file] + others):
         page = read_page(path, faults)
         if page is None:
             continue
         check_links(path, page, faults)
+        english[os.path.basename(path)] = page
         if i == 0:
             check_help_file(path, page, faults)
+    if len(argv) <= 1:
+        check_translations(os.path.join(resources, "help"), english, faults)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

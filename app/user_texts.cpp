@@ -1,0 +1,79 @@
+#include "app/user_texts.h"
+
+#include "app/menu_table.h"
+#include "app/templates.h"
+#include "macros/macro_dialogs.h"
+#include "platform/strings.h"
+#include "roll/entry_editing.h"
+#include "roll/find.h"
+#include "roll/notes.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsKeyLegend(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+void Add(std::vector<TUserText>& texts, const std::string& english, const std::string& where) {
+    if (IsKeyLegend(english)) return;
+    for (const TUserText& known : texts)
+        if (known.English == english) return;
+    texts.push_back({english, where});
+}
+
+void AddItems(std::vector<TUserText>& texts, const std::vector<TMenuItem>& items) {
+    for (const TMenuItem& item : items) {
+        Add(texts, item.Text, "menu");
+        AddItems(texts, item.Items);
+    }
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+bool HasPlaceholder(const std::string& text) {
+    return text.find("%d") != std::string::npos || text.find("%s") != std::string::npos ||
+           text.find("%u") != std::string::npos;
+}
+
+} // namespace
+
+std::vector<TUserText> UserTexts() {
+    std::vector<TUserText> texts;
+    AddItems(texts, MainMenu());
+    for (const TDialogTemplate* tmpl :
+         {&TapewiseTemplate(), &AboutTemplate(), &TaxRateTemplate(), &TaxButtonTemplate(),
+          &EntryTemplate(), &NotesTemplate(), &FindTemplate(), &MacroTemplate(),
+          &MacroSelectTemplate(), &QueryTemplate()}) {
+        const std::string where = "dialog " + tmpl->Name;
+        Add(texts, tmpl->Caption, where);
+        for (const TControlTemplate& control : tmpl->Controls)
+            if (control.Kind != TControlKind::Icon) Add(texts, control.Text, where);
+    }
+    for (int n = 1; n < 100; ++n)
+        Add(texts, LoadEnglishString(n), "string " + std::to_string(n));
+    return texts;
+}
+
+std::string CatalogueTemplate(const std::vector<TUserText>& texts) {
+    std::string out;
+    for (const TUserText& text : texts) {
+        out += "\n#. " + text.Where + "\n";
+        if (HasPlaceholder(text.English)) out += "#, c-format\n";
+        out += "msgid " + Quoted(text.English) + "\nmsgstr \"\"\n";
+    }
+    return out;
+}

@@ -1,0 +1,145 @@
+// The catalogues of the build against the program's own tables: complete, every menu with
+// mnemonics of its own, the shortcut keys and placeholders kept, and the default tax legends
+// shown in the user's language while the settings file keeps them in English.
+#include "app/menu_table.h"
+#include "app/templates.h"
+#include "app/user_texts.h"
+#include "platform/strings.h"
+#include "platform/translation.h"
+#include "tests/support/main_window_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::vector<std::string> Languages() {
+    std::vector<std::string> languages;
+    std::string list = TAPEWISE_LANGUAGES;
+    for (std::size_t at; !list.empty(); list.erase(0, at == std::string::npos ? at : at + 1)) {
+        at = list.find(':');
+        languages.push_back(list.substr(0, at));
+    }
+    return languages;
+}
+
+// The mnemonic of a caption, lower-cased ("&Über" gives "ü"); empty without one.
+std::u32string Mnemonic(const std::string& text) {
+    const std::string caption = text.substr(0, text.find('\t'));
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(caption[k]); };
+        char32_t c = byte(i + 1);
+        if ((c & 0xE0) == 0xC0 && i + 2 < caption.size())
+            c = (c & 0x1F) << 6 | (byte(i + 2) & 0x3F);
+        if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+        return std::u32string(1, c);
+    }
+    return {};
+}
+
+std::string Shortcut(const std::string& text) {
+    const std::size_t tab = text.find('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab);
+}
+
+std::multiset<std::string> Placeholders(const std::string& text) {
+    std::multiset<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+         at = text.find('%', at + 1))
+        if (std::string("dsu12").find(text[at + 1]) != std::string::npos)
+            found.insert(text.substr(at, 2));
+    return found;
+}
+
+// Checks that the items of one menu (and of its submenus) have mnemonics of their own.
+void ExpectUniqueMnemonics(const std::vector<TMenuItem>& items, const std::string& where) {
+    std::set<std::u32string> seen;
+    for (const TMenuItem& item : items) {
+        const std::u32string key = Mnemonic(item.Text);
+        if (!key.empty()) {
+            EXPECT_TRUE(seen.insert(key).second) << where << ": " << item.Text;
+        }
+        ExpectUniqueMnemonics(item.Items, where + " > " + item.Text);
+    }
+}
+
+class TranslationsTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        UseCatalogue(std::nullopt);
+        MainWindowTest::TearDown();
+    }
+    void Use(const std::string& language) {
+        ASSERT_EQ(UseTranslation(TAPEWISE_LOCALE_DIR, {language}), language);
+    }
+};
+
+TEST_F(TranslationsTest, EveryTextOfTheTablesIsTranslatedWithItsShortcutAndPlaceholders) {
+    for (const std::string& language : Languages()) {
+        const auto catalogue = TCatalogue::Load(std::string(TAPEWISE_LOCALE_DIR) + language +
+                                                "/LC_MESSAGES/tapewise.mo");
+        ASSERT_TRUE(catalogue) << language;
+        for (const TUserText& text : UserTexts()) {
+            const std::string* shown = catalogue->Find(text.English);
+            if (!shown) {
+                ADD_FAILURE() << language << " lacks " << text.Where << ": " << text.English;
+                continue;
+            }
+            EXPECT_EQ(Shortcut(*shown), Shortcut(text.English)) << language << ": " << *shown;
+            EXPECT_EQ(Placeholders(*shown), Placeholders(text.English))
+                << language << ": " << *shown;
+            EXPECT_EQ(Mnemonic(*shown).empty(), Mnemonic(text.English).empty())
+                << language << ": " << *shown;
+        }
+    }
+}
+
+TEST_F(TranslationsTest, EachMenuAndTheMainWindowWithItsMenuBarKeepMnemonicsOfTheirOwn) {
+    for (const std::string& language : Languages()) {
+        Use(language);
+        ExpectUniqueMnemonics(Translated(MainMenu()), language + " menu bar");
+        // The main window's buttons, with the default legends its tax keys show, share Alt
+        // with the menu bar.
+        std::vector<TMenuItem> controls;
+        for (const TMenuItem& popup : Translated(MainMenu()))
+            controls.push_back({TMenuItem::Command, 0, popup.Text, {}});
+        for (const TControlTemplate& c : Translated(TapewiseTemplate()).Controls) {
+            const bool taxKey = c.Id >= idTaxA && c.Id < idTaxA + 3;
+            const std::string text = taxKey ? LoadString(strTaxLegendA + c.Id - idTaxA) : c.Text;
+            controls.push_back({TMenuItem::Command, c.Id, text, {}});
+        }
+        ExpectUniqueMnemonics(controls, language + " main window");
+    }
+}
+
+TEST_F(TranslationsTest, DefaultLegendsFollowTheLanguageAndAreKeptInEnglish) {
+    WriteFileText(SettingsFile(), "[Options]\nTaxBLegend=Porto 5%\nTaxCLegend=Tax &C 20%\n");
+    for (const std::string& language : Languages()) {
+        Use(language);
+        Start();
+        EXPECT_EQ(Win().Text(idTaxA), LoadString(strTaxLegendA)) << language;
+        EXPECT_NE(Win().Text(idTaxA), LoadEnglishString(strTaxLegendA)) << language;
+        EXPECT_EQ(Win().Text(idTaxA + 1), "Porto 5%") << language;
+        EXPECT_EQ(Win().Text(idTaxA + 2), LoadString(strTaxLegendC)) << language;
+        Win().RequestClose();
+        Main.reset();
+        ResetWindowGlobals();
+        AppOptions.ProgramDir = ProgramFolder();
+        const std::string written = ReadFileText(SettingsFile());
+        EXPECT_THAT(written, HasSubstr("TaxALegend=&Vat 17.5%\n")) << language;
+        EXPECT_THAT(written, HasSubstr("TaxBLegend=Porto 5%\n")) << language;
+        EXPECT_THAT(written, HasSubstr("TaxCLegend=Tax &C 20%\n")) << language;
+    }
+}
+
+} // namespace
