@@ -63,8 +63,17 @@ TFit Measure(QWidget& widget) {
             fit.Lacking = std::max(0, needed - label->contentsRect().width());
         }
     } else if (qobject_cast<QCheckBox*>(&widget) || qobject_cast<QRadioButton*>(&widget)) {
-        fit.Text = qobject_cast<QAbstractButton*>(&widget)->text().toStdString();
-        fit.Lacking = std::max(0, widget.sizeHint().width() - widget.width());
+        // The room the style leaves for the caption beside its box or circle.
+        auto* button = qobject_cast<QAbstractButton*>(&widget);
+        fit.Text = button->text().toStdString();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<QRadioButton*>(&widget) != nullptr;
+        const QRect area = button->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+        const int needed = button->fontMetrics().horizontalAdvance(WithoutMnemonic(button->text()));
+        fit.Lacking = std::max(0, needed - area.width());
     } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         fit.Text = button->text().toStdString();
         QStyleOptionButton option;
