@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_convert.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStringList>
 
@@ -19,8 +20,15 @@ TQtDisplay::TQtDisplay(int controlId, std::uint32_t style, TWindowEvents& events
 
 void TQtDisplay::SetText(const QString& text) {
     if (text == Content) return;
+    const QString before = Content;
     Content = text;
     update();
+    // A screen reader speaks each result as it appears.
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent change(this, 0, QString(before).remove(QLatin1Char('\r')),
+                                          QString(text).remove(QLatin1Char('\r')));
+        QAccessible::updateAccessibility(&change);
+    }
 }
 
 QRect TQtDisplay::FormattingRect() const {

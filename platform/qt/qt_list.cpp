@@ -19,7 +19,8 @@ constexpr int nfSelectionChanged = 1;
 } // namespace
 
 TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
-    : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events) {
+    : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events),
+      Rows(*this, controlId, events) {
     // A click moves the focus here (one way out of the title box); Tab only to a tab stop.
     setFocusPolicy((style & csTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     setFrameStyle((style & csBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
@@ -40,6 +41,7 @@ int TQtList::Add(std::uintptr_t data) {
     Lines.SetHeight(index, Measure(index));
     Relayout();
     RepaintLine(index);
+    if (Redraw) Rows.Inserted(index);
     return index;
 }
 
@@ -49,11 +51,15 @@ void TQtList::Insert(int index, std::uintptr_t data) {
     if (SelectedIndex >= index) ++SelectedIndex;
     Lines.SetHeight(index, Measure(index));
     Relayout();
-    if (Redraw) viewport()->update();
+    if (Redraw) {
+        viewport()->update();
+        Rows.Inserted(index);
+    }
 }
 
 void TQtList::Remove(int index) {
     if (index < 0 || index >= Lines.Count()) return;
+    if (Redraw) Rows.Removed(index);
     Lines.Remove(index);
     if (SelectedIndex == index)
         SelectedIndex = -1;
@@ -68,7 +74,10 @@ void TQtList::Clear() {
     SelectedIndex = -1;
     Offset = 0;
     Relayout();
-    if (Redraw) viewport()->update();
+    if (Redraw) {
+        viewport()->update();
+        Rows.Cleared();
+    }
 }
 
 std::uintptr_t TQtList::ItemData(int index) const {
@@ -83,6 +92,7 @@ void TQtList::Select(int index) {
     if (previous != chosen) {
         RepaintLine(previous);
         RepaintLine(chosen);
+        if (Redraw) Rows.SelectionMoved(previous, chosen);
     }
 }
 
@@ -100,14 +110,18 @@ void TQtList::SetRedraw(bool on) {
     Redraw = on;
     // No paint events and no scroll bar work at all while off; one repaint when back on.
     setUpdatesEnabled(on);
+    // What changed meanwhile is read again as a whole.
     if (on) {
         Relayout();
         viewport()->update();
+        Rows.ChangedAll();
     }
 }
 
 void TQtList::Invalidate() {
-    if (Redraw) viewport()->update();
+    if (!Redraw) return;
+    viewport()->update();
+    Rows.ChangedAll();
 }
 
 void TQtList::CaptureMouse(bool capture) {
@@ -292,4 +306,9 @@ void TQtList::mouseDoubleClickEvent(QMouseEvent* event) {
         // The second press of a quick double right click is still a press.
         Events.OnListRightButton(ControlId, true);
     }
+}
+
+void TQtList::InvalidateLine(int index) {
+    RepaintLine(index);
+    if (Redraw) Rows.Changed(index);
 }
