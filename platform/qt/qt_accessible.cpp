@@ -295,6 +295,23 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 
 } // namespace
 
+namespace {
+TAccessibleObserver Observer = nullptr;
+} // namespace
+
+bool ScreenReaderListening() {
+    return Observer || QAccessible::isActive();
+}
+
+void Announce(QAccessibleEvent& event) {
+    if (Observer) Observer(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SetAccessibleObserver(TAccessibleObserver observer) {
+    Observer = observer;
+}
+
 void InstallAccessibleInterfaces() {
     static bool installed = false;
     if (installed) return;
@@ -317,7 +334,7 @@ TQtListReading::~TQtListReading() {
 }
 
 bool TQtListReading::Listening() const {
-    return QAccessible::isActive();
+    return ScreenReaderListening();
 }
 
 int TQtListReading::RowsOf(int line) {
@@ -370,7 +387,7 @@ void TQtListReading::ShiftInterfaces(int line, int by) {
 void TQtListReading::Notify(int row, QAccessible::Event event) {
     if (QAccessibleInterface* iface = Row(row)) {
         QAccessibleEvent notice(iface, event);
-        QAccessible::updateAccessibility(&notice);
+        Announce(notice);
     }
 }
 
@@ -398,7 +415,7 @@ void TQtListReading::Cleared() {
     if (!had || !Listening()) return;
     Known = true; // no lines, no rows
     QAccessibleEvent notice(&List, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&notice);
+    Announce(notice);
 }
 
 void TQtListReading::Changed(int line) {

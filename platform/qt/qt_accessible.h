@@ -22,6 +22,15 @@ class TWindowEvents;
 // Puts our interfaces in front of Qt's own; once per application, later calls do nothing.
 void InstallAccessibleInterfaces();
 
+// Whether anything listens on the accessibility bus.
+bool ScreenReaderListening();
+// Sends an event to whatever listens.
+void Announce(QAccessibleEvent& event);
+// Also hands every event to an observer, and listens as if a screen reader did: for platforms
+// without a bridge to the bus (the offscreen one of the widget tests). Null to stop.
+using TAccessibleObserver = void (*)(QAccessibleEvent* event);
+void SetAccessibleObserver(TAccessibleObserver observer);
+
 // Puts a control under a group box in the accessible tree (not on screen: it stays a child
 // of the window, in its place and Tab order).
 void SetAccessibleGroup(QWidget& member, QWidget& groupBox);

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_display.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_convert.h"
 
 #include <QAccessible>
@@ -24,10 +25,10 @@ void TQtDisplay::SetText(const QString& text) {
     Content = text;
     update();
     // A screen reader speaks each result as it appears.
-    if (QAccessible::isActive()) {
+    if (ScreenReaderListening()) {
         QAccessibleTextUpdateEvent change(this, 0, QString(before).remove(QLatin1Char('\r')),
                                           QString(text).remove(QLatin1Char('\r')));
-        QAccessible::updateAccessibility(&change);
+        Announce(change);
     }
 }
 
