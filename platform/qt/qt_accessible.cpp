@@ -434,14 +434,32 @@ void TQtListReading::Changed(int line) {
 }
 
 void TQtListReading::ChangedAll() {
-    // Every row may read differently (a mode change, counts shown or not): the rows are
-    // counted again, and the row at the selection is read again.
-    Forget();
-    if (!Listening() || List.Count() == 0) return;
+    // Every row may read differently (a mode change, counts shown or not, another tape): the
+    // rows are counted again; those on screen and the selected one are read again, the others
+    // made anew when asked (a roll read through once would otherwise send thousands of
+    // events). A row keeps its place in its line (the value, then the result), so one kept
+    // stays what it was.
+    if (!Listening()) return Forget();
+    Known = false;
     Count();
     const int selected = List.Selected();
-    if (selected >= 0 && FirstRow(selected) < FirstRow(selected + 1))
-        Notify(FirstRow(selected), QAccessible::NameChanged);
+    if (selected >= 0 && selected < Rows.Count() && Rows.Height(selected) > 0)
+        Row(FirstRow(selected));
+    const int top = List.TopIndex();
+    const int bottom = List.LineAtPoint(List.VisibleHeight() - 1);
+    for (auto it = Interfaces.begin(); it != Interfaces.end();) {
+        const auto [line, sub] = it->first;
+        const bool shown = line == selected || (line >= top && (bottom < 0 || line <= bottom));
+        if (shown && line < Rows.Count() && sub < Rows.Height(line)) {
+            QAccessibleEvent notice(QAccessible::accessibleInterface(it->second),
+                                    QAccessible::NameChanged);
+            Announce(notice);
+            ++it;
+        } else {
+            QAccessible::deleteAccessibleInterface(it->second);
+            it = Interfaces.erase(it);
+        }
+    }
 }
 
 void TQtListReading::SelectionMoved(int previousLine, int line) {

@@ -211,6 +211,8 @@ TEST_F(ListReadingTest, ARefillIsReadAgainAsAWholeNotLineByLine) {
     for (int i = 0; i < 50; ++i)
         Add({std::to_string(i)});
     List->Select(10);
+    Tape()->child(0); // held by the screen reader, off screen once line 10 shows
+    Tape()->child(9);
     Sent.clear();
     List->SetRedraw(false);
     List->Clear();
@@ -218,7 +220,8 @@ TEST_F(ListReadingTest, ARefillIsReadAgainAsAWholeNotLineByLine) {
         List->Add(static_cast<std::uintptr_t>(i));
     List->Select(10);
     List->SetRedraw(true);
-    EXPECT_EQ(Sent, (std::vector<std::string>{"name 10"}));
+    // The rows held that are on screen, and the selected one, read again; no event per line.
+    EXPECT_EQ(Sent, (std::vector<std::string>{"name 9", "name 10"}));
     EXPECT_EQ(Tape()->childCount(), 50);
 }
 
