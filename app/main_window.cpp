@@ -304,6 +304,11 @@ void TMainWindow::OnDrawItem(const TDrawItem& item) {
     if (item.ControlId == idRollList) DrawRollLine(item, Calc.Roll(), Box->List.Count(), ColorSet);
 }
 
+TItemText TMainWindow::OnItemText(int controlId, int index, std::uintptr_t /*itemData*/) {
+    if (controlId != idRollList || !Box) return {};
+    return RollLineText(Calc.Roll(), index, Box->List.Count());
+}
+
 void TMainWindow::OnLeftButtonDown(int screenX, int screenY) {
     if (Inject.PickingTarget()) Inject.PickTargetAt(screenX, screenY);
 }

@@ -102,6 +102,7 @@ public:
     void OnMenuPopup(int position) override;
     int OnMeasureItem(int controlId, int index, std::uintptr_t itemData) override;
     void OnDrawItem(const TDrawItem& item) override;
+    TItemText OnItemText(int controlId, int index, std::uintptr_t itemData) override;
     std::optional<TControlColors> OnControlColor(int controlId) override;
     void OnLeftButtonDown(int screenX, int screenY) override;
     void OnListRightButton(int controlId, bool down) override;

@@ -100,6 +100,27 @@ TDialogTemplate MakeTapewise() {
 
     // Made taller, the window gives the height to the tape; its buttons and the memory
     // selector stay at the bottom edge.
+    t.AccessibleNames = {
+        {idMainDisplay, "Display"},
+        {idModeGroup, "Display Mode"},
+        {idModeFirst, "Currency"},
+        {idModeFirst + 1, "Floating"},
+        {idModeFirst + 2, "2 Decimal Places"},
+        {idModeFirst + 3, "4 Decimal Places"},
+        {idModeFirst + 4, "6 Decimal Places"},
+        {idBackspace, "Backspace"},
+        {idWindowsCalculator, "Other Calculator"},
+        {idMultiply, "Multiply"},
+        {idDivide, "Divide"},
+        {idSign, "Change Sign"},
+        {idMemoryDisplay, "Memory"},
+        {idTitleBox, "Title"},
+        {idRollList, "Tape"},
+        {idSubtotalButton, "Individual Subtotal"},
+        {idAllSubtotalsButton, "All SubTotals"},
+        {idEntryCountButton, "Display Entry Count"},
+        {idMemoryGroup, "Memory Selector"},
+    };
     t.Growing = idRollList;
     t.Following = {idSubtotalButton, idAllSubtotalsButton, idEntryCountButton,
                    idInjectButton,   idPrintButton,        idMemoryGroup};
@@ -136,6 +157,7 @@ TDialogTemplate MakeTaxRate() {
     t.Width = 120;
     t.Height = 52;
     t.Style = wsCaption | wsSysMenu | wsModal;
+    t.AccessibleNames = {{idTaxEdit, "Tax Rate"}};
     t.Controls = {
         Control(idTaxEdit, Edit, "", 10, 8, 100, 12, csBorder | csAutoHScroll | csTabStop),
         Control(1, DefaultButton, "Ok", 14, 30, 40, 14, csTabStop),
@@ -153,6 +175,7 @@ TDialogTemplate MakeTaxButton() {
     t.Width = 160;
     t.Height = 66;
     t.Style = wsCaption | wsSysMenu | wsModal;
+    t.AccessibleNames = {{idTaxEdit, "Button Name"}};
     t.Controls = {
         Control(idTaxEdit, Edit, "", 10, 8, 140, 12, csBorder | csAutoHScroll | csTabStop),
         Control(idStatic, Static, "(Clear the name to hide the button)", 5, 25, 150, 8, csCenter),

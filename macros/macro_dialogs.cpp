@@ -55,6 +55,7 @@ TDialogTemplate MakeMacroSelect() {
         {daOk, DefaultButton, "Ok", 58, 112, 40, 14, csTabStop},
         {daCancel, PushButton, "Cancel", 118, 112, 40, 14, csTabStop},
     };
+    t.AccessibleNames = {{idMacroList, "Macros"}};
     return t;
 }
 

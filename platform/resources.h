@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class TControlKind : std::uint8_t {
@@ -62,11 +63,20 @@ struct TDialogTemplate {
     // takes the height gained, the controls of Following move down by it, the rest stay.
     int Growing = 0;
     std::vector<int> Following;
+    // What a screen reader calls a control whose caption does not say what it does (symbols,
+    // a field without a label before it), by control number. A group box's name is also the
+    // name of the radio buttons inside it, as a group.
+    std::vector<std::pair<int, std::string>> AccessibleNames;
 
     const TControlTemplate* Find(int id) const {
         for (const auto& c : Controls)
             if (c.Id == id) return &c;
         return nullptr;
+    }
+    std::string AccessibleName(int id) const {
+        for (const auto& [control, name] : AccessibleNames)
+            if (control == id) return name;
+        return {};
     }
 };
 

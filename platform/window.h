@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 enum TNotification : int {
     nfClicked = 0,
@@ -21,6 +22,14 @@ struct TDrawItem {
     bool Selected = false;
     TRect Rect;
     TCanvas* Canvas = nullptr;
+};
+
+// A line of an owner-drawn list as a screen reader reads it: its rows of text, in order, and
+// a note on one of them.
+struct TItemText {
+    std::vector<std::string> Rows;
+    std::string Note;
+    int NoteRow = 0;
 };
 
 struct TControlColors {
@@ -49,6 +58,11 @@ public:
         return 0;
     }
     virtual void OnDrawItem(const TDrawItem& /*item*/) {}
+    // What a line of an owner-drawn list says, for screen readers; asked only while one
+    // listens.
+    virtual TItemText OnItemText(int /*controlId*/, int /*index*/, std::uintptr_t /*itemData*/) {
+        return {};
+    }
     virtual std::optional<TControlColors> OnControlColor(int /*controlId*/) { return {}; }
     // Left button on the window, in screen coordinates.
     virtual void OnLeftButtonDown(int /*screenX*/, int /*screenY*/) {}

@@ -40,6 +40,9 @@ TDialogTemplate MakeEntry() {
         {daOk, DefaultButton, "Ok", 26, 58, 40, 14, csGroup | csTabStop},
         {daCancel, PushButton, "Cancel", 84, 58, 40, 14, csTabStop},
     };
+    t.AccessibleNames = {{idEntryAmount, "Amount"},     {idEntryOperators, "Operator"},
+                         {idEntryAdd, "Add"},           {idEntrySubtract, "Subtract"},
+                         {idEntryMultiply, "Multiply"}, {idEntryDivide, "Divide"}};
     return t;
 }
 

@@ -23,6 +23,7 @@ TDialogTemplate MakeFind() {
         {daOk, DefaultButton, "Ok", 14, 29, 40, 14, csTabStop},
         {daCancel, PushButton, "Cancel", 66, 29, 40, 14, csTabStop},
     };
+    t.AccessibleNames = {{idFindText, "Find"}};
     return t;
 }
 

@@ -25,6 +25,7 @@ TDialogTemplate MakeNotes() {
         {daOk, DefaultButton, "Ok", 124, 66, 32, 14, csGroup | csTabStop},
         {daCancel, PushButton, "Cancel", 160, 66, 34, 14, csTabStop},
     };
+    t.AccessibleNames = {{idNoteText, "Note"}, {idNoteAttachment, "Attach To"}};
     return t;
 }
 

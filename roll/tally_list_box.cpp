@@ -1,5 +1,6 @@
 #include "roll/tally_list_box.h"
 #include "core/options.h"
+#include "core/tape_text.h"
 #include "roll/roll_options.h"
 
 #include <string>
@@ -129,6 +130,22 @@ void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
     bool total = e->Op == opTotal || e->Op == opEquals || isLast;
     c.DrawText(right, total ? "t" : "s", tfRight);
     if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
+}
+
+TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount) {
+    const TTallyEntry* e = EntryAt(roll, index);
+    if (!e) return {};
+    TItemText text;
+    for (const std::string& row :
+         EntryAsText(*e, index == lineCount - 1, RollOptions.DisplayEntryCount,
+                     RollOptions.AllSubTotals, rrView, CurrentFormat()))
+        text.Rows.push_back(WithoutPadding(row));
+    if (e->Note) {
+        text.Note = *e->Note;
+        // A note on a result that has no line of its own goes with the value.
+        text.NoteRow = e->NoteOnResult && text.Rows.size() > 1 ? 1 : 0;
+    }
+    return text;
 }
 
 void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {

@@ -34,5 +34,8 @@ int MeasureRollLine(const TTallyRoll& roll, int index, int lineCount);
 // Draws list line item.Index from the roll onto the request's canvas.
 void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
                   const TColorSet& colors);
+// What list line `index` says to a screen reader: the rows the view shows, as the tape's text
+// writes them, and the entry's note.
+TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount);
 // Refills the list from the roll, keeping the selected index.
 void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll);

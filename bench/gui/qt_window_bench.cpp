@@ -3,10 +3,13 @@
 // otherwise (QT_QPA_PLATFORM=xcb for the display in DISPLAY).
 #include "app/menu_table.h"
 #include "app/templates.h"
+#include "platform/qt/qt_accessible.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_list.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QThread>
@@ -47,6 +50,12 @@ struct TRollLikeEvents : TWindowEvents {
         c.DrawText(text, "(" + std::to_string(item.Index) + ")", tfLeft);
         if (r.Height() > 13)
             c.DrawText({text.Left, text.Top + 13, text.Right, r.Bottom}, "98765.43", tfRight);
+    }
+    // As the roll view reads: a value row, and a result row on the tall lines.
+    TItemText OnItemText(int, int index, std::uintptr_t data) override {
+        TItemText text{{"(" + std::to_string(index) + ") + 1234.56"}, {}, 0};
+        if (data % 3 == 0) text.Rows.push_back("98765.43 s");
+        return text;
     }
     std::optional<TControlColors> OnControlColor(int id) override {
         if (id == 800) return TControlColors{Rgb(0, 0, 255), Rgb(255, 255, 255)};
@@ -147,5 +156,55 @@ void BM_AppendLineByLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(BM_AppendLineByLine)->Arg(1024)->Arg(4096)->Arg(16380)->Unit(benchmark::kMillisecond);
+
+// A screen reader on a full roll: the rows counted at its first question, then read one by
+// one as the user walks down the tape, each step moving the selection (the events sent, the
+// row's name and state read back as the screen reader speaks it).
+void NoObserver(QAccessibleEvent*) {}
+
+void BM_ScreenReaderCountsAFullRoll(benchmark::State& state) {
+    TRollLikeEvents events;
+    QWidget parent;
+    auto* list = new TQtList(800, csBorder | csVScroll | csNotify, events, &parent);
+    list->SetRedraw(false);
+    for (int i = 0; i < 16380; ++i)
+        list->Add(static_cast<std::uintptr_t>(i));
+    list->SetRedraw(true);
+    SetAccessibleObserver(NoObserver);
+    QAccessibleInterface* tape = QAccessible::queryAccessibleInterface(list);
+    for (auto _ : state) {
+        list->Invalidate(); // every row to be read again
+        benchmark::DoNotOptimize(tape->childCount());
+    }
+    SetAccessibleObserver(nullptr);
+}
+BENCHMARK(BM_ScreenReaderCountsAFullRoll)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenReaderWalksAFullRoll(benchmark::State& state) {
+    TQtPlatform platform;
+    TRollLikeEvents events;
+    auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
+    ShowAndWait(static_cast<TQtWindow&>(*window).TopLevel());
+    TListControl& list = *window->List(800);
+    list.SetRedraw(false);
+    for (int i = 0; i < 16380; ++i)
+        list.Add(static_cast<std::uintptr_t>(i));
+    list.SetRedraw(true);
+    SetAccessibleObserver(NoObserver);
+    QAccessibleInterface* tape = QAccessible::queryAccessibleInterface(
+        static_cast<TQtWindow&>(*window).Controls().List(800));
+    tape->childCount();
+    int line = 0;
+    for (auto _ : state) {
+        line = (line + 1) % 16380;
+        list.Select(line);
+        QAccessibleInterface* row = tape->child(line + (line + 2) / 3);
+        benchmark::DoNotOptimize(row->text(QAccessible::Name));
+        benchmark::DoNotOptimize(row->state());
+        platform.UpdateWindows();
+    }
+    SetAccessibleObserver(nullptr);
+}
+BENCHMARK(BM_ScreenReaderWalksAFullRoll)->Unit(benchmark::kMicrosecond);
 
 } // namespace

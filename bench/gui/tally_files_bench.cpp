@@ -6,11 +6,14 @@
 #include "files/background_writer.h"
 #include "files/tally_file.h"
 #include "macros/macro_file.h"
+#include "platform/qt/qt_accessible.h"
+#include "platform/qt/qt_list.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/safe_file.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -119,5 +122,75 @@ BENCHMARK(BM_KeyToPixelsWhileTheLiveTapeIsWritten)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20000);
+
+// A screen reader on a full roll, through the tape's accessible list as AT-SPI asks it:
+// range(0) 0 opens the file (the view rebuilt, every line's rows counted once, the selection
+// read again), 1 moves the selection up a line and reads the row as it is spoken, 2 keys a
+// number and + (the display's change and the new line announced) to the repainted window
+// (CPU time: the + button shows pressed for 100 ms). range(1) 0 is the same without a screen
+// reader, where nothing is read.
+void NoObserver(QAccessibleEvent*) {}
+
+void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
+    TFilesWindow w;
+    const bool listening = state.range(1) != 0;
+    if (listening) SetAccessibleObserver(NoObserver);
+    w.Main->Files().LoadTally(w.Path);
+    w.Platform.UpdateWindows();
+    TQtList* list = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<TQtList*>(widget)) list = found;
+    QAccessibleInterface* tape = QAccessible::queryAccessibleInterface(list);
+    if (listening) benchmark::DoNotOptimize(tape->childCount());
+    int keyed = 0;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            w.Main->Files().LoadTally(w.Path);
+            if (listening) benchmark::DoNotOptimize(tape->childCount());
+            break;
+        case 1: {
+            if (list->Selected() <= 1) list->Select(list->Count() - 1);
+            w.Main->DispatchCommand(cmSelectUp);
+            if (!listening) break;
+            TQtListReading& rows = list->Reading();
+            QAccessibleInterface* row = tape->child(rows.FirstRow(list->Selected()));
+            benchmark::DoNotOptimize(row->text(QAccessible::Name));
+            benchmark::DoNotOptimize(row->state());
+            break;
+        }
+        default:
+            w.Main->DispatchControl(idDigit0 + 1 + keyed++ % 9, nfClicked);
+            w.Main->DispatchControl(idAdd, nfClicked);
+            break;
+        }
+        w.Platform.UpdateWindows();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (state.range(0) == 0) w.Main->Files().WaitForWrites();
+        if (state.range(0) == 2 && w.Main->Calculator().Roll().Full()) {
+            w.Main->Files().LoadTally(w.Path);
+            w.Platform.UpdateWindows();
+        }
+        state.ResumeTiming();
+    }
+    if (listening) state.counters["rows"] = tape->childCount();
+    SetAccessibleObserver(nullptr);
+}
+BENCHMARK(BM_ScreenReaderOnAFullRoll)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenReaderOnAFullRoll)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenReaderOnAFullRoll)
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_controls.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_convert.h"
@@ -109,6 +110,7 @@ TQtControls::TQtControls(QWidget& parent, const TDialogTemplate& tmpl, TWindowEv
             TabGroups[group] = true;
     }
 
+    InstallAccessibleInterfaces();
     group = 0;
     Controls.reserve(tmpl.Controls.size());
     for (const TControlTemplate& control : tmpl.Controls) {
@@ -119,6 +121,8 @@ TQtControls::TQtControls(QWidget& parent, const TDialogTemplate& tmpl, TWindowEv
             ShowIcon(*static_cast<QLabel*>(widget), control.Text);
         if ((control.Style & csDisabled) && !IsDisplay(control)) widget->setEnabled(false);
         if (control.Style & csHidden) widget->hide();
+        if (const std::string name = tmpl.AccessibleName(control.Id); !name.empty())
+            widget->setAccessibleName(ToQString(name));
         Controls.push_back(
             TControl{control.Id, control.Kind, control.Style, widget, widget->font(), group});
     }
@@ -129,6 +133,33 @@ TQtControls::TQtControls(QWidget& parent, const TDialogTemplate& tmpl, TWindowEv
     }
     for (int g = 0; g < static_cast<int>(Groups.size()); ++g)
         UpdateRovingTabStop(g);
+    NameForScreenReaders(tmpl);
+}
+
+void TQtControls::NameForScreenReaders(const TDialogTemplate& tmpl) {
+    const auto inside = [](const TControlTemplate& inner, const TControlTemplate& outer) {
+        return inner.X >= outer.X && inner.Y >= outer.Y &&
+               inner.X + inner.Width <= outer.X + outer.Width &&
+               inner.Y + inner.Height <= outer.Y + outer.Height;
+    };
+    for (std::size_t i = 0; i < tmpl.Controls.size(); ++i) {
+        const TControlTemplate& control = tmpl.Controls[i];
+        // A label just before a field names it, as the old dialogs read.
+        if (i > 0 && tmpl.Controls[i - 1].Kind == TControlKind::Static &&
+            (control.Kind == TControlKind::Edit || control.Kind == TControlKind::List) &&
+            tmpl.AccessibleName(control.Id).empty()) {
+            auto* label = qobject_cast<QLabel*>(Controls[i - 1].Widget.data());
+            if (label) label->setBuddy(Controls[i].Widget);
+        }
+        // Radio buttons within a named group box are read as its group.
+        if (control.Kind != TControlKind::GroupBox ||
+            (tmpl.AccessibleName(control.Id).empty() && control.Text.empty()))
+            continue;
+        for (std::size_t j = 0; j < tmpl.Controls.size(); ++j)
+            if (tmpl.Controls[j].Kind == TControlKind::RadioButton &&
+                inside(tmpl.Controls[j], control) && Controls[j].Widget)
+                SetAccessibleGroup(*Controls[j].Widget, *Controls[i].Widget);
+    }
 }
 
 QWidget* TQtControls::Create(const TControlTemplate& control, int group) {

@@ -59,6 +59,8 @@ public:
 
 private:
     QWidget* Create(const TControlTemplate& control, int group);
+    // Labels for fields, groups for radio buttons, as screen readers read them.
+    void NameForScreenReaders(const TDialogTemplate& tmpl);
     QWidget* CreateEdit(const TControlTemplate& control);
     // A push button's caption too wide for it is shown whole at a smaller size.
     void FitCaption(const TControl& control);

@@ -1,7 +1,9 @@
 #include "platform/qt/qt_display.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_convert.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStringList>
 
@@ -19,8 +21,15 @@ TQtDisplay::TQtDisplay(int controlId, std::uint32_t style, TWindowEvents& events
 
 void TQtDisplay::SetText(const QString& text) {
     if (text == Content) return;
+    const QString before = Content;
     Content = text;
     update();
+    // A screen reader speaks each result as it appears.
+    if (ScreenReaderListening()) {
+        QAccessibleTextUpdateEvent change(this, 0, QString(before).remove(QLatin1Char('\r')),
+                                          QString(text).remove(QLatin1Char('\r')));
+        Announce(change);
+    }
 }
 
 QRect TQtDisplay::FormattingRect() const {

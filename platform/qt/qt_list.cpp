@@ -20,7 +20,8 @@ constexpr int nfSelectionChanged = 1;
 } // namespace
 
 TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
-    : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events) {
+    : QAbstractScrollArea(parent), ControlId(controlId), Style(style), Events(events),
+      Rows(*this, controlId, events) {
     // A click moves the focus here (one way out of the title box); Tab only to a tab stop.
     setFocusPolicy((style & csTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     setFrameStyle((style & csBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
@@ -41,6 +42,7 @@ int TQtList::Add(std::uintptr_t data) {
     Lines.SetHeight(index, Measure(index));
     Relayout();
     RepaintLine(index);
+    if (Redraw) Rows.Inserted(index);
     return index;
 }
 
@@ -53,10 +55,12 @@ void TQtList::Insert(int index, std::uintptr_t data) {
     Relayout();
     // The lines above stay where they were, unless the list had to scroll.
     RepaintFrom(Offset == offset ? index : 0);
+    if (Redraw) Rows.Inserted(index);
 }
 
 void TQtList::Remove(int index) {
     if (index < 0 || index >= Lines.Count()) return;
+    if (Redraw) Rows.Removed(index);
     Lines.Remove(index);
     if (SelectedIndex == index)
         SelectedIndex = -1;
@@ -73,6 +77,7 @@ void TQtList::Clear() {
     Offset = 0;
     Relayout();
     RepaintFrom(0);
+    if (Redraw) Rows.Cleared();
 }
 
 std::uintptr_t TQtList::ItemData(int index) const {
@@ -87,6 +92,7 @@ void TQtList::Select(int index) {
     if (previous != chosen) {
         RepaintLine(previous);
         RepaintLine(chosen);
+        if (Redraw) Rows.SelectionMoved(previous, chosen);
     }
 }
 
@@ -104,14 +110,18 @@ void TQtList::SetRedraw(bool on) {
     Redraw = on;
     // No paint events and no scroll bar work at all while off; one repaint when back on.
     setUpdatesEnabled(on);
+    // What changed meanwhile is read again as a whole.
     if (on) {
         Relayout();
         RepaintFrom(0);
+        Rows.ChangedAll();
     }
 }
 
 void TQtList::Invalidate() {
+    if (!Redraw) return;
     RepaintFrom(0);
+    Rows.ChangedAll();
 }
 
 void TQtList::CaptureMouse(bool capture) {
@@ -317,4 +327,9 @@ void TQtList::mouseDoubleClickEvent(QMouseEvent* event) {
         // The second press of a quick double right click is still a press.
         Events.OnListRightButton(ControlId, true);
     }
+}
+
+void TQtList::InvalidateLine(int index) {
+    RepaintLine(index);
+    if (Redraw) Rows.Changed(index);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/list_lines.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_text_fit.h"
 #include "platform/window.h"
 
@@ -37,7 +38,7 @@ public:
     void SetRedraw(bool on) override;
     void Invalidate() override;
     void CaptureMouse(bool capture) override;
-    void InvalidateLine(int index) override { RepaintLine(index); }
+    void InvalidateLine(int index) override;
 
     // Pixel height of line index, and how far the lines are scrolled up.
     int LineHeight(int index) const { return Lines.Height(index); }
@@ -45,6 +46,10 @@ public:
     int ScrollOffset() const { return Offset; }
     // The visible height of the lines, known before the list is first shown.
     int VisibleHeight() const;
+    // The line under a point of the viewport; -1 for none.
+    int LineAtPoint(int viewportY) const { return LineAt(viewportY); }
+    // What a screen reader reads of the lines.
+    TQtListReading& Reading() { return Rows; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,4 +84,5 @@ private:
     int Offset = 0;
     bool Redraw = true;
     TTextFitter Fitter; // kept across paints, for texts drawn to fit
+    TQtListReading Rows;
 };

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -36,6 +37,35 @@ QStyle* MenuBarStyle() {
     return style;
 }
 
+// The accelerator table handles the keys; a shortcut on a menu item only shows them (in the
+// menu's column, and to screen readers as the item's shortcut), so Qt's own shortcut handling
+// is kept from acting on it.
+class TShortcutShownOnly : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Shortcut; }
+};
+
+// "&Print\tCtrl+P" as the text "&Print" and the shortcut Ctrl+P. A text after the tab that is
+// no key sequence, or not one that reads the same again, stays in the text as it was.
+void SetTextAndShortcut(QAction& action, const QString& text, QObject& shortcutFilter) {
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0) {
+        action.setText(text);
+        return;
+    }
+    const QString keys = text.mid(tab + 1);
+    const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::NativeText);
+    if (sequence.isEmpty() || sequence.toString(QKeySequence::NativeText) != keys) {
+        action.setText(text);
+        return;
+    }
+    action.setText(text.left(tab));
+    action.setShortcut(sequence);
+    action.setShortcutContext(Qt::WidgetShortcut);
+    action.installEventFilter(&shortcutFilter);
+}
+
 // Collects every action below a menu, submenus included.
 void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
     for (QAction* action : menu.actions()) {
@@ -50,7 +80,7 @@ void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
 } // namespace
 
 TQtMenu::TQtMenu(QMenuBar& bar, const TMenuTemplate& menu, TWindowEvents& events)
-    : QObject(&bar), Bar(bar), Events(events) {
+    : QObject(&bar), Bar(bar), Events(events), ShortcutFilter(new TShortcutShownOnly(this)) {
     Bar.setStyle(MenuBarStyle());
     int position = 0;
     for (const TMenuItem& top : menu) {
@@ -78,8 +108,8 @@ void TQtMenu::Fill(QMenu& menu, const std::vector<TMenuItem>& items) {
             Fill(*menu.addMenu(ToQString(item.Text)), item.Items);
             break;
         case TMenuItem::Command: {
-            // QMenu shows what follows "\t" in its shortcut column.
-            QAction* action = menu.addAction(ToQString(item.Text));
+            QAction* action = menu.addAction(QString());
+            SetTextAndShortcut(*action, ToQString(item.Text), *ShortcutFilter);
             action->setProperty(CommandProperty, item.Id);
             // Checkable before its first mark, so that it looks the same unchecked as after a
             // mark was taken off again.

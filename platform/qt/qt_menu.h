@@ -37,6 +37,7 @@ private:
 
     QMenuBar& Bar;
     TWindowEvents& Events;
+    QObject* ShortcutFilter; // a child: keeps Qt from acting on the items' shortcuts
     std::vector<QPointer<QMenu>> Popups;
     std::unordered_multimap<int, QPointer<QAction>> Commands;
 };

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,30 @@ protected:
 TEST_F(MenuTest, BuildsTheBarFromTheTemplate) {
     ASSERT_EQ(Bar.actions().size(), 3);
     EXPECT_EQ(Bar.actions()[1]->text(), "&Macros");
-    EXPECT_EQ(Texts(Menu.Popup(0)), (QStringList{"&New", "-", "&Print\tCtrl+P"}));
-    // Shortcut texts are shown only; the keys come through the accelerator table.
-    EXPECT_TRUE(Menu.Action(1005)->shortcut().isEmpty());
+    // The text after the tab is the item's shortcut (the menu shows it on the right, screen
+    // readers read it as the shortcut, not as part of the name).
+    EXPECT_EQ(Texts(Menu.Popup(0)), (QStringList{"&New", "-", "&Print"}));
+    EXPECT_EQ(Menu.Action(1005)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(Menu.Action(3400)->text(), "Auto &Subtotal");
     QMenu* macros = Menu.Popup(1);
     EXPECT_EQ(Texts(macros),
               (QStringList{"&Execute", "(Also F1 - F12 and Shift F1-F12)", "-", "&Define"}));
     EXPECT_FALSE(macros->actions()[1]->isEnabled()); // an information line
     EXPECT_EQ(Texts(macros->actions()[0]->menu()), (QStringList{"Macro &1", "Macro &2"}));
     EXPECT_EQ(Menu.Popup(3), nullptr);
+}
+
+TEST_F(MenuTest, ShortcutsAreShownOnlyTheAcceleratorTableActsOnKeys) {
+    // Qt's own shortcut handling would run the command a second time, and also while the
+    // accelerators are off (typing in the title box).
+    QShortcutEvent shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), 0);
+    QCoreApplication::sendEvent(Menu.Action(1005), &shortcut);
+    EXPECT_TRUE(Events.Trace.empty());
+    // A text after the tab that is no key sequence stays in the text.
+    QMenuBar bar;
+    TQtMenu odd{bar, {{I::Popup, 0, "&Odd", {{I::Command, 7, "Say\tnot a key", {}}}}}, Events};
+    EXPECT_EQ(odd.Action(7)->text(), "Say\tnot a key");
+    EXPECT_TRUE(odd.Action(7)->shortcut().isEmpty());
 }
 
 TEST_F(MenuTest, ItemsReportTheirCommandsAndPopupsTheirPosition) {

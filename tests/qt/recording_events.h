@@ -18,6 +18,8 @@ struct TRecordingEvents : TDialogHandler {
     std::function<int(int index, std::uintptr_t data)> Measure;
     std::optional<TControlColors> Colors;
     std::function<void(const TDrawItem&)> Draw;
+    std::function<TItemText(int index)> ItemText;
+    int ItemTextRequests = 0;
     std::function<void(int id, int notification)> Control;
     bool AllowClose = true;
     bool DefaultDialogButtons = false; // end dialogs on 1 and 2 as TDialogHandler does
@@ -38,6 +40,10 @@ struct TRecordingEvents : TDialogHandler {
     void OnDrawItem(const TDrawItem& item) override {
         Drawn.push_back(item);
         if (Draw) Draw(item);
+    }
+    TItemText OnItemText(int, int index, std::uintptr_t) override {
+        ++ItemTextRequests;
+        return ItemText ? ItemText(index) : TItemText{};
     }
     std::optional<TControlColors> OnControlColor(int) override {
         ++ColorRequests;

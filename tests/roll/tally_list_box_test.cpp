@@ -326,3 +326,53 @@ TEST_F(RollViewTest, RecalculationPaintsTheListOnce) {
     EXPECT_EQ(Roll().Count(), static_cast<int>(State().Roll->Count()));
     EXPECT_EQ(Texts(Roll().Count() - 1)[3].Text, "9.99");
 }
+
+// A screen reader reads each line as the tape's text writes it, by the rows the view shows.
+TEST_F(RollViewTest, LinesReadAsTheTapeWritesThem) {
+    struct TCase {
+        const char* Keys;
+        int Command; // sent after the keys, 0 for none
+        std::vector<std::vector<std::string>> Lines;
+    };
+    const TCase cases[] = {
+        {"12+30=", 0, {{}, {"(1) 12"}, {"(2) + 30", "42 t"}}},
+        {"12+30=", cmEntryCount, {{}, {"12"}, {"+ 30", "42 t"}}},
+        {"2+3=4+",
+         cmAllSubtotals,
+         {{}, {"(1) 2", "2 s"}, {"(2) + 3", "5 t"}, {}, {"(1) 4", "4 t"}}},
+        {"200+10%", 0, {{}, {"(1) 200"}, {"(2) + 10%", "220 t"}}},
+        {"100+\x01", 0, {{}, {"(1) 100"}, {"(2) + 20c", "120 t"}}},
+        {"16r", 0, {{}, {"(1) 16"}, {"(2) Sqrt", "4 t"}}},
+    };
+    for (const TCase& c : cases) {
+        Keys("C");
+        const std::string keys = c.Keys;
+        const std::size_t tax = keys.find('\x01');
+        Keys(keys.substr(0, tax));
+        if (tax != std::string::npos) Win().Click(idTaxA + 2);
+        if (c.Command) Win().SendCommand(c.Command);
+        // The calculation's lines, from the blank line that starts it.
+        std::vector<std::vector<std::string>> lines;
+        for (int i = Roll().Count() - static_cast<int>(c.Lines.size()); i < Roll().Count(); ++i)
+            lines.push_back(Main->OnItemText(800, i, 0).Rows);
+        EXPECT_EQ(lines, c.Lines) << c.Keys;
+        if (c.Command) Win().SendCommand(c.Command); // back as it was
+    }
+}
+
+TEST_F(RollViewTest, ANoteIsReadWithTheRowItIsOn) {
+    Keys("12+30=");
+    (*State().Roll)[1].Note = "lunch";
+    (*State().Roll)[2].Note = "for May";
+    (*State().Roll)[2].NoteOnResult = true;
+    (*State().Roll)[2].Checked = true;
+    const TItemText value = Main->OnItemText(800, 1, 0);
+    const TItemText result = Main->OnItemText(800, 2, 0);
+    EXPECT_EQ(value.Note, "lunch");
+    EXPECT_EQ(value.NoteRow, 0);
+    EXPECT_EQ(result.Rows, (std::vector<std::string>{"(2) + 30 c", "42 t"}));
+    EXPECT_EQ(result.Note, "for May");
+    EXPECT_EQ(result.NoteRow, 1);
+    EXPECT_TRUE(Main->OnItemText(800, 0, 0).Rows.empty());
+    EXPECT_TRUE(Main->OnItemText(800, 3, 0).Rows.empty()); // past the roll
+}
