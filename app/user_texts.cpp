@@ -62,6 +62,9 @@ std::vector<TUserText> UserTexts() {
         Add(texts, tmpl->Caption, where);
         for (const TControlTemplate& control : tmpl->Controls)
             if (control.Kind != TControlKind::Icon) Add(texts, control.Text, where);
+        // What screen readers call the controls.
+        for (const auto& [control, name] : tmpl->AccessibleNames)
+            Add(texts, name, where + ", read aloud");
     }
     for (int n = 1; n < 100; ++n)
         Add(texts, LoadEnglishString(n), "string " + std::to_string(n));

@@ -208,6 +208,8 @@ TDialogTemplate Translated(TDialogTemplate tmpl) {
     for (TControlTemplate& control : tmpl.Controls)
         if (control.Kind != TControlKind::Icon && !IsKeyLegend(control.Text))
             control.Text = Tr(control.Text);
+    for (auto& [control, name] : tmpl.AccessibleNames)
+        if (!IsKeyLegend(name)) name = Tr(name);
     return tmpl;
 }
 

@@ -143,3 +143,20 @@ TEST_F(TranslationsTest, DefaultLegendsFollowTheLanguageAndAreKeptInEnglish) {
 }
 
 } // namespace
+
+// Screen readers read the controls' names in the user's language too.
+TEST_F(TranslationsTest, ScreenReadersHearTheControlsNamedInTheLanguage) {
+    struct TCase {
+        const char* Language;
+        const char* Tape;
+        const char* Rate;
+    };
+    for (const TCase& c :
+         {TCase{"de", "Streifen", "Steuersatz"}, TCase{"fr", "Bande", "Taux de taxe"}}) {
+        Use(c.Language);
+        EXPECT_EQ(Translated(TapewiseTemplate()).AccessibleName(idRollList), c.Tape);
+        EXPECT_EQ(Translated(TaxRateTemplate()).AccessibleName(idTaxEdit), c.Rate);
+    }
+    UseCatalogue(std::nullopt);
+    EXPECT_EQ(Translated(TapewiseTemplate()).AccessibleName(idRollList), "Tape");
+}
