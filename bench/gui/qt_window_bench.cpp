@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -30,6 +31,18 @@ void ShowAndWait(QWidget& window) {
         QThread::msleep(5);
     }
     QApplication::processEvents();
+}
+
+// The main window on screen with a full roll of 16380 lines in its list.
+std::unique_ptr<TWindow> FullRollWindow(TQtPlatform& platform, TWindowEvents& events) {
+    auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
+    ShowAndWait(static_cast<TQtWindow&>(*window).TopLevel());
+    TListControl& list = *window->List(800);
+    list.SetRedraw(false);
+    for (int i = 0; i < 16380; ++i)
+        list.Add(static_cast<std::uintptr_t>(i));
+    list.SetRedraw(true);
+    return window;
 }
 
 // A roll line's drawing: margins, the number, its count, the result line.
@@ -110,13 +123,8 @@ BENCHMARK(BM_KeyToPixels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_ScrollStepOfAFullRoll(benchmark::State& state) {
     TQtPlatform platform;
     TRollLikeEvents events;
-    auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
-    ShowAndWait(static_cast<TQtWindow&>(*window).TopLevel());
+    auto window = FullRollWindow(platform, events);
     TListControl& list = *window->List(800);
-    list.SetRedraw(false);
-    for (int i = 0; i < 16380; ++i)
-        list.Add(static_cast<std::uintptr_t>(i));
-    list.SetRedraw(true);
     QApplication::processEvents();
     int top = 8000;
     for (auto _ : state) {
@@ -183,13 +191,8 @@ BENCHMARK(BM_ScreenReaderCountsAFullRoll)->Unit(benchmark::kMillisecond);
 void BM_ScreenReaderWalksAFullRoll(benchmark::State& state) {
     TQtPlatform platform;
     TRollLikeEvents events;
-    auto window = platform.CreateMainWindow(TapewiseTemplate(), &MainMenu(), events);
-    ShowAndWait(static_cast<TQtWindow&>(*window).TopLevel());
+    auto window = FullRollWindow(platform, events);
     TListControl& list = *window->List(800);
-    list.SetRedraw(false);
-    for (int i = 0; i < 16380; ++i)
-        list.Add(static_cast<std::uintptr_t>(i));
-    list.SetRedraw(true);
     SetAccessibleObserver(NoObserver);
     QAccessibleInterface* tape = QAccessible::queryAccessibleInterface(
         static_cast<TQtWindow&>(*window).Controls().List(800));

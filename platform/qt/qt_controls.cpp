@@ -1,4 +1,5 @@
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_shared_style.h"
 
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_canvas.h"
@@ -65,17 +66,6 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
-
-// One for all radio buttons (a style sheet each would cost every start a style of its own
-// per button), kept by the application so that it outlives every button that uses it.
-QStyle* RadioStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new TNarrowRadioStyle(QStyleFactory::create(QApplication::style()->name()));
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 bool IsDisplay(const TControlTemplate& control) {
     return control.Kind == TControlKind::Edit && (control.Style & csReadOnly) &&
@@ -185,7 +175,7 @@ QWidget* TQtControls::Create(const TControlTemplate& control, int group) {
     }
     case TControlKind::RadioButton: {
         auto* radio = new QRadioButton(text, &Parent);
-        radio->setStyle(RadioStyle());
+        radio->setStyle(SharedProxyStyle<TNarrowRadioStyle>());
         radio->setAutoExclusive(false);
         radio->setFocusPolicy(Qt::NoFocus);
         if (!Groups[group]) {

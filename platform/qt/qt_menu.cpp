@@ -1,4 +1,5 @@
 #include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_shared_style.h"
 
 #include "platform/qt/qt_convert.h"
 
@@ -26,16 +27,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
-
-// One for all bars, kept by the application so that it outlives every bar that uses it.
-QStyle* MenuBarStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new TNoAltNavigationStyle(QStyleFactory::create(QApplication::style()->name()));
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 // The accelerator table handles the keys; a shortcut on a menu item only shows them (in the
 // menu's column, and to screen readers as the item's shortcut), so Qt's own shortcut handling
@@ -81,7 +72,7 @@ void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
 
 TQtMenu::TQtMenu(QMenuBar& bar, const TMenuTemplate& menu, TWindowEvents& events)
     : QObject(&bar), Bar(bar), Events(events), ShortcutFilter(new TShortcutShownOnly(this)) {
-    Bar.setStyle(MenuBarStyle());
+    Bar.setStyle(SharedProxyStyle<TNoAltNavigationStyle>());
     int position = 0;
     for (const TMenuItem& top : menu) {
         QMenu* popup = Bar.addMenu(ToQString(top.Text));
