@@ -316,6 +316,27 @@ TEST_F(TallyCommandsTest, AFailedSaveNamesNoFileAndSaysSo) {
     EXPECT_EQ(Win().Caption(), "Tapewise");
 }
 
+// A folder taken away since the tally was opened (a stick pulled out, a share gone) is not
+// made again: the tally would land on the local disk under an empty mount point. Export of a
+// macro does the same; the program's own folders are still made (the kept tapes, the data
+// folder).
+TEST_F(TallyCommandsTest, SaveIntoAFolderThatIsGoneFailsAndMakesNoFolder) {
+    KeySomeTally();
+    const std::filesystem::path sub = Folder / "stick";
+    std::filesystem::create_directory(sub);
+    SaveAs(sub / "a.twc");
+    ASSERT_EQ(FileName(), sub / "a.twc");
+    std::filesystem::remove_all(sub);
+    Win().SendCommand(cmSave);
+    ASSERT_FALSE(Platform.MessageBoxes.empty());
+    EXPECT_EQ(Platform.MessageBoxes.back().Text, "Couldn't save file");
+    EXPECT_FALSE(std::filesystem::exists(sub));
+    EXPECT_EQ(FileName(), "");
+    SaveAs(Folder / "deeper/b.twc");
+    EXPECT_EQ(Platform.MessageBoxes.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "deeper"));
+}
+
 // The whole name, however long, and its bytes as the file system has them.
 TEST_F(TallyCommandsTest, FileNamesAreNeverCutAndKeepTheirBytes) {
     std::string folder = Folder.Path().string();
