@@ -27,18 +27,18 @@ constexpr std::size_t MaxFileBytes = std::size_t{64} << 20;
 // read; anything else, a FIFO or a device included, is unreadable, and none of them waits.
 TFileBytes ReadFileBytes(const std::string& path);
 
-// Replaces the file at path with bytes, creating its folder when needed and asked. The bytes go to
-// a temporary file beside the target (".NAME.tmp", locked while in use; one left by a writer that
-// died is removed) that then takes the target's place, so the old file stays whole if anything
-// fails. Links are followed: the file at their end is replaced, or made when it is missing and its
-// folder exists (no folder is ever made for a link). Only a regular file that the user could also
-// change in place is replaced, keeping its mode and, where the user may, its owner. Where the
-// folder does not let the user make the temporary file, such a file is written in place instead
-// (flushed and synced; only then can a failure leave it torn). A device, FIFO, socket or folder at
-// the target is left alone and counts as a failure. Converts to true when the file was written;
-// otherwise Error says why, as the system said it (a folder at the target is EISDIR, another kind
-// of file ENOTSUP, a file the user may not change EACCES, a writer of the same file that never
-// finishes EBUSY).
+// Replaces the file at path with bytes, creating its folder when needed. The bytes go to a
+// temporary file beside the target (".NAME.tmp", locked while in use; one left by a writer
+// that died is removed) that then takes the target's place, so the old file stays whole if
+// anything fails. Links are followed: the file at their end is replaced, or made when it is
+// missing and its folder exists (no folder is ever made for a link). Only a regular file that
+// the user could also change in place is replaced, keeping its mode and, where the user may,
+// its owner. Where the folder does not let the user make the temporary file, such a file is
+// written in place instead (flushed and synced; only then can a failure leave it torn). A
+// device, FIFO, socket or folder at the target is left alone and counts as a failure.
+// Converts to true when the file was written; otherwise Error says why, as the system said
+// it (a folder at the target is EISDIR, another kind of file ENOTSUP, a file the user may not
+// change EACCES, a writer of the same file that never finishes EBUSY).
 struct TSaveResult {
     std::error_code Error;
     explicit operator bool() const { return !Error; }
