@@ -279,7 +279,7 @@ void TMainWindow::CopyRoll() {
 
 void TMainWindow::PasteNumber() {
     Win->PasteInto(idPasteField);
-    std::string text = Win->Text(idPasteField);
+    std::string text = PastedNumberText(Win->Text(idPasteField), CurrentFormat());
     long double value = 0;
     if (ParseNumber(text, value, CurrentFormat()) != 0) {
         ShowError(Platform, Win.get(), strClipboardNotNumber, TMsgIcon::Exclamation);

@@ -17,6 +17,26 @@ std::string KeyLetter(int key) {
     return std::string(1, static_cast<char>('a' + key));
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Every point standing between two digits becomes the user's separator: "0.00 and 99.99"
+// reads "0,00 and 99,99" where "," is the separator, in any language.
+std::string WithSeparator(std::string text, char separator) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) text[i] = separator;
+    return text;
+}
+
+// The rate is written with two decimals and more only where it needs them; a rate the
+// dialog takes needs no more than two, so what is written is what the user typed.
+bool HasAtMostTwoDecimals(long double rate) {
+    const std::string text = RateText(rate);
+    const std::size_t point = text.find('.');
+    return point != std::string::npos && text.size() - point - 1 == 2;
+}
+
 class TTaxRateDialog : public TDialogHandler {
 public:
     TTaxRateDialog(TMessageBoxes& boxes, int key) : Boxes(boxes), Key(key) {}
@@ -26,18 +46,20 @@ public:
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadString(strTaxRateCaption) + KeyLetter(Key) + "\"");
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
-        dialog.SetText(idTaxEdit, RateText(CoreOptions.TaxRate[Key]));
+        dialog.SetText(idTaxEdit, WithSeparator(RateText(CoreOptions.TaxRate[Key]), Separator()));
     }
 
     void OnControl(int controlId, int notification) override {
         if (controlId == daOk && notification == nfClicked) {
             long double rate = 0;
+            // A rate of more decimals, read from the settings, stays when Ok takes it unchanged.
             if (ParseNumber(Dialog->Text(idTaxEdit), rate, CurrentFormat()) == 0 && rate > 0 &&
-                rate < 100) {
+                rate < 100 && (HasAtMostTwoDecimals(rate) || rate == CoreOptions.TaxRate[Key])) {
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {
-                BeepAndShowError(Boxes, Dialog, strInvalidTaxRate);
+                Boxes.Beep(TBeep::Default);
+                ShowError(Boxes, Dialog, WithSeparator(LoadString(strInvalidTaxRate), Separator()));
             }
             return;
         }
@@ -45,6 +67,8 @@ public:
     }
 
 private:
+    static char Separator() { return CurrentFormat().DecimalSeparator; }
+
     TMessageBoxes& Boxes;
     int Key;
 };

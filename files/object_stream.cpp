@@ -38,7 +38,11 @@ void TObjectWriter::WriteExtendedBytes(const TExtendedBytes& bytes) {
 }
 
 void TObjectWriter::WriteString(std::string_view text) {
-    const std::string ansi = Utf8ToAnsi(text);
+    // Windows-1252 where it holds the text and reads back as it (its bytes could happen to
+    // be UTF-8 of something else); UTF-8 where it does not, which the readers take as such.
+    bool lossless = true;
+    std::string ansi = Utf8ToAnsi(text, &lossless);
+    if (lossless ? FileTextToUtf8(ansi) != text : IsUtf8(text)) ansi = text;
     if (ansi.size() > MaxStringBytes) {
         Fail();
         return;
@@ -110,7 +114,7 @@ std::optional<std::string> TObjectReader::ReadRawString() {
 std::optional<std::string> TObjectReader::ReadString() {
     std::optional<std::string> raw = ReadRawString();
     if (!raw) return std::nullopt;
-    return AnsiToUtf8(*raw);
+    return FileTextToUtf8(*raw);
 }
 
 bool TObjectReader::ReadObjectType(std::uint16_t expected) {

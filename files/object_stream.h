@@ -40,8 +40,10 @@ public:
     void WriteInt16(std::int16_t value) { WriteUInt16(static_cast<std::uint16_t>(value)); }
     void WriteExtended(long double value) { WriteExtendedBytes(EncodeExtended(value)); }
     void WriteExtendedBytes(const TExtendedBytes& bytes);
-    // A UTF-8 text, written as Windows-1252 ("?" for a character the code page lacks). Absent
-    // and empty both have length 0; a text longer than 65535 bytes in the file fails.
+    // A UTF-8 text, written as Windows-1252 where that code page holds it (and its bytes read
+    // back as the same text), else as UTF-8; malformed UTF-8 is written as Windows-1252 with
+    // "?" for each bad byte. Absent and empty both have length 0; a text longer than 65535
+    // bytes in the file fails.
     void WriteString(std::string_view text);
     void WriteOptionalString(const std::optional<std::string>& text) {
         WriteString(text ? std::string_view(*text) : std::string_view());
@@ -88,8 +90,8 @@ public:
     std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadUInt16()); }
     long double ReadExtended() { return DecodeExtended(ReadExtendedBytes()); }
     TExtendedBytes ReadExtendedBytes();
-    // A string as UTF-8, converted from Windows-1252; length 0 is absent. A length that runs
-    // past the end fails before any room is made for it.
+    // A string as UTF-8: kept when it is UTF-8, else read as Windows-1252; length 0 is absent.
+    // A length that runs past the end fails before any room is made for it.
     std::optional<std::string> ReadString();
     // The same without conversion, for magic strings compared byte for byte.
     std::optional<std::string> ReadRawString();

@@ -156,5 +156,5 @@ TSaveResult WriteTallyFile(const std::string& path, std::string_view title, cons
                            std::span<const long double, 10> memory) {
     const std::optional<std::string> bytes = TallyFileBytes(title, roll, memory);
     if (!bytes) return {std::make_error_code(std::errc::value_too_large)};
-    return WriteFileSafely(path, *bytes);
+    return WriteFileSafely(path, *bytes, TFolders::MustExist);
 }

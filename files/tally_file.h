@@ -61,6 +61,7 @@ TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail = nul
 TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail = nullptr);
 
 // Saves through the safe writer: the old file stays whole if anything fails. False, with the
-// reason, on failure (a text too long for the file is EOVERFLOW).
+// reason, on failure (a text too long for the file is EOVERFLOW, a folder that is no longer
+// there ENOENT: a user's folder is never made again).
 TSaveResult WriteTallyFile(const std::string& path, std::string_view title, const TTallyRoll& roll,
                            std::span<const long double, 10> memory);

@@ -13,13 +13,32 @@ TKeystrokeAction Command(int id) {
     return {kkCommand, id, false, {}};
 }
 
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 } // namespace
+
+std::size_t TKeystrokeReader::CharacterLength(std::size_t at) const {
+    std::size_t length = 1;
+    if (Utf8)
+        while (length < 4 && at + length < Keys.size() && IsContinuation(Keys[at + length]))
+            ++length;
+    return length;
+}
 
 std::string_view TKeystrokeReader::Operand(std::size_t start) const {
     if (start >= Keys.size()) return {};
+    std::size_t at = start;
+    if (Utf8) {
+        for (std::size_t characters = 0; at < Keys.size() && Keys[at] != '"'; ++characters) {
+            if (characters == OperandLength) break;
+            at += CharacterLength(at);
+        }
+        return Keys.substr(start, at - start);
+    }
     const std::size_t end =
         Keys.size() - start < OperandLength ? Keys.size() : start + OperandLength;
-    std::size_t at = start;
     while (at < end && Keys[at] != '"')
         ++at;
     return Keys.substr(start, at - start);
@@ -71,8 +90,9 @@ std::optional<TKeystrokeAction> TKeystrokeReader::Next() {
         case 'R':
         case 'r': {
             // The opening quote, the text and the closing quote are passed over.
-            const std::string_view text = Operand(at + 2);
-            Skip = text.size() + 2;
+            const std::size_t quote = at + 1 < Keys.size() ? CharacterLength(at + 1) : 1;
+            const std::string_view text = Operand(at + 1 + quote);
+            Skip = quote + text.size() + 1;
             return TKeystrokeAction{kkNote, 0, c == 'R' || c == 'r', text};
         }
         case 'M':
@@ -97,8 +117,9 @@ std::optional<TKeystrokeAction> TKeystrokeReader::Next() {
             case '?': {
                 // The "?", the opening quote and the text; the closing quote is read next,
                 // and means nothing.
-                const std::string_view prompt = Operand(at + 3);
-                Skip = prompt.size() + 2;
+                const std::size_t quote = at + 2 < Keys.size() ? CharacterLength(at + 2) : 1;
+                const std::string_view prompt = Operand(at + 2 + quote);
+                Skip = 1 + quote + prompt.size();
                 return TKeystrokeAction{kkAskNumber, 0, false, prompt};
             }
             default:

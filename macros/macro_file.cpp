@@ -248,5 +248,5 @@ TExportRead ReadExportFile(const std::string& path) {
 TSaveResult WriteExportFile(const std::string& path, const TMacro& macro) {
     const std::optional<std::string> bytes = ExportFileBytes(macro);
     if (!bytes) return {std::make_error_code(std::errc::value_too_large)};
-    return WriteFileSafely(path, *bytes);
+    return WriteFileSafely(path, *bytes, TFolders::MustExist);
 }

@@ -88,5 +88,5 @@ struct TExportRead {
 TExportRead ParseExportFile(std::string_view bytes);
 // The same from a file: only a regular file is read, never waiting on it.
 TExportRead ReadExportFile(const std::string& path);
-// Through the safe writer; false, with the reason, on failure.
+// Through the safe writer, into a folder that is there; false, with the reason, on failure.
 TSaveResult WriteExportFile(const std::string& path, const TMacro& macro);

@@ -218,10 +218,14 @@ void TMacros::ExecuteMacro(int n) {
     TakeOthersChanges();
     const TMacro& macro = Macros[n];
     if (!macro.Keystrokes) return;
-    // The run reads its own copy, one byte a character, whatever happens to the macro.
-    const std::string keys = Utf8ToAnsi(*macro.Keystrokes);
+    // The run reads its own copy, one byte a character, whatever happens to the macro; as
+    // UTF-8 when the code page cannot hold its notes.
+    bool lossless = true;
+    std::string keys = Utf8ToAnsi(*macro.Keystrokes, &lossless);
+    KeysInUtf8 = !lossless && IsUtf8(*macro.Keystrokes);
+    if (KeysInUtf8) keys = *macro.Keystrokes;
     TRunFrame frame(*this, Host.Speech());
-    TKeystrokeReader reader(keys);
+    TKeystrokeReader reader(keys, KeysInUtf8);
     while (const std::optional<TKeystrokeAction> action = reader.Next())
         Perform(*action);
 }
@@ -251,8 +255,12 @@ void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
     const int s = Host.SelectedLine();
     // The lines between calculations carry no note, as for the Notes command.
     if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
-    SetNote(roll[s], AnsiToUtf8(text), onResult);
+    SetNote(roll[s], OperandText(text), onResult);
     Host.RepaintRollView();
+}
+
+std::string TMacros::OperandText(std::string_view text) const {
+    return KeysInUtf8 ? std::string(text) : AnsiToUtf8(text);
 }
 
 void TMacros::SelectRegister(int n) {
@@ -264,7 +272,7 @@ void TMacros::SelectRegister(int n) {
 }
 
 void TMacros::AskNumber(std::string_view prompt) {
-    TQueryDialog dialog(Host.Services(), AnsiToUtf8(prompt));
+    TQueryDialog dialog(Host.Services(), OperandText(prompt));
     Host.Services().RunDialog(&Host.Window(), QueryTemplate(), dialog);
     // Cancelled, the answer is empty, which counts as 0.
     long double value = 0;

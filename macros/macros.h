@@ -68,6 +68,8 @@ private:
     void NoteOnSelectedLine(std::string_view text, bool onResult);
     void SelectRegister(int n);
     void AskNumber(std::string_view prompt);
+    // A note's or a prompt's text of the keys being run, in UTF-8.
+    std::string OperandText(std::string_view text) const;
     // Takes the lock, then WriteMergedSet; false on failure.
     bool MergeIntoFile();
     // With the lock held: the file's set with this run's unsaved slots over it (this run's
@@ -94,6 +96,8 @@ private:
     // The folder of the last exchange file chosen in this run.
     std::string LastFolder;
     TRunFrame* Run = nullptr;
+    // The keys being run are UTF-8, not the file code page.
+    bool KeysInUtf8 = false;
 };
 
 // The rows of commands 6001 to 6399.

@@ -281,7 +281,7 @@ TFileBytes ReadFileBytes(const std::string& path) {
     return result;
 }
 
-TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes) {
+TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes, TFolders folders) {
     // errno as the step that failed left it; a failure that set none still fails.
     auto failed = [](int fallback = EIO) {
         return TSaveResult{std::error_code(errno != 0 ? errno : fallback, std::generic_category())};
@@ -295,7 +295,8 @@ TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes) {
     // The program's own folders are made at need; the file at the end of a link is made only
     // in a folder that is there: a link must not be able to make folders anywhere.
     std::error_code error;
-    if (!folder.empty() && target == fs::path(path)) fs::create_directories(folder, error);
+    if (!folder.empty() && target == fs::path(path) && folders == TFolders::Make)
+        fs::create_directories(folder, error);
 
     // Only a regular file is replaced, and only one this user could also change in place.
     struct stat old {};

@@ -43,7 +43,12 @@ struct TSaveResult {
     std::error_code Error;
     explicit operator bool() const { return !Error; }
 };
-TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes);
+// Whether a missing folder is made: the program's own folders are, a user's file goes only
+// into a folder that is there (a folder deleted meanwhile, or the empty mount point of a
+// stick taken out, fails with ENOENT instead of taking the file where no one looks).
+enum class TFolders { Make, MustExist };
+TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes,
+                            TFolders folders = TFolders::Make);
 
 // "tapewise: MESSAGE: PATH: REASON" on standard error, where a terminal or the session's log
 // shows why a save failed; the message box says only that it did.

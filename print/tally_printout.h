@@ -13,7 +13,10 @@
 
 class TTallyPrintout : public TPrintout {
 public:
-    // Column edges: 0 and the widths of 6, 8, 22, 24, 25, 27 and 80 capital X's.
+    // Column edges: 0 and the widths of 6, 6, 23, 25, 26, 27 and 80 capital X's. The value
+    // column holds the widest number text with its operator prefix, 17 characters
+    // ("+ -1.23456789E+14"), beside the count's 6; the marks follow it, and the note keeps its
+    // place.
     enum TColumn : std::size_t {
         coLeft,
         coCountEnd,
@@ -25,7 +28,7 @@ public:
         coNoteEnd,
         coColumns,
     };
-    static constexpr int ColumnChars[coColumns] = {0, 6, 8, 22, 24, 25, 27, 80};
+    static constexpr int ColumnChars[coColumns] = {0, 6, 6, 23, 25, 26, 27, 80};
 
     // font is the printer font object; the roll and the font must outlive the printout.
     TTallyPrintout(std::string documentName, const TTallyRoll& roll,

@@ -160,8 +160,15 @@ TEST_F(TaxDialogs, RateTextUsesPointWhateverTheLocale) {
 
 // What the dialog took, it shows again as the same text, and Ok takes it again unchanged.
 TEST_F(TaxDialogs, AnAcceptedRateReopensAsTheSameRate) {
-    for (const std::string text : {"99.995", "0.001", "0.01", "17.50", "12.3456", "99.999999"}) {
+    struct TCase {
+        char Separator;
+        std::string Text;
+    };
+    for (const TCase& c : {TCase{'.', "0.01"}, TCase{'.', "17.50"}, TCase{'.', "99.99"},
+                           TCase{',', "19,50"}, TCase{',', "0,07"}}) {
+        const std::string& text = c.Text;
         SCOPED_TRACE(text);
+        CoreOptions.DecimalSeparator = c.Separator;
         TypeAndOk(text);
         EditTaxRate(Platform, &Main, Calc, 2);
         const long double accepted = CoreOptions.TaxRate[2];
@@ -174,8 +181,11 @@ TEST_F(TaxDialogs, AnAcceptedRateReopensAsTheSameRate) {
     }
 }
 
+// More than two decimals would be written as typed but shown as the Part's two elsewhere:
+// the dialog takes two at most.
 TEST_F(TaxDialogs, RefusedRatesKeepTheDialogOpen) {
-    for (const std::string text : {"0", "100", "150", "-5", "abc", ""}) {
+    for (const std::string text :
+         {"0", "100", "150", "-5", "abc", "", "99.995", "0.001", "12.3456", "19.555"}) {
         SCOPED_TRACE("rate \"" + text + "\"");
         Platform.Trace.clear();
         Platform.MessageBoxes.clear();
@@ -211,7 +221,7 @@ TEST_F(TaxDialogs, AcceptedRatesBecomeTheRate) {
         long double Rate;
     };
     for (const TCase& c :
-         {TCase{'.', "0.01", 0.01L}, TCase{'.', "99.995", 99.995L}, TCase{'.', " 20", 20},
+         {TCase{'.', "0.01", 0.01L}, TCase{'.', "99.99", 99.99L}, TCase{'.', " 20", 20},
           TCase{',', "12,5", 12.5L}, TCase{',', "17.50", 17.5L}}) {
         SCOPED_TRACE(c.Text);
         CoreOptions.DecimalSeparator = c.Separator;
@@ -222,6 +232,36 @@ TEST_F(TaxDialogs, AcceptedRatesBecomeTheRate) {
         EXPECT_EQ(CoreOptions.TaxRate[1], c.Rate);
         EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
     }
+}
+
+// With "," as the separator the rate and the limits of the error read with it.
+TEST_F(TaxDialogs, TheRateAndItsLimitsShowTheUsersSeparator) {
+    CoreOptions.DecimalSeparator = ',';
+    CoreOptions.TaxRate[0] = 19.5L;
+    std::string shown;
+    Script([&shown](TFakeWindow& d, TDialogHandler&) {
+        shown = d.Text(idTaxEdit);
+        d.Type(idTaxEdit, "0");
+        d.Click(daOk);
+    });
+    Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daCancel); });
+    EditTaxRate(Platform, &Main, Calc, 0);
+    EXPECT_EQ(shown, "19,50");
+    ASSERT_EQ(Platform.MessageBoxes.size(), 1u);
+    EXPECT_EQ(Platform.MessageBoxes[0].Text, "Invalid Tax Rate, must be between 0,00 and 99,99");
+    EXPECT_EQ(CoreOptions.TaxRate[0], 19.5L);
+}
+
+// A rate of more decimals from the settings file shows whole and stays when Ok takes it as
+// it is; typed anew, such a rate is refused.
+TEST_F(TaxDialogs, ARateOfMoreDecimalsFromTheSettingsStaysOnOk) {
+    CoreOptions.TaxRate[2] = 7.126L;
+    Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daOk); });
+    EditTaxRate(Platform, &Main, Calc, 2);
+    EXPECT_EQ(Platform.Dialogs.back()->Text(idTaxEdit), "7.126");
+    EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
+    EXPECT_EQ(CoreOptions.TaxRate[2], 7.126L);
+    EXPECT_TRUE(Platform.MessageBoxes.empty());
 }
 
 TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {

@@ -138,3 +138,53 @@ TEST_F(ClipboardTest, PasteWithACommaSeparator) {
     Keys("*2=");
     EXPECT_EQ(Win().Text(idMainDisplay), "6,5");
 }
+
+// Numbers as spreadsheets and locales copy them. With "," as the separator, points and
+// spaces between groups of three digits are thousands separators; any other point is the
+// decimal point and shows as ",". With "." nothing is taken apart.
+TEST_F(ClipboardTest, PastedThousandsSeparatorsUnderEitherSeparator) {
+    struct TCase {
+        char Separator;
+        std::string Pasted, Shown, Result; // Shown empty: refused with the message
+    };
+    const TCase cases[] = {
+        {',', "1.234", "1234", "1234"},
+        {',', "1.234,56", "1234,56", "1234,56"},
+        {',', "-1.234.567,5", "-1234567,5", "-1234567,5"},
+        {',', "1 234,56", "1234,56", "1234,56"},
+        {',', "1\u00A0234,56", "1234,56", "1234,56"},
+        {',', "1\u202F234\u202F567", "1234567", "1234567"},
+        {',', "  12.345", "  12345", "12345"},
+        {',', "1234.56", "1234,56", "1234,56"},
+        {',', "1.5", "1,5", "1,5"},
+        {',', "1.2345", "1,2345", "1,2345"},
+        {',', "0.123", "0,123", "0,123"},
+        {',', "1234.567", "1234,567", "1234,567"},
+        {',', "3,25", "3,25", "3,25"},
+        {',', "1.23.456", "", ""},
+        {',', "1.234 567", "", ""},
+        {',', "12 34,5", "", ""},
+        {',', "1,234.50", "", ""},
+        {'.', "1.234", "1.234", "1.234"},
+        {'.', "1234.56", "1234.56", "1234.56"},
+        {'.', "1,234.50", "", ""},
+        {'.', "1 234.56", "", ""},
+        {'.', "1.234,56", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(1, c.Separator) + " " + c.Pasted);
+        CoreOptions.DecimalSeparator = c.Separator;
+        Keys("C");
+        Platform.MessageBoxes.clear();
+        Paste(c.Pasted);
+        if (c.Shown.empty()) {
+            ASSERT_EQ(Platform.MessageBoxes.size(), 1u);
+            EXPECT_EQ(Platform.MessageBoxes[0].Text, "Clipboard does not contain a number");
+            continue;
+        }
+        EXPECT_TRUE(Platform.MessageBoxes.empty());
+        EXPECT_EQ(Win().Text(idMainDisplay), c.Shown);
+        Keys("*1=");
+        EXPECT_EQ(Win().Text(idMainDisplay), c.Result);
+    }
+}

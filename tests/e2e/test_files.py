@@ -2,6 +2,7 @@
 caption, a file that is no tally, a run killed and started again, a tally named on the
 command line, and tapewise-file on what was saved."""
 
+import json
 import os
 import re
 import shutil
@@ -200,6 +201,83 @@ def test_a_tally_named_on_the_command_line_is_opened(display, binary):
     try:
         expect(app.display_text(), "77", "the display of the named tally")
         app.close()
+    finally:
+        app.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_a_note_and_a_title_in_any_script_come_back_whole(display, binary):
+    folder = tempfile.mkdtemp(prefix="tw-files-")
+    path = os.path.join(folder, "scripts.twc")
+    note = "Zażółć gęślą jaźń – Ελλάδα 家賃"
+    title = "Rechnung für Łódź 請求書"
+    app = App(display, binary)
+    try:
+        app.type("12+30")
+        app.keys("Return")
+        app.keys("End")  # the last line
+        app.keys("ctrl+n")
+        app.activate(app.wait_window("^Note:-$"))
+        app.type(note)
+        app.keys("Return")
+        app.activate()
+        app.keys("Tab")  # the title box
+        app.type(title)
+        app.keys("Tab")
+        app.keys("alt+f")
+        app.keys("a")
+        file_dialog(app, "Save Tapewise", path)
+        app.window = app.wait_window(caption_of(path))
+        app.activate()
+
+        tool = os.path.join(os.path.dirname(os.path.abspath(binary)), "tapewise-file")
+        shown = subprocess.run([tool, "json", path], capture_output=True, text=True, check=True)
+        stored = json.loads(shown.stdout)
+        expect(stored["title"], title, "title in the file")
+        expect([e["Note"] for e in stored["roll"] if e["Note"]], [note], "notes in the file")
+
+        app.keys("alt+f")
+        app.keys("n")
+        app.wait_window("^Tapewise$")
+        app.keys("alt+f")
+        app.keys("o")
+        file_dialog(app, "Load Tapewise", path)
+        app.wait_window(caption_of(path))
+        app.activate()
+        expect(app.copied_by("Tab", "ctrl+a", "ctrl+c"), title, "the title opened again")
+        app.keys("Tab")
+        app.keys("End")
+        app.keys("ctrl+n")
+        app.activate(app.wait_window("^Note:-$"))
+        expect(app.copied_by("ctrl+a", "ctrl+c"), note, "the note opened again")
+        app.keys("Escape")
+    finally:
+        app.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_save_into_a_folder_taken_away_says_so_and_makes_no_folder(display, binary):
+    folder = tempfile.mkdtemp(prefix="tw-files-")
+    stick = os.path.join(folder, "stick")
+    os.mkdir(stick)
+    path = os.path.join(stick, "a.twc")
+    app = App(display, binary)
+    try:
+        key_tape(app)
+        app.keys("alt+f")
+        app.keys("a")
+        file_dialog(app, "Save Tapewise", path)
+        app.window = app.wait_window(caption_of(path))
+        app.activate()
+        shutil.rmtree(stick)
+        app.type("5+")
+        app.keys("alt+f")
+        app.keys("s")
+        box = app.wait_window("^Error$")
+        app.activate(box)
+        expect("Couldn't save file" in app.copied_by("ctrl+c"), True, "the message")
+        app.keys("Return")
+        expect(os.path.exists(stick), False, "the folder made again")
     finally:
         app.cleanup()
         shutil.rmtree(folder, ignore_errors=True)

@@ -145,3 +145,32 @@ def test_pictures_of_each_language(display, binary):
                       os.path.join(folder, f"notes-{language}{suffix}.png"))
                 app.keys("Escape")
             with_app(display, binary, body, env=dict(wanted["env"], QT_SCALE_FACTOR=scale))
+
+
+def test_the_tax_rate_dialog_speaks_the_users_decimal_comma(display, binary):
+    """German with LC_NUMERIC German: the rate shows as 17,50, and the error for a rate of
+    three decimals gives its limits as 0,00 and 99,99."""
+    def body(app):
+        app.keys("ctrl+r")
+        dialog = app.wait_window("^Steuersatz ")
+        app.activate(dialog)
+        expect(app.copied_by("ctrl+a", "ctrl+c"), "17,50", "the rate shown")
+        app.type("19,555")
+        app.keys("Return")
+        box = app.wait_window("^Fehler$")
+        app.activate(box)
+        copied = app.copied_by("ctrl+c")
+        if "zwischen 0,00 und 99,99" not in copied:
+            raise AssertionError(f"the message box says {copied!r}")
+        app.keys("Return")
+        app.activate(dialog)
+        app.keys("ctrl+a")
+        app.type("19,5")
+        app.keys("Return")
+        app.settle(0.3)
+        expect(app.has_window("^Steuersatz "), False, "the dialog after 19,5")
+        app.activate()
+        app.keys(*LANGUAGES["de"]["exit"])
+        app.wait_exit()
+        expect("Tax=19.50" in app.settings(), True, "the rate in the settings")
+    with_app(display, binary, body, env=LANGUAGES["de"]["env"])

@@ -57,3 +57,24 @@ def test_paste_of_a_large_text_takes_its_first_line(display, binary):
         finally:
             ended(owner)
     with_app(display, binary, body)
+
+
+def test_paste_of_grouped_numbers_with_a_decimal_comma(display, binary):
+    """As a German spreadsheet and the French locale copy them: the thousands separators
+    (points, no-break spaces) are dropped and the display shows the user's comma."""
+    def body(app):
+        for pasted, shown, total in (("1.234", "1234", "1234"),
+                                     ("1.234,56", "1234,56", "2468,56"),
+                                     ("1\u202f234,5", "1234,5", "3703,06"),
+                                     ("2.5", "2,5", "3705,56")):
+            owner = owner_of(display, pasted.encode())
+            try:
+                app.activate()
+                app.keys("shift+Insert")
+                expect(app.display_text(), shown, f"display after pasting {pasted!r}")
+                app.keys("plus")
+                expect(app.display_text(), total, f"total after {pasted!r}")
+            finally:
+                ended(owner)
+        expect(app.has_window("^Error$"), False, "an error box")
+    with_app(display, binary, body, env={"LC_NUMERIC": "de_DE.UTF-8", "LC_ALL": ""})

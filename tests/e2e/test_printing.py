@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, Skipped, run
+from harness import App, Picture, Skipped, macro_file, run
 
 TITLE = "Household 2026"
 DPI = 300
@@ -30,13 +30,13 @@ def unprinted_socket():
     return os.path.join(tempfile.mkdtemp(prefix="tw-nocups-"), "cups.sock")
 
 
-def start(display, binary, pdf=None, cups_server=None, home=None):
+def start(display, binary, pdf=None, cups_server=None, home=None, datadir=None):
     env = {"CUPS_SERVER": cups_server or unprinted_socket()}
     if pdf:
         env["TAPEWISE_PRINT_PDF"] = pdf
     if home:
         env["HOME"] = home
-    return App(display, binary, env=env)
+    return App(display, binary, env=env, datadir=datadir)
 
 
 def key_chunks(app, chunks, final_display, timeout=180):
@@ -430,3 +430,53 @@ def test_printer_font_ok_keeps_the_stored_face(display, binary):
         body(app)
     finally:
         app.cleanup()
+
+
+def test_the_widest_numbers_print_whole(display, binary):
+    """Values and results as wide as a number text goes, with the operator prefix and the
+    count beside them: on the rendered page every character of them has ink of its own, so
+    none is cut by its column."""
+    folder = tempfile.mkdtemp(prefix="tw-print-")
+    pdf = os.path.join(folder, "tape.pdf")
+    datadir = tempfile.mkdtemp(prefix="tw-data-")
+    # 1354.99 / 3 = 451.66333333333, kept in register 0 and, negated, in register 1; then
+    # both as operands, with their prefixes: "/ 451.66333333333", "- -451.6633333333".
+    keys = b"1354.99/3=M+!0-MR=M1M+!5/M0MR=!5-M1MR="
+    with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+        f.write(macro_file({1: keys}))
+    app = start(display, binary, pdf=pdf, datadir=datadir)
+    try:
+        app.keys("F1")
+        app.settle(1)
+        app.keys("ctrl+p")
+        wait_for_file(pdf)
+        words = below_title(pdf_words(pdf)[0])
+        printed = " ".join(t for _, _, _, t in words)
+        # The widest values touch their count: pdftotext reads "(   2)/" as one word.
+        for wanted in ("( 2) / 3 451.66333333333 t", "2)- 451.66333333333 -451.6633333333 t",
+                       "2)/ 451.66333333333 0.0110701923999 t", "2)- -451.6633333333"):
+            if wanted not in printed:
+                raise AssertionError(f"{wanted!r} not printed: {printed}")
+        dpi = 200
+        run("pdftoppm", "-r", str(dpi), "-f", "1", "-l", "1", "-singlefile", pdf,
+            os.path.join(folder, "page"))
+        page = Picture.read(os.path.join(folder, "page.ppm"))
+        scale = dpi / 72
+        checked = 0
+        for x0, y0, x1, text in words:
+            cell = (x1 - x0) / len(text)
+            top, bottom = round(y0 * scale), round((y0 + cell * 1.6) * scale)
+            for i, c in enumerate(text):
+                left, right = round((x0 + i * cell) * scale), round((x0 + (i + 1) * cell) * scale)
+                inked = any(sum(page.pixel(x, y)) < 3 * 128
+                            for x in range(left, right) for y in range(top, bottom))
+                if not inked:
+                    raise AssertionError(f"character {i + 1} ({c!r}) of {text!r} is not on "
+                                         "the page")
+                checked += 1
+        if checked < 60:
+            raise AssertionError(f"only {checked} characters looked at")
+    finally:
+        app.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(datadir, ignore_errors=True)

@@ -130,7 +130,9 @@ TEST(ObjectStream, IntegersAreLittleEndianAndStringsCarryTheirLength) {
 
 // Texts are Windows-1252 in the file and UTF-8 in memory; the five bytes the code page leaves
 // undefined come back as they were, and a character it lacks is written as "?".
-TEST(ObjectStream, TextsAreWindows1252InTheFile) {
+// A text Windows-1252 holds is written in it, byte for byte as ever; one it cannot hold
+// is written as UTF-8 rather than lose its characters.
+TEST(ObjectStream, TextsAreWindows1252InTheFileWhereItHoldsThem) {
     struct TCase {
         std::string Memory, File;
     } cases[] = {
@@ -147,9 +149,23 @@ TEST(ObjectStream, TextsAreWindows1252InTheFile) {
         TObjectReader in(out.Bytes());
         EXPECT_EQ(in.ReadString(), c.Memory);
     }
+    for (const std::string utf8 :
+         {"a\u6F22b\U0001F600",
+          "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 \u2013 "
+          "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1",
+          "\u8ACB\u6C42\u66F8", "\u00E9\u0142",
+          // Its Windows-1252 bytes would read as UTF-8 of another text ("\u00E4").
+          "\u00C3\u00A4"}) {
+        TObjectWriter out;
+        out.WriteString(utf8);
+        EXPECT_EQ(out.Bytes(), U16Length(utf8) + utf8);
+        TObjectReader in(out.Bytes());
+        EXPECT_EQ(in.ReadString(), utf8);
+    }
+    // Malformed UTF-8 in memory is no text to keep: each bad byte is written as "?".
     TObjectWriter out;
-    out.WriteString("a\u6F22b\U0001F600");
-    EXPECT_EQ(out.Bytes(), Bytes({4, 0, 'a', '?', 'b', '?'}));
+    out.WriteString("a\xFF\u0142");
+    EXPECT_EQ(out.Bytes(), Bytes({3, 0, 'a', '?', '?'}));
 }
 
 TEST(ObjectStream, AStringLongerThanItsLengthFieldFailsTheWrite) {

@@ -2,6 +2,7 @@
 // ask, the caption, and a failed Open or Save that changes nothing it should not.
 #include "app/command_ids.h"
 #include "core/tape_text.h"
+#include "files/file_dump.h"
 #include "tests/files/tally_bytes.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -314,6 +315,66 @@ TEST_F(TallyCommandsTest, AFailedSaveNamesNoFileAndSaysSo) {
     }
     EXPECT_EQ(captionAtMessage, "caption Tapewise - " + (Folder / "good.twc"));
     EXPECT_EQ(Win().Caption(), "Tapewise");
+}
+
+// A folder taken away since the tally was opened (a stick pulled out, a share gone) is not
+// made again: the tally would land on the local disk under an empty mount point. Export of a
+// macro does the same; the program's own folders are still made (the kept tapes, the data
+// folder).
+TEST_F(TallyCommandsTest, SaveIntoAFolderThatIsGoneFailsAndMakesNoFolder) {
+    KeySomeTally();
+    const std::filesystem::path sub = Folder / "stick";
+    std::filesystem::create_directory(sub);
+    SaveAs(sub / "a.twc");
+    ASSERT_EQ(FileName(), sub / "a.twc");
+    std::filesystem::remove_all(sub);
+    Win().SendCommand(cmSave);
+    ASSERT_FALSE(Platform.MessageBoxes.empty());
+    EXPECT_EQ(Platform.MessageBoxes.back().Text, "Couldn't save file");
+    EXPECT_FALSE(std::filesystem::exists(sub));
+    EXPECT_EQ(FileName(), "");
+    SaveAs(Folder / "deeper/b.twc");
+    EXPECT_EQ(Platform.MessageBoxes.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "deeper"));
+}
+
+// Titles and notes in Polish, Greek and Japanese are saved as UTF-8 and come back whole, in
+// the window and in tapewise-file; a text Windows-1252 holds is still written in it.
+TEST_F(TallyCommandsTest, TitlesAndNotesNoCodePageHoldsAreSavedWhole) {
+    struct TCase {
+        std::string Title, Note;
+    } cases[] = {
+        {"Rechnung f\u00FCr \u0141\u00F3d\u017A",
+         "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144 \u2013 "
+         "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1"},
+        {"\u039B\u03BF\u03B3\u03B1\u03C1\u03B9\u03B1\u03C3\u03BC\u03CC\u03C2",
+         "\u03C6\u03CC\u03C1\u03BF\u03C2 24%"},
+        {"\u8ACB\u6C42\u66F8", "\u5BB6\u8CC3\u3001\u4E09\u6708"},
+        {"M\u00E4rz", "Caf\u00E9 \u20AC5"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        Keys("C12+30=");
+        Win().Type(idTitleBox, c.Title);
+        SetNote((*State().Roll)[Roll().Count() - 1], c.Note, false);
+        const std::string path = Folder / "tally.twc";
+        SaveAs(path);
+        Keys("C");
+        Win().Type(idTitleBox, "");
+        Open(path);
+        EXPECT_EQ(Win().Text(idTitleBox), c.Title);
+        EXPECT_EQ(State().Roll->Last().Note, c.Note);
+        std::string out, err;
+        EXPECT_EQ(RunFileTool({"json", path}, out, err), 0);
+        EXPECT_NE(out.find("\"title\":\"" + c.Title + "\""), std::string::npos) << out;
+        EXPECT_NE(out.find("\"Note\":\"" + c.Note + "\""), std::string::npos) << out;
+    }
+    // The last, in Windows-1252 as ever: its title and note byte for byte.
+    const std::string bytes = ReadFileText(Folder / "tally.twc");
+    EXPECT_NE(bytes.find(U16(4) + "M\xE4rz"), std::string::npos);
+    EXPECT_NE(bytes.find(U16(7) + "Caf\xE9 \x80"
+                                  "5"),
+              std::string::npos);
 }
 
 // The whole name, however long, and its bytes as the file system has them.

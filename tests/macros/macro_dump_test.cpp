@@ -94,6 +94,29 @@ TEST_F(MacroDumpTest, AnExportedMacroAndWhyOneIsRefused) {
     EXPECT_EQ(out, "{\"kind\":\"export\",\"message\":5,\"macro\":null}\n");
 }
 
+// Notes in macros that Windows-1252 cannot hold, in the macro file and exported: written as
+// UTF-8 and shown whole; the rest of the file byte for byte as the code page gives it.
+TEST_F(MacroDumpTest, NotesNoCodePageHoldsAreShownWhole) {
+    const TMacro macro{"N\"Za\u017C\u00F3\u0142\u0107 \u0395\u03BB\u03BB\u03AC\u03B4\u03B1 "
+                       "\u5BB6\u8CC3\"",
+                       "Caf\u00E9", "\u0141\u00F3d\u017A"};
+    TMacroSet set;
+    set.Replace(3, macro);
+    std::string out, err;
+    EXPECT_EQ(Run("show", *MacroFileBytes(set), out, err), 0);
+    EXPECT_THAT(out, HasSubstr("Macro 3 \"" + *macro.MenuText + "\"\n  Keystrokes:  " +
+                               *macro.Keystrokes + "\n  Description: Caf\u00E9\n"));
+    EXPECT_EQ(Run("show", *ExportFileBytes(macro), out, err), 0);
+    EXPECT_THAT(out, StartsWith("Exported macro \"" + *macro.MenuText +
+                                "\"\n  Keystrokes:  " + *macro.Keystrokes + "\n"));
+    const std::string bytes = *ExportFileBytes(macro);
+    EXPECT_THAT(bytes, HasSubstr(Str("Caf\xE9")));
+    EXPECT_THAT(bytes, HasSubstr(Str(*macro.Keystrokes)));
+    const std::string path = Folder / "export.twe";
+    ASSERT_TRUE(WriteExportFile(path, macro));
+    EXPECT_EQ(ReadExportFile(path).Macro, macro);
+}
+
 // Tally files are read as before, and a file of no kind at all is no tally file.
 TEST_F(MacroDumpTest, OtherFilesAreLeftToTheToolsOwnKinds) {
     std::string out, err;

@@ -76,6 +76,13 @@ TEST_F(MacroExchangeTest, ACancelledOrFailedExportStillRefreshesTheMenus) {
     EXPECT_EQ(Platform.MessageBoxes[0].Owner, nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(Exchange("taken.twe")));
     EXPECT_EQ(MenuRebuilds(), rebuilds + 2);
+    // A folder that is not there (taken away since the dialog) is not made.
+    Platform.FileChooser.Answers.push_back(Exchange("gone/sum.twe"));
+    ::testing::internal::CaptureStderr();
+    Win().ChooseMenuItem(cmMacroExportFirst + 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(Boxes(), ElementsAre("Couldn't save file", "Couldn't save file"));
+    EXPECT_FALSE(std::filesystem::exists(Exchange("gone")));
 }
 
 TEST_F(MacroExchangeTest, ImportReplacesTheSlotAndSavesTheSet) {

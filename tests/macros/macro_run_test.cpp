@@ -294,6 +294,43 @@ TEST_F(MacroRunTest, NotesGoOnTheSelectedLineAndTheirTextIsNeverReadAsKeys) {
     }
 }
 
+// Notes in a script Windows-1252 cannot hold: the macro file keeps them as UTF-8, the run
+// puts them on the roll whole, cut at 255 characters (not bytes), and a quote of its own
+// ("„") opens the text as a plain one would.
+TEST_F(MacroRunTest, NotesWindows1252CannotHoldComeThroughTheFileAndTheRunWhole) {
+    const std::string polish = "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144";
+    const std::string greek = "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1";
+    const std::string japanese = "\u5BB6\u8CC3";
+    std::string longPolish;
+    for (int i = 0; i < 255; ++i)
+        longPolish += "\u0142";
+    StartWith({{1, "N\"" + polish + " \u2013 " + greek + "\""},
+               {2, "R\u201E" + japanese + "\"7"},
+               {3, "N\"" + longPolish + "\u0142" + "12\""},
+               {4, "M?\"" + greek + "?\""},
+               {5, "N\"M\u00E4rz\""}});
+    Keys("100+"); // the macros as the file gave them back
+
+    Roll().Select(1);
+    const TTallyEntry& line = (*State().Roll)[1];
+    RunMacro(1);
+    EXPECT_EQ(line.Note, polish + " \u2013 " + greek);
+    RunMacro(2);
+    EXPECT_EQ(line.Note, japanese);
+    EXPECT_TRUE(line.NoteOnResult);
+    EXPECT_EQ(State().DisplayText, "7");
+    RunMacro(3);
+    EXPECT_EQ(line.Note, longPolish);
+    EXPECT_EQ(State().DisplayText, "712"); // the keys after the cut, on the 7 keyed before
+    Answer(nullptr);
+    RunMacro(4);
+    ASSERT_FALSE(Platform.Dialogs.empty());
+    EXPECT_EQ(Platform.Dialogs.back()->Text(idQueryPrompt), greek + "?");
+    // A note the code page holds reads as ever.
+    RunMacro(5);
+    EXPECT_EQ(line.Note, "M\u00E4rz");
+}
+
 TEST_F(MacroRunTest, APromptAnsweredGoesIntoTheRegisterAsItsDisplayShowsIt) {
     StartWith({{3, "M1M?\"Amount\"MR*1.175="}});
     Answer("100");

@@ -93,9 +93,9 @@ protected:
             bool Right;
         };
         const TColumnName columns[] = {{0, 6, "count", false},
-                                       {8, 22, "value", true},
-                                       {22, 24, "marks", false},
-                                       {24, 25, "mark", true},
+                                       {6, 23, "value", true},
+                                       {23, 25, "marks", false},
+                                       {25, 26, "mark", true},
                                        {27, 80, "note", false}};
         for (const auto& call : pages[p].Texts()) {
             const TRect& r = call.Rect;
@@ -110,6 +110,11 @@ protected:
                 if (r.Left == c.From * Printer.CharWidth && r.Right == c.To * Printer.CharWidth) {
                     column = c.Name;
                     EXPECT_EQ(static_cast<bool>(call.Format & tfRight), c.Right) << call.Describe();
+                    // Only a note or a title may be cut at its column's end.
+                    if (c.To != 80) {
+                        EXPECT_LE(static_cast<int>(call.Text.size()) * Printer.CharWidth, r.Width())
+                            << call.Describe();
+                    }
                 }
             EXPECT_NE(column, "?") << call.Describe();
             EXPECT_FALSE(call.Format & tfMultiLine) << call.Describe();
@@ -124,7 +129,7 @@ TEST_F(PrintoutTest, MeasuresThePageInThePrinterFontAndPutsTheDeviceFontBack) {
     auto printout = Print(roll);
     EXPECT_EQ(printout->LineHeight, 74);
     EXPECT_EQ(printout->LinesPerPage, 40); // 3150 / 74 = 42, less the title and the space
-    EXPECT_THAT(printout->Columns, ElementsAre(0, 240, 320, 880, 960, 1000, 1080, 3200));
+    EXPECT_THAT(printout->Columns, ElementsAre(0, 240, 240, 920, 1000, 1040, 1080, 3200));
     // Set-up measures in the printer font, each page draws in it; the device's own font is
     // put back every time.
     EXPECT_THAT(Printer.Device.FontLog,
@@ -246,6 +251,21 @@ TEST_F(PrintoutTest, ResultsInTheDisplayModeValuesAsKeyed) {
 
 // A page of 8 lines holds 6 line slots: entries start on rows 2 to 5, and the last one on a
 // page may run into row 6.
+// The widest texts a value or a result line can hold fit their column beside the count.
+TEST_F(PrintoutTest, TheWidestNumbersFitTheirColumn) {
+    const long double third = 1354.99L / 3; // 451.66333333333
+    TTallyRoll roll = MakeRoll({Line(third, opNone, opAdd, third, 9999),
+                                Line(-third, opSubtract, opAdd, -1.23456789e14L, 9999),
+                                Line(-1.23456789e15L, opDivide, opAdd, 123456789012.34L, 9999),
+                                Line(123456789012345, opMultiply, opAdd, -12345678901234, 9999)});
+    Print(roll, std::nullopt);
+    EXPECT_THAT(Page(0),
+                ElementsAre("1 line  ", "2 count (9999)", "2 value 451.66333333333",
+                            "3 count (9999)", "3 value - -451.6633333333", "4 count (9999)",
+                            "4 value / -1.23456789E+15", "5 count (9999)",
+                            "5 value x 123456789012345", "6 value -12345678901234", "6 mark t"));
+}
+
 TEST_F(PrintoutTest, PagesBreakBetweenEntriesWithTheTitleOnEachPage) {
     Printer.PageSize.Height = 8 * 74 + 73;
     RollOptions.DisplayEntryCount = false;
@@ -307,7 +327,7 @@ TEST_F(PrintoutTest, WideColumnsDoNotOverflow) {
     TTallyRoll roll = TwoCalculations();
     auto printout = Print(roll);
     EXPECT_EQ(printout->Columns[TTallyPrintout::coNoteEnd], 48000);
-    EXPECT_EQ(printout->Columns[TTallyPrintout::coValueEnd], 13200);
+    EXPECT_EQ(printout->Columns[TTallyPrintout::coValueEnd], 13800);
 }
 
 } // namespace
