@@ -17,9 +17,6 @@ function(tapewise_install_link name)
 endfunction()
 
 install(TARGETS tapewise-file handover RUNTIME DESTINATION ${programDir})
-# The launcher's run path: the build folder becomes its own folder, where the box module lies.
-install(CODE "file(RPATH_CHANGE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${programDir}/handover\"
-  OLD_RPATH \"${CMAKE_CURRENT_BINARY_DIR}\" NEW_RPATH \"\\\$ORIGIN\")")
 tapewise_install_link(tapewise-file)
 tapewise_install_link(handover)
 # Written at install time with the prefix the program ends up under: DESTDIR, and so the
