@@ -52,10 +52,13 @@ def png_size(path):
 
 
 def check_control(deb):
-    fields = run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Depends").stdout
+    fields = run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Depends",
+                 "Section").stdout
     control = dict(line.split(": ", 1) for line in fields.splitlines() if ": " in line)
     check(os.path.basename(deb) == f"tapewise_{control.get('Version')}_amd64.deb",
           f"the file is named tapewise_<version>_amd64.deb ({os.path.basename(deb)})")
+    check(control.get("Section") == "math",
+          f"the package is filed with the calculators: section {control.get('Section')}")
     depends = control.get("Depends", "")
     check(all(lib in depends for lib in ("libqt6widgets6", "libpulse0", "libcups2", "libc6")),
           f"the dependencies are computed from the programs: {depends}")
@@ -140,6 +143,11 @@ def check_desktop(root, version):
         component = re.search(r"<id>([^<]+)</id>", text).group(1)
         check(os.path.basename(metainfo[0]) == component + ".metainfo.xml",
               "the metainfo file is named after its <id>")
+        # Every program the package puts on the PATH, so that software centres find it by name.
+        provided = set(re.findall(r"<binary>([^<]+)</binary>", text))
+        on_path = set(os.listdir(os.path.join(root, "usr/bin")))
+        check(provided == on_path, f"the metainfo provides the programs of usr/bin: "
+              f"{sorted(provided)}, usr/bin: {sorted(on_path)}")
         newest = re.search(r'<release version="([^"]+)"', text).group(1)
         check(newest == version, f"the newest release in the metainfo is the package's ({newest})")
         for shot in re.findall(r"<image>[^<]*/screenshots/([^<]+)</image>", text):
