@@ -95,6 +95,17 @@ def check_layout(root):
               f"usr/share/locale/{language}/LC_MESSAGES/tapewise.mo")
         check(os.path.isfile(os.path.join(lib, "help", language, "Tapewise.HLP")),
               f"the {language} help in {PROGRAM_DIR}/help/{language}/")
+    # Nothing keeps the folder it was built in (debug paths, run paths, generated sources).
+    built_in = os.fsencode(ROOT_OF_SOURCES)
+    keeping = []
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                with open(path, "rb") as f:
+                    if built_in in f.read():
+                        keeping.append(os.path.relpath(path, root))
+    check(not keeping, f"no file holds the path of the build's sources: {keeping}")
     dynamic = run("readelf", "-d", os.path.join(lib, "handover")).stdout
     paths = re.findall(r"Library r(?:un)?path: \[(.*)\]", dynamic)
     check(paths == ["$ORIGIN"], f"handover finds its box module in its own folder only: {paths}")
