@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_x_server.h"
+#include "platform/standard_output.h"
 #include "platform/startup_trace.h"
 #include "platform/translation.h"
 
@@ -21,9 +22,9 @@ int main(int argc, char** argv) {
     TStart start;
     std::string out, err;
     PrepareStart(start, std::vector<std::string>(argv, argv + argc), CanReachXServer, out, err);
+    if (start.Ended) return EndCommandLine("tapewise", out, err, start.Status);
     std::fputs(out.c_str(), stdout);
     std::fputs(err.c_str(), stderr);
-    if (start.Ended) return start.Status;
     TraceStartup("command line read");
     QApplication application(start.QtArgc, start.QtArgv.data());
     TraceStartup("toolkit started (QApplication)");

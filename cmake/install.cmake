@@ -17,9 +17,6 @@ function(tapewise_install_link name)
 endfunction()
 
 install(TARGETS tapewise-file handover RUNTIME DESTINATION ${programDir})
-# The launcher's run path: the build folder becomes its own folder, where the box module lies.
-install(CODE "file(RPATH_CHANGE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${programDir}/handover\"
-  OLD_RPATH \"${CMAKE_CURRENT_BINARY_DIR}\" NEW_RPATH \"\\\$ORIGIN\")")
 tapewise_install_link(tapewise-file)
 tapewise_install_link(handover)
 # Written at install time with the prefix the program ends up under: DESTDIR, and so the
@@ -94,7 +91,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tapewise is a desktop adding machine: ever
 after it, becomes a line of a paper tape beside the keypad, with running
 results, totals and subtotals. Tapes can be amended, printed, copied and
 saved as tally files, and results spoken and typed into other programs.")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# An adding machine, as Debian files its calculators.
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tapewise_<version>_amd64.deb
 # The shared libraries every program and module needs, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,8 +1,8 @@
 // tapewise-file: the program's files on the command line, without a display.
 #include "files/file_dump.h"
 #include "macros/macro_dump.h"
+#include "platform/standard_output.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,7 +10,5 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string out, err;
     const int status = RunFileTool(args, out, err, MacroFileKinds());
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    return status;
+    return EndCommandLine("tapewise-file", out, err, status);
 }

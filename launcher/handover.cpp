@@ -2,6 +2,8 @@
 
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
+#include "platform/translation.h"
 
 #include <climits>
 
@@ -26,6 +28,16 @@ std::string HandoverProgramPath(const std::string& settingsPath, const std::stri
     return folder + "tapewise";
 }
 
+std::string HandoverFailureMessage(const std::string& program) {
+    return FillPlaceholder(
+        Tr(TrNoop("Couldn't start %s - refer to Tapewise help file for more information")),
+        program);
+}
+
+std::string HandoverFailureTitle() {
+    return LoadString(strError);
+}
+
 int RunHandover(THandoverHost& host, const std::string& defaultFolder) {
     std::string program = HandoverProgramPath(HandoverSettingsPath(host.OwnPath()), defaultFolder);
     // Checked first, so that a failure to start is known here and not in a lost child.
@@ -34,8 +46,7 @@ int RunHandover(THandoverHost& host, const std::string& defaultFolder) {
     bool started = program.front() == '/' && program.size() < PATH_MAX &&
                    host.Processes().IsRegularExecutable(program) &&
                    host.Processes().Start({program});
-    if (!started)
-        host.ReportFailure("Couldn't start " + program +
-                           " - refer to Tapewise help file for more information");
-    return 0;
+    if (started) return 0;
+    host.ReportFailure(program);
+    return 1;
 }

@@ -2,6 +2,8 @@
 // toolkit to do so; only a failure to report brings in the message box.
 #include "launcher/handover.h"
 #include "platform/process.h"
+#include "platform/standard_output.h"
+#include "platform/translation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,12 +36,12 @@ bool HasDisplay() {
 }
 
 // 0 when the box was shown and closed.
-int ShowBox(const std::string& message) {
+int ShowBox(const std::string& title, const std::string& message) {
     void* module = ::dlopen(BoxModule, RTLD_NOW | RTLD_LOCAL);
     if (!module) return 1;
     auto show = reinterpret_cast<TBoxFunction>(::dlsym(module, BoxFunction));
     // The toolkit stays loaded until exit: unloading it under its own exit handlers crashes.
-    return show ? show("Error", message.c_str()) : 1;
+    return show ? show(title.c_str(), message.c_str()) : 1;
 }
 
 class TSystemHost final : public THandoverHost {
@@ -51,8 +53,13 @@ public:
         return std::string(buffer, static_cast<std::size_t>(length));
     }
     TProcessStarter& Processes() override { return Starter; }
-    void ReportFailure(const std::string& message) override {
-        if (HasDisplay() && ShowBox(message) == 0) return;
+    void ReportFailure(const std::string& program) override {
+        // The catalogues lie where the program's do: the launcher is installed beside it.
+        const std::string own = OwnPath();
+        if (std::size_t slash = own.rfind('/'); slash != std::string::npos)
+            UseTranslation(LocaleDirFor(own.substr(0, slash + 1)), WantedLanguages());
+        const std::string message = HandoverFailureMessage(program);
+        if (HasDisplay() && ShowBox(HandoverFailureTitle(), message) == 0) return;
         std::fprintf(stderr, "%s\n", message.c_str());
     }
 
@@ -63,22 +70,22 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    // Only these two are taken; any other argument is ignored, as a calculator's stand-in is
-    // started with whatever its caller passes.
+    // Only these two are taken, alone; any other argument is ignored, as a calculator's
+    // stand-in is started with whatever its caller passes.
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs("usage: handover\n"
-                   "Starts tapewise from the folder named by [Tapewise] Directory in the\n"
-                   "Handover.ini beside this launcher (else " TAPEWISE_PROGRAM_FOLDER "),\n"
-                   "and ends. Arguments are not passed on.\n"
-                   "  -h, --help     show this help and start nothing\n"
-                   "      --version  show the version and start nothing\n",
-                   stdout);
-        return 0;
+        return EndCommandLine(
+            "handover",
+            "usage: handover\n"
+            "Starts tapewise from the folder named by [Tapewise] Directory in the\n"
+            "Handover.ini beside this launcher (else " TAPEWISE_PROGRAM_FOLDER "),\n"
+            "and ends; status 1 when it could not start it. Other arguments are\n"
+            "ignored and not passed on.\n"
+            "  -h, --help     show this help and start nothing\n"
+            "      --version  show the version and start nothing\n",
+            "", 0);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("handover " TAPEWISE_VERSION "\n", stdout);
-        return 0;
-    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return EndCommandLine("handover", "handover " TAPEWISE_VERSION "\n", "", 0);
     TSystemHost host;
     return RunHandover(host, TAPEWISE_PROGRAM_FOLDER);
 }

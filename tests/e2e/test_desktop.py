@@ -302,9 +302,13 @@ echo "$0 $#" > "$0.ran"
 
 
 def launcher_copy(binary, directory):
-    """A copy of the launcher in a folder of its own, with Handover.ini naming directory."""
+    """A copy of the launcher in a folder of its own, with Handover.ini naming directory, and
+    beside it what it finds in its own folder: its box module and the catalogues."""
     folder = tempfile.mkdtemp(prefix="tw-handover-")
-    shutil.copy(os.path.join(os.path.dirname(binary), "handover"), folder)
+    build = os.path.dirname(os.path.abspath(binary))
+    shutil.copy(os.path.join(build, "handover"), folder)
+    for name in ("handover-box.so", "locale"):
+        os.symlink(os.path.join(build, name), os.path.join(folder, name))
     with open(os.path.join(folder, "Handover.ini"), "w") as f:
         f.write(f"[Tapewise]\nDirectory={directory}\n")
     return folder, os.path.join(folder, "handover")
@@ -332,21 +336,27 @@ def test_handover_starts_the_program_of_its_settings_file(display, binary):
         shutil.rmtree(program_dir, ignore_errors=True)
 
 
-def test_handover_with_a_bad_directory_shows_the_box_and_ends_well(display, binary):
+def test_handover_with_a_bad_directory_shows_the_box_and_says_so_in_its_status(display, binary):
     folder, launcher = launcher_copy(binary, "/nonexistent/tools")
     try:
-        message = COULD_NOT_START.format("/nonexistent/toolstapewise")
-        proc = subprocess.Popen([launcher], env=display.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True)
-        text = dismiss(Watcher(display, proc))
-        expect(text.split("\n")[1], "Error", "title of the box")
-        expect(text.split("\n")[3], message, "text of the box")
-        expect(proc.wait(10), 0, "exit code after the box")
+        program = "/nonexistent/toolstapewise"
+        for language, title, message in (
+                ("en", "Error", COULD_NOT_START.format(program)),
+                ("de", "Fehler",
+                 f"{program} ließ sich nicht starten - Näheres in der Hilfedatei von Tapewise")):
+            env = dict(display.env, LANGUAGE=language, LANG="C.UTF-8")
+            proc = subprocess.Popen([launcher], env=env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            text = dismiss(Watcher(display, proc), f"^{title}$")
+            expect(text.split("\n")[1], title, f"title of the box ({language})")
+            expect(text.split("\n")[3], message, f"text of the box ({language})")
+            expect(proc.wait(10), 1, f"exit code after the box ({language})")
 
         # Without a display the message goes to standard error, and the end is the same.
         env = {k: v for k, v in display.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         r = subprocess.run([launcher], env=env, timeout=10, capture_output=True, text=True)
-        expect((r.returncode, r.stderr), (0, message + "\n"), "without a display")
+        expect((r.returncode, r.stderr), (1, COULD_NOT_START.format(program) + "\n"),
+               "without a display")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -360,8 +370,9 @@ def run_path(program):
 
 def test_handover_of_the_build_starts_the_program_built_beside_it(display, binary):
     launcher = os.path.join(os.path.dirname(binary), "handover")
-    # Its box module is looked for in the build folder only; an empty entry is the current one.
-    expect(run_path(launcher), [os.path.dirname(os.path.abspath(launcher))], "run path")
+    # Its box module is looked for in its own folder only, as once installed; an empty entry
+    # would be the current one.
+    expect(run_path(launcher), ["$ORIGIN"], "run path")
     windir, datadir = tempfile.mkdtemp(prefix="tw-win-"), tempfile.mkdtemp(prefix="tw-data-")
     with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
         f.write(empty_macro_file())

@@ -1,5 +1,6 @@
 // The launcher: where it looks for its settings and the program, and what it reports.
 #include "launcher/handover.h"
+#include "platform/translation.h"
 #include "tests/support/fake_process_starter.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,9 +24,9 @@ public:
 
     std::string OwnPath() override { return Own; }
     TProcessStarter& Processes() override { return Starter; }
-    void ReportFailure(const std::string& message) override {
+    void ReportFailure(const std::string& program) override {
         Trace.push_back("failure");
-        Failures.push_back(message);
+        Failures.push_back(HandoverFailureMessage(program));
     }
 };
 
@@ -63,8 +64,10 @@ TEST_P(HandoverTest, StartsTheProgramOrReportsItsPath) {
     if (c.Executable) host.Starter.Executables.insert(c.Program);
     if (c.StartFails) host.Starter.Failing.insert(c.Program);
 
-    EXPECT_EQ(RunHandover(host, DefaultFolder), 0);
-    if (c.Executable && !c.StartFails) {
+    const bool starts = c.Executable && !c.StartFails;
+    // A launcher that started nothing says so in its status too.
+    EXPECT_EQ(RunHandover(host, DefaultFolder), starts ? 0 : 1);
+    if (starts) {
         EXPECT_EQ(host.Trace, std::vector<std::string>{"start " + c.Program});
         EXPECT_TRUE(host.Failures.empty());
     } else {
@@ -112,7 +115,7 @@ TEST(Handover, ADirectoryTooLongForAPathIsRefusedWhole) {
     host.Own = folder / "handover";
     // Even a path the system would call executable is not tried, nor cut to one that fits.
     host.Starter.Executables.insert(tooLong + "tapewise");
-    EXPECT_EQ(RunHandover(host, DefaultFolder), 0);
+    EXPECT_EQ(RunHandover(host, DefaultFolder), 1);
     EXPECT_TRUE(host.Starter.Started.empty());
     EXPECT_EQ(host.Failures,
               std::vector<std::string>{"Couldn't start " + tooLong + "tapewise" + Refer});
@@ -133,4 +136,21 @@ TEST(Handover, WithoutItsOwnPathTheDefaultFolderIsUsed) {
     EXPECT_TRUE(lost.Starter.Started.empty());
     EXPECT_EQ(lost.Failures, std::vector<std::string>{"Couldn't start lib/tapewise" + Refer});
     EXPECT_EQ(HandoverSettingsPath(""), "");
+}
+
+TEST(Handover, TheFailureIsToldInTheUsersLanguage) {
+    // The build's own catalogues, as the launcher beside them reads them.
+    const std::pair<const char*, const char*> titles[] = {{"de", "Fehler"}, {"fr", "Erreur"}};
+    for (const auto& [language, title] : titles) {
+        ASSERT_EQ(UseTranslation(TAPEWISE_LOCALE_DIR, {language}), language);
+        TTestHost host;
+        RunHandover(host, "/nonexistent/");
+        ASSERT_EQ(host.Failures.size(), 1u);
+        const std::string& message = host.Failures[0];
+        EXPECT_NE(message.find("/nonexistent/tapewise"), std::string::npos) << message;
+        EXPECT_EQ(message.find("Couldn't"), std::string::npos) << message;
+        EXPECT_EQ(HandoverFailureTitle(), title);
+    }
+    UseCatalogue(std::nullopt);
+    EXPECT_EQ(HandoverFailureTitle(), "Error");
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks the Debian package as it installs: lintian clean, unpacked into a throw-away root
 every file in its place, the file types known, the desktop entry and the metainfo valid, the
-icons and man pages sound, and the installed program started once on a private X display.
+icons and man pages sound, and the installed program started once on a private X display. And
+that it is reproducible: built again meanwhile by scripts/package from a copy of the sources in
+another folder, it is the same bytes (diffoscope shows what differs), every file's time the last
+commit's.
 
     tests/package/check_package.py build/deb/tapewise_<version>_amd64.deb
 
@@ -10,12 +13,14 @@ Prints one line per check and exits 1 if any fails.
 
 import glob
 import gzip
+import io
 import os
 import re
 import shutil
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 
@@ -52,10 +57,13 @@ def png_size(path):
 
 
 def check_control(deb):
-    fields = run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Depends").stdout
+    fields = run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Depends",
+                 "Section").stdout
     control = dict(line.split(": ", 1) for line in fields.splitlines() if ": " in line)
     check(os.path.basename(deb) == f"tapewise_{control.get('Version')}_amd64.deb",
           f"the file is named tapewise_<version>_amd64.deb ({os.path.basename(deb)})")
+    check(control.get("Section") == "math",
+          f"the package is filed with the calculators: section {control.get('Section')}")
     depends = control.get("Depends", "")
     check(all(lib in depends for lib in ("libqt6widgets6", "libpulse0", "libcups2", "libc6")),
           f"the dependencies are computed from the programs: {depends}")
@@ -87,6 +95,17 @@ def check_layout(root):
               f"usr/share/locale/{language}/LC_MESSAGES/tapewise.mo")
         check(os.path.isfile(os.path.join(lib, "help", language, "Tapewise.HLP")),
               f"the {language} help in {PROGRAM_DIR}/help/{language}/")
+    # Nothing keeps the folder it was built in (debug paths, run paths, generated sources).
+    built_in = os.fsencode(ROOT_OF_SOURCES)
+    keeping = []
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                with open(path, "rb") as f:
+                    if built_in in f.read():
+                        keeping.append(os.path.relpath(path, root))
+    check(not keeping, f"no file holds the path of the build's sources: {keeping}")
     dynamic = run("readelf", "-d", os.path.join(lib, "handover")).stdout
     paths = re.findall(r"Library r(?:un)?path: \[(.*)\]", dynamic)
     check(paths == ["$ORIGIN"], f"handover finds its box module in its own folder only: {paths}")
@@ -140,6 +159,11 @@ def check_desktop(root, version):
         component = re.search(r"<id>([^<]+)</id>", text).group(1)
         check(os.path.basename(metainfo[0]) == component + ".metainfo.xml",
               "the metainfo file is named after its <id>")
+        # Every program the package puts on the PATH, so that software centres find it by name.
+        provided = set(re.findall(r"<binary>([^<]+)</binary>", text))
+        on_path = set(os.listdir(os.path.join(root, "usr/bin")))
+        check(provided == on_path, f"the metainfo provides the programs of usr/bin: "
+              f"{sorted(provided)}, usr/bin: {sorted(on_path)}")
         newest = re.search(r'<release version="([^"]+)"', text).group(1)
         check(newest == version, f"the newest release in the metainfo is the package's ({newest})")
         for shot in re.findall(r"<image>[^<]*/screenshots/([^<]+)</image>", text):
@@ -239,9 +263,92 @@ def check_program(root):
         shutil.rmtree(datadir, ignore_errors=True)
 
 
+def source_date_epoch():
+    """The time scripts/package gives the package: SOURCE_DATE_EPOCH, else the last commit's;
+    None where neither is there (it then takes the changelog's, as the copy will)."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return os.environ["SOURCE_DATE_EPOCH"]
+    r = run("git", "-C", ROOT_OF_SOURCES, "log", "-1", "--format=%ct")
+    return r.stdout.strip() if r.returncode == 0 and r.stdout.strip() else None
+
+
+def copy_sources(target):
+    """The sources as a second clone has them, with times of their own: the files git tracks and
+    the new ones it does not ignore, as they are in this checkout (uncommitted changes too)."""
+    r = run("git", "-C", ROOT_OF_SOURCES, "ls-files", "-z", "--cached", "--others",
+            "--exclude-standard")
+    if r.returncode != 0:
+        shutil.copytree(ROOT_OF_SOURCES, target, symlinks=True, copy_function=shutil.copy,
+                        ignore=shutil.ignore_patterns("build", ".git"))
+        return
+    for name in sorted(set(filter(None, r.stdout.split("\0")))):
+        source, copy = os.path.join(ROOT_OF_SOURCES, name), os.path.join(target, name)
+        if not os.path.lexists(source):
+            continue  # deleted here, not yet in a commit
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        if os.path.islink(source):
+            os.symlink(os.readlink(source), copy)
+        else:
+            shutil.copy(source, copy)
+
+
+class SecondBuild:
+    """The package built again by the copy's own scripts/package, in a folder whose path is not
+    as long as this one's, at low priority while the other checks run."""
+
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="tw-second-build-")
+        name = "tapewise"
+        while len(os.path.join(self.work, name)) == len(ROOT_OF_SOURCES):
+            name += "-again"
+        self.sources = os.path.join(self.work, name)
+        copy_sources(self.sources)
+        env = dict(os.environ)
+        epoch = source_date_epoch()
+        if epoch:
+            env["SOURCE_DATE_EPOCH"] = epoch
+        self.proc = subprocess.Popen(["nice", "-n", "10", os.path.join(self.sources, "scripts",
+                                                                       "package")],
+                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     text=True)
+
+    def wait(self):
+        """The second package's path, or None with the end of what the build said."""
+        out, err = self.proc.communicate(timeout=1800)
+        path = os.path.join(self.sources, out.strip()) if out.strip() else ""
+        if self.proc.returncode == 0 and os.path.isfile(path):
+            return path, ""
+        return None, "\n".join(err.splitlines()[-15:])
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def check_reproducible(deb, second):
+    other, said = second.wait()
+    if not check(other is not None, "the package builds again from a copy of the sources "
+                 "elsewhere" + "".join("\n       " + line for line in said.splitlines())):
+        return
+    r = run("diffoscope", "--text", "-", deb, other)
+    report = r.stdout.splitlines()
+    check(r.returncode == 0, "built again from a copy in another folder, the package is the "
+          "same bytes (diffoscope)" + "".join("\n       " + line for line in report[:80]))
+    epoch = source_date_epoch()
+    if epoch:
+        tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True, check=True)
+        with tarfile.open(fileobj=io.BytesIO(tar.stdout)) as data:
+            times = {member.mtime for member in data.getmembers()}
+        check(times == {int(epoch)}, f"every file's time is the last commit's ({epoch}): "
+              f"{sorted(times)[:5]}")
+
+
 def main():
     deb = os.path.abspath(sys.argv[1])
     root = tempfile.mkdtemp(prefix="tw-root-")
+    second = SecondBuild()
     try:
         subprocess.run(["dpkg", "-x", deb, root], check=True)
         version = check_control(deb)
@@ -253,7 +360,9 @@ def main():
         check_man_pages(root)
         check_tools(root)
         check_program(root)
+        check_reproducible(deb, second)
     finally:
+        second.close()
         shutil.rmtree(root, ignore_errors=True)
     print(f"package: {len(faults)} faults")
     return 1 if faults else 0
