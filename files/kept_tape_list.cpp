@@ -78,24 +78,48 @@ bool TKeptTapeList::TStamp::operator==(const TStamp& other) const {
            SameTime(Modified, other.Modified) && SameTime(Changed, other.Changed);
 }
 
-const std::vector<TKeptTapeInfo>& TKeptTapeList::Read(const std::string& folder, std::size_t most) {
-    Tapes.clear();
+std::vector<std::pair<std::string, TKeptTapeList::TStamp>>
+TKeptTapeList::Find(const std::string& folder, std::size_t most) {
+    std::vector<std::pair<std::string, TStamp>> found;
     // Oldest first by the time written, as the pruning goes.
     const std::vector<std::string> kept = KeptTapes(folder);
-    std::set<std::string> seen;
-    for (auto it = kept.rbegin(); it != kept.rend() && Tapes.size() < most; ++it) {
+    for (auto it = kept.rbegin(); it != kept.rend() && found.size() < most; ++it) {
         struct stat st {};
         if (::stat(it->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const TStamp stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-        auto cached = Cache.find(*it);
-        if (cached == Cache.end() || !(cached->second.Stamp == stamp))
-            cached = Cache.insert_or_assign(*it, TCached{stamp, ReadInfo(*it, st.st_mtime)}).first;
-        Tapes.push_back(cached->second.Info);
-        seen.insert(*it);
+        found.emplace_back(*it, TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim});
+    }
+    return found;
+}
+
+TKeptTapeInfo TKeptTapeList::Info(const std::string& path, const TStamp& stamp) {
+    {
+        const std::lock_guard<std::mutex> lock(CacheLock);
+        const auto cached = Cache.find(path);
+        if (cached != Cache.end() && cached->second.Stamp == stamp) return cached->second.Info;
+    }
+    // Read without the lock: the other thread goes on meanwhile.
+    TKeptTapeInfo info = ReadInfo(path, stamp.Modified.tv_sec);
+    const std::lock_guard<std::mutex> lock(CacheLock);
+    Cache.insert_or_assign(path, TCached{stamp, info});
+    return info;
+}
+
+const std::vector<TKeptTapeInfo>& TKeptTapeList::Read(const std::string& folder, std::size_t most) {
+    Tapes.clear();
+    std::set<std::string> listed;
+    for (const auto& [path, stamp] : Find(folder, most)) {
+        Tapes.push_back(Info(path, stamp));
+        listed.insert(path);
     }
     // Tapes pruned since are forgotten.
-    std::erase_if(Cache, [&](const auto& entry) { return !seen.contains(entry.first); });
+    const std::lock_guard<std::mutex> lock(CacheLock);
+    std::erase_if(Cache, [&](const auto& entry) { return !listed.contains(entry.first); });
     return Tapes;
+}
+
+void TKeptTapeList::ReadAhead(const std::string& folder, std::size_t most) {
+    for (const auto& [path, stamp] : Find(folder, most))
+        Info(path, stamp);
 }
 
 std::string KeptTapeWhen(std::time_t written, std::time_t now) {

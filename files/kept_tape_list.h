@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -42,6 +44,9 @@ public:
     const std::vector<TKeptTapeInfo>& Read(const std::string& folder, std::size_t most);
     // As the last Read gave it.
     const std::vector<TKeptTapeInfo>& Listed() const { return Tapes; }
+    // Reads the tapes Read would list that it has not read yet, so that Read finds them read;
+    // on any thread, also while Read runs on another.
+    void ReadAhead(const std::string& folder, std::size_t most);
 
 private:
     // What tells that a file is the one read before.
@@ -57,7 +62,14 @@ private:
         TStamp Stamp;
         TKeptTapeInfo Info;
     };
-    std::map<std::string, TCached> Cache;
+    // The kept tapes to list: their paths and stamps, newest first.
+    static std::vector<std::pair<std::string, TStamp>> Find(const std::string& folder,
+                                                            std::size_t most);
+    // The tape at path as read before, when it is still the same; else read now.
+    TKeptTapeInfo Info(const std::string& path, const TStamp& stamp);
+
+    std::mutex CacheLock;
+    std::map<std::string, TCached> Cache; // under CacheLock
     std::vector<TKeptTapeInfo> Tapes;
 };
 

@@ -29,6 +29,10 @@ void TKeptTapesMenu::Rebuild() {
     menu->ReplaceItems(mpFileMenu, mpKeptTapes, items);
 }
 
+void TKeptTapesMenu::ReadAhead(const std::string& folder) {
+    List.ReadAhead(folder, KeptTapeMenuCount);
+}
+
 void TKeptTapesMenu::OpenKept(std::size_t index) {
     const auto& tapes = List.Listed();
     if (index >= tapes.size() || tapes[index].Damaged) return;

@@ -7,6 +7,7 @@
 #include "platform/command_map.h"
 
 #include <cstddef>
+#include <string>
 
 class TTallyFiles;
 
@@ -16,6 +17,9 @@ public:
 
     // The File menu is about to open: the submenu is filled anew from the folder.
     void Rebuild();
+    // Reads the tapes of folder ahead, on any thread, so that the menu opens without reading
+    // them.
+    void ReadAhead(const std::string& folder);
     // The tape of the index-th item as last listed (0 the newest).
     void OpenKept(std::size_t index);
     // Open's dialog in the kept tapes' folder.

@@ -243,6 +243,8 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
         const fs::path absolute = fs::absolute(fileToOpen, error);
         LoadTally(error ? fileToOpen : absolute.string());
     }
+    // Read off this thread, so that File > Kept Tapes opens without reading them.
+    Writer.Post([this, folder = KeptFolder] { KeptMenu.ReadAhead(folder); });
     TapeMayHaveChanged();
 }
 
