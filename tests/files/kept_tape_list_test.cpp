@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -237,4 +238,18 @@ TEST_F(KeptTapeListTest, AFileIsReadAgainOnceItHasChanged) {
     WriteFileText(path, "damaged");
     SetWritten(path, 1'000'000);
     EXPECT_TRUE(List.Read(Folder.Path().string(), 20).at(0).Damaged);
+}
+
+TEST_F(KeptTapeListTest, ReadingAheadOnAnotherThreadWhileTheMenuReadsGivesTheSameList) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.insert(paths.begin(), Keep(TwoCalculations("T" + std::to_string(i)).Bytes(),
+                                         1'000'000 + i, 1'000'000 + i));
+    std::thread ahead([&] { List.ReadAhead(Folder.Path().string(), 20); });
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<TKeptTapeInfo>& tapes = List.Read(Folder.Path().string(), 20);
+        ASSERT_EQ(Paths(tapes), paths);
+        EXPECT_EQ(tapes.front().Title, "T7");
+    }
+    ahead.join();
 }

@@ -26,6 +26,8 @@ protected:
         MainWindowTest::SetUp();
         Env.Set("HOME", Folder.Path().string());
         Start();
+        // Start-up as the program does it, which reads the kept tapes ahead.
+        Main->AfterShow("");
     }
 
     std::string Recent() const { return (Folder.Path() / "data" / "recent").string(); }
