@@ -90,11 +90,12 @@ enum : int {
 
 // Positions of the menu bar's popups, and of the macro submenus inside Macros.
 enum : int {
-    mpFile = 0,
+    mpFile = mpFileMenu,
     mpEdit = 1,
     mpEntries = 2,
     mpMacros = mpMacrosMenu,
     mpOptions = 4,
     mpHelp = 5,
-    // The macro submenus inside Macros are in macros/macro_ids.h.
+    // The Kept Tapes submenu inside File is in files/file_ids.h, the macro submenus inside
+    // Macros in macros/macro_ids.h.
 };

@@ -237,6 +237,7 @@ void TMainWindow::UpdateMenuState() {
 
 void TMainWindow::OnMenuPopup(int position) {
     if (position == mpFile || position == mpEntries) UpdateMenuState();
+    if (position == mpFile) TallyFiles.KeptTapesMenu().Rebuild();
     // Another copy of the program may have changed the macros since.
     if (position == mpMacros) MacroStore.TakeOthersChanges();
 }

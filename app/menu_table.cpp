@@ -1,6 +1,7 @@
 #include "app/menu_table.h"
 
 #include "app/command_ids.h"
+#include "files/kept_tape_list.h"
 
 #include <string>
 #include <utility>
@@ -40,6 +41,13 @@ TMenuTemplate MakeMainMenu() {
               {
                   Item(cmNew, "&New"),
                   Item(cmOpen, "&Open..."),
+                  // Filled from the folder each time the File menu opens.
+                  Popup("&Kept Tapes",
+                        {
+                            Info(KeptTapesNoneText),
+                            Separator(),
+                            Item(cmKeptTapesFolder, KeptTapesFolderText),
+                        }),
                   Item(cmSave, "&Save"),
                   Item(cmSaveAs, "Save &as..."),
                   Separator(),

@@ -34,7 +34,7 @@ void WriteEntry(TObjectWriter& out, const TTallyEntry& e) {
 
 // One entry record after its type number; nothing (and the stream failed) when it cannot be
 // read or holds what no line may hold.
-std::unique_ptr<TTallyEntry> ReadEntryBody(TObjectReader& in, TTallyFileDetail* detail) {
+std::optional<TTallyEntry> ReadEntryBody(TObjectReader& in, TTallyFileDetail* detail) {
     TTallyEntry line;
     const int version = in.ReadInt16();
     const TExtendedBytes value = in.ReadExtendedBytes();
@@ -54,20 +54,49 @@ std::unique_ptr<TTallyEntry> ReadEntryBody(TObjectReader& in, TTallyFileDetail* 
         line.Note = in.ReadString();
     }
     if (version >= 3) line.NoteOnResult = in.ReadFlag();
-    if (in.Failed()) return nullptr;
+    if (in.Failed()) return std::nullopt;
 
     line.Value = DecodeExtended(value);
     line.Result = DecodeExtended(result);
     if (op > MaxOperator || prevOp > MaxOperator || !std::isfinite(line.Value) ||
         !std::isfinite(line.Result)) {
         in.Fail();
-        return nullptr;
+        return std::nullopt;
     }
     line.Op = static_cast<TTallyOp>(op);
     line.PrevOp = static_cast<TTallyOp>(prevOp);
     if (detail) detail->LineValues.push_back({value, result});
-    // Made only of a record read completely.
-    return std::make_unique<TTallyEntry>(std::move(line));
+    return line;
+}
+
+// The magic, the title and the roll's collection header: 0, or the message that refuses the
+// file.
+int ReadHead(TObjectReader& in, std::string& title, TCollectionHeader& header) {
+    const std::optional<std::string> magic = in.ReadRawString();
+    if (!magic || *magic != TallyMagic) return strNotTallyFile;
+    title = in.ReadString().value_or("");
+    const std::optional<TCollectionHeader> read = in.ReadCollectionHeader();
+    if (!read || read->Count < 1) return strFileReadFailed;
+    header = *read;
+    return 0;
+}
+
+// The memories, which may be missing or cut short: the roll and the title are whole, so the
+// file opens with every register 0 rather than not at all. False when they hold a number that
+// is not finite; they are then all 0.
+bool ReadMemories(TObjectReader& in, std::span<long double, 10> memory, TTallyFileDetail* detail) {
+    if (in.Remaining() < memory.size() * std::tuple_size_v<TExtendedBytes>) return true;
+    bool finite = true;
+    for (long double& m : memory) {
+        const TExtendedBytes stored = in.ReadExtendedBytes();
+        m = DecodeExtended(stored);
+        if (detail) detail->Memories.push_back(stored);
+        finite = finite && std::isfinite(m);
+    }
+    if (!finite)
+        for (long double& m : memory)
+            m = 0;
+    return finite;
 }
 
 TTallyRead Refused(TTallyRead read, int message) {
@@ -96,40 +125,23 @@ std::optional<std::string> TallyFileBytes(std::string_view title, const TTallyRo
 TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail) {
     TTallyRead read;
     TObjectReader in(bytes);
-    const std::optional<std::string> magic = in.ReadRawString();
-    if (!magic || *magic != TallyMagic) return Refused(std::move(read), strNotTallyFile);
-
     TTally& tally = read.Tally;
-    tally.Title = in.ReadString().value_or("");
-    const std::optional<TCollectionHeader> header = in.ReadCollectionHeader();
-    if (!header || header->Count < 1) return Refused(std::move(read), strFileReadFailed);
-    if (detail) detail->Limit = header->Limit;
+    TCollectionHeader header;
+    if (const int refused = ReadHead(in, tally.Title, header))
+        return Refused(std::move(read), refused);
+    if (detail) detail->Limit = header.Limit;
 
     // Room is made line by line as each one is read, never from the counts in the file.
-    tally.Roll = std::make_unique<TTallyRoll>(header->Limit);
-    for (std::size_t i = 0; i < header->Count; ++i) {
-        std::unique_ptr<TTallyEntry> entry;
+    tally.Roll = std::make_unique<TTallyRoll>(header.Limit);
+    for (std::size_t i = 0; i < header.Count; ++i) {
+        std::optional<TTallyEntry> entry;
         if (in.ReadObjectType(stTallyEntry)) entry = ReadEntryBody(in, detail);
         if (!entry) return Refused(std::move(read), strFileReadFailed);
-        tally.Roll->Append(std::move(entry));
+        // Made only of a record read completely.
+        tally.Roll->Append(std::make_unique<TTallyEntry>(std::move(*entry)));
     }
 
-    // The memories may be missing or cut short: the roll and the title are whole, so the file
-    // opens with every register 0 rather than not at all.
-    if (in.Remaining() >= std::size(tally.Memory) * std::tuple_size_v<TExtendedBytes>) {
-        bool finite = true;
-        for (long double& m : tally.Memory) {
-            const TExtendedBytes stored = in.ReadExtendedBytes();
-            m = DecodeExtended(stored);
-            if (detail) detail->Memories.push_back(stored);
-            finite = finite && std::isfinite(m);
-        }
-        if (!finite) {
-            for (long double& m : tally.Memory)
-                m = 0;
-            return Refused(std::move(read), strFileReadFailed);
-        }
-    }
+    if (!ReadMemories(in, tally.Memory, detail)) return Refused(std::move(read), strFileReadFailed);
 
     // The roll view and the calculator count on a first marker line.
     if (!tally.Roll->Empty() && !(*tally.Roll)[0].IsMarker()) {
@@ -140,6 +152,31 @@ TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail) {
         if (detail) detail->MarkerAdded = true;
     }
     return read;
+}
+
+TTallySummary SummarizeTallyFile(std::string_view bytes) {
+    TTallySummary summary;
+    TObjectReader in(bytes);
+    TCollectionHeader header;
+    if ((summary.Message = ReadHead(in, summary.Title, header))) return summary;
+    bool firstIsMarker = true;
+    for (std::size_t i = 0; i < header.Count; ++i) {
+        std::optional<TTallyEntry> entry;
+        if (in.ReadObjectType(stTallyEntry)) entry = ReadEntryBody(in, nullptr);
+        if (!entry) {
+            summary.Message = strFileReadFailed;
+            return summary;
+        }
+        if (i == 0) firstIsMarker = entry->IsMarker();
+        if (entry->IsMarker()) continue;
+        if (++summary.Lines == 1) summary.FirstLine = std::move(*entry);
+    }
+    long double memory[10];
+    // Refused as ParseTallyFile refuses it: a full roll has no room for the marker it lacks.
+    if (!ReadMemories(in, memory, nullptr) ||
+        (!firstIsMarker && header.Count >= TTallyRoll::MaxLines))
+        summary.Message = strFileReadFailed;
+    return summary;
 }
 
 TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail) {

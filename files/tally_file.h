@@ -60,6 +60,17 @@ TTallyRead ParseTallyFile(std::string_view bytes, TTallyFileDetail* detail = nul
 // damaged); a missing or unreadable file is no tally file.
 TTallyRead ReadTallyFile(const std::string& path, TTallyFileDetail* detail = nullptr);
 
+// What a list of tally files shows of one, read without making its roll.
+struct TTallySummary {
+    // ParseTallyFile's message for the same bytes: 0 when the file opens.
+    int Message = 0;
+    std::string Title;
+    // The lines that are not markers, and the first of them.
+    std::size_t Lines = 0;
+    std::optional<TTallyEntry> FirstLine;
+};
+TTallySummary SummarizeTallyFile(std::string_view bytes);
+
 // Saves through the safe writer: the old file stays whole if anything fails. False, with the
 // reason, on failure (a text too long for the file is EOVERFLOW, a folder that is no longer
 // there ENOENT: a user's folder is never made again).

@@ -71,8 +71,20 @@ void TTallyFiles::New() {
 }
 
 void TTallyFiles::Open() {
-    std::optional<std::string> chosen =
-        Host.Services().OpenFile(&Host.Window(), DialogRequest(strLoadTallyTitle));
+    OpenWith(DialogRequest(strLoadTallyTitle));
+}
+
+void TTallyFiles::OpenInKeptTapes() {
+    TFileDialogRequest request = DialogRequest(strLoadTallyTitle);
+    // The folder is ours; it is made again if it went.
+    std::error_code error;
+    fs::create_directories(KeptTapesFolderPath(), error);
+    if (IsFolder(KeptTapesFolderPath())) request.Folder = KeptTapesFolderPath();
+    OpenWith(request);
+}
+
+void TTallyFiles::OpenWith(const TFileDialogRequest& request) {
+    std::optional<std::string> chosen = Host.Services().OpenFile(&Host.Window(), request);
     if (!chosen) return;
     NoteFolderOf(*chosen);
     LoadTally(*chosen);
@@ -109,7 +121,13 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
     }
     KeepReplacedTape();
     ReplaceTally(std::move(read.Tally));
-    SetFileName(fileName);
+    if (InKeptTapesFolder(fileName)) {
+        SetFileName("");
+        if (std::optional<std::string> bytes = TallyBytes())
+            OpenedKept = TOpenedKept{fileName, std::move(*bytes)};
+    } else {
+        SetFileName(fileName);
+    }
     TapeMayHaveChanged();
     return true;
 }
@@ -159,9 +177,12 @@ std::optional<std::string> TTallyFiles::TallyBytes() {
 }
 
 void TTallyFiles::KeepReplacedTape() {
+    std::optional<TOpenedKept> opened = std::exchange(OpenedKept, std::nullopt);
     if (Closed || !HasKeyedLines(Host.Calculator().Roll())) return;
     std::optional<std::string> bytes = TallyBytes();
     if (!bytes) return;
+    // A kept tape opened and left as it was is kept already, as long as its file is there.
+    if (opened && *bytes == opened->Bytes && ::access(opened->Path.c_str(), F_OK) == 0) return;
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
     Writer.Post([folder = KeptFolder, bytes = std::move(*bytes), when = std::time(nullptr)] {
         KeepTape(folder, bytes, when);
@@ -170,7 +191,7 @@ void TTallyFiles::KeepReplacedTape() {
 
 // ---- file dialogs
 
-TFileDialogRequest TTallyFiles::DialogRequest(int titleString) const {
+TFileDialogRequest TTallyFiles::DialogRequest(int titleString) {
     TFileDialogRequest request;
     request.Title = LoadString(titleString);
     request.Filter = Tr(TallyFilter);
@@ -183,11 +204,25 @@ TFileDialogRequest TTallyFiles::DialogRequest(int titleString) const {
         request.Folder = LastFolder;
     else
         request.Folder = HomeDir();
+    // Where the kept tapes are found, beside the desktop's own places.
+    if (IsFolder(KeptTapesFolderPath())) request.SideBarFolders.push_back(KeptTapesFolderPath());
     return request;
 }
 
 void TTallyFiles::NoteFolderOf(const std::string& fileName) {
-    LastFolder = FolderOf(fileName);
+    // The next Save as must not start among the kept tapes, which are removed in their time.
+    if (!InKeptTapesFolder(fileName)) LastFolder = FolderOf(fileName);
+}
+
+const std::string& TTallyFiles::KeptTapesFolderPath() {
+    if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
+    return KeptFolder;
+}
+
+bool TTallyFiles::InKeptTapesFolder(const std::string& fileName) {
+    std::error_code error;
+    const std::string folder = FolderOf(fileName);
+    return !folder.empty() && fs::equivalent(folder, KeptTapesFolderPath(), error);
 }
 
 // ---- the tape kept while the program runs
@@ -208,6 +243,8 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
         const fs::path absolute = fs::absolute(fileToOpen, error);
         LoadTally(error ? fileToOpen : absolute.string());
     }
+    // Read off this thread, so that File > Kept Tapes opens without reading them.
+    Writer.Post([this, folder = KeptFolder] { KeptMenu.ReadAhead(folder); });
     TapeMayHaveChanged();
 }
 
@@ -295,4 +332,5 @@ void RegisterFileCommands(TCommandMap& map, TTallyFiles& files) {
              .Action = Acts([&files] { files.Save(); }),
              .MenuEnabled = [&files] { return !files.FileName().empty(); }});
     map.Add(CommandRows(cmSaveAs, cmSaveAs, Acts([&files] { files.SaveAs(); })));
+    RegisterKeptTapeCommands(map, files.KeptTapesMenu());
 }

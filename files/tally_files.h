@@ -6,6 +6,7 @@
 #include "files/background_writer.h"
 #include "files/file_host.h"
 #include "files/kept_tapes.h"
+#include "files/kept_tapes_menu.h"
 #include "files/tally_file.h"
 #include "platform/command_map.h"
 #include "platform/file_dialogs.h"
@@ -35,11 +36,14 @@ public:
     void Open();
     void Save();
     void SaveAs();
+    // Open's dialog, started in the kept tapes' folder.
+    void OpenInKeptTapes();
 
     // Reads the file into a new roll, title and memories, and only when it was read completely
     // puts them in place of the current ones and makes fileName current; otherwise shows the
     // message that says why and keeps the tally and the file name. Either way the calculator
-    // is left as after "=", showing the roll's last result.
+    // is left as after "=", showing the roll's last result. A file of the kept tapes' folder
+    // makes no name current: it stays as it was kept, and Save asks where to put the tape.
     bool LoadTally(const std::string& fileName);
     // Saves the tally under fileName, which then becomes current. On failure, after the
     // message, no file name is current.
@@ -61,6 +65,9 @@ public:
     void WaitForWrites() { Writer.Wait(); }
     // The live tape of this copy of the program; empty before StartUp.
     std::string RunningTapeFile() const { return Running ? Running->Path() : std::string(); }
+    // The folder of the kept tapes, and File > Kept Tapes.
+    const std::string& KeptTapesFolderPath();
+    TKeptTapesMenu& KeptTapesMenu() { return KeptMenu; }
 
 private:
     void SetFileName(std::string name);
@@ -71,8 +78,10 @@ private:
     // The tape about to be replaced, kept among the recent ones when it holds any line.
     void KeepReplacedTape();
     std::optional<std::string> TallyBytes();
-    TFileDialogRequest DialogRequest(int titleString) const;
+    TFileDialogRequest DialogRequest(int titleString);
+    void OpenWith(const TFileDialogRequest& request);
     void NoteFolderOf(const std::string& fileName);
+    bool InKeptTapesFolder(const std::string& fileName);
     // Asks whether to restore the tape at path, left by a run that did not close; a tape not
     // restored is kept among the recent ones.
     void OfferRestore(const std::string& path);
@@ -84,6 +93,15 @@ private:
     std::string LastFolder;
 
     std::string KeptFolder;
+    // The tape last opened from the kept tapes' folder, as this run would write it: while the
+    // tally is still that, replacing it keeps no second copy (browsing through the kept tapes
+    // would push the oldest out).
+    struct TOpenedKept {
+        std::string Path;
+        std::string Bytes;
+    };
+    std::optional<TOpenedKept> OpenedKept;
+    TKeptTapesMenu KeptMenu{Host, *this};
     std::optional<TRunningTape> Running;
     std::unique_ptr<TTimer> RunningTimer;
     // What the live tape holds now, as far as this run has written it.

@@ -1,7 +1,7 @@
 // Tally files: any bytes as a .TWC file. A file read completely has a roll the program can
 // work with, is written again and reads back the same; a refused one gives one of its two
 // messages; either way tapewise-file can lay out what was read, and the calculator can replay
-// the roll in every mode.
+// the roll in every mode; the kept tapes' list sums it up alike.
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/tally_roll.h"
@@ -80,6 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         FUZZ_CHECK(read.Message == strNotTallyFile || read.Message == strFileReadFailed,
                    "a file refused without its message");
+
+    // The kept tapes' list reads the same files without making their rolls.
+    const TTallySummary summary = SummarizeTallyFile(bytes);
+    FUZZ_CHECK(summary.Message == read.Message, "the summary refuses the file otherwise");
+    if (read.Message == 0) {
+        std::size_t lines = 0;
+        const TTallyEntry* first = nullptr;
+        for (std::size_t i = 0; i < read.Tally.Roll->Count(); ++i)
+            if (!(*read.Tally.Roll)[i].IsMarker() && lines++ == 0) first = &(*read.Tally.Roll)[i];
+        FUZZ_CHECK(summary.Title == read.Tally.Title, "the summary's title differs");
+        FUZZ_CHECK(summary.Lines == lines, "the summary counts other lines");
+        FUZZ_CHECK(summary.FirstLine.has_value() == (first != nullptr) &&
+                       (!first || SameLine(*summary.FirstLine, *first)),
+                   "the summary's first line differs");
+    }
 
     for (TDumpFormat format : {dfShow, dfCsv, dfJson}) {
         const TDump dump = DumpBytes(bytes, format);

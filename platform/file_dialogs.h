@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TFileDialogRequest {
     std::string Title;
@@ -15,6 +16,9 @@ struct TFileDialogRequest {
     std::string DefaultSuffix;
     // The folder the dialog starts in; it must exist.
     std::string Folder;
+    // Folders offered in the dialog's side bar besides the desktop's places (where the dialog
+    // has a side bar of ours to offer them in: Qt's own).
+    std::vector<std::string> SideBarFolders;
 };
 
 // File names travel as the file system's bytes, whatever they look like as text. The name

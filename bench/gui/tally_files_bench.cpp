@@ -1,9 +1,11 @@
 // Tally files on the real Qt window (offscreen unless QT_QPA_PLATFORM says otherwise): Open of
-// the largest roll with the view rebuilt and repainted, and a key's way to the screen while
-// the live tape's writer is busy on the disk, against the same with the writer idle.
+// the largest roll with the view rebuilt and repainted, the File menu opening on twenty kept
+// tapes of it, and a key's way to the screen while the live tape's writer is busy on the disk,
+// against the same with the writer idle.
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "files/background_writer.h"
+#include "files/kept_tapes.h"
 #include "files/tally_file.h"
 #include "macros/macro_file.h"
 #include "platform/qt/qt_accessible.h"
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -81,6 +84,24 @@ void BM_OpenAFullRoll(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(w.Main->Calculator().Roll().Count());
 }
 BENCHMARK(BM_OpenAFullRoll)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The File menu about to open with twenty kept tapes of a full roll, read ahead at start-up
+// as the program does: the menu's state brought up to date and Kept Tapes filled anew.
+void BM_FileMenuOpensOnTwentyFullKeptTapes(benchmark::State& state) {
+    TFilesWindow w;
+    const std::string bytes = ReadFileText(w.Path);
+    const std::string recent = (w.Folder.Path() / "data" / "recent").string();
+    for (std::size_t i = 0; i < KeptTapeCount; ++i)
+        KeepTape(recent, bytes, std::time(nullptr) - 1000 + static_cast<long>(i));
+    w.Main->AfterShow("");
+    w.Main->Files().WaitForWrites();
+    for (auto _ : state) {
+        w.Main->OnMenuPopup(mpFile);
+        // The items taken out go once the popup has opened, as in the program.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_FileMenuOpensOnTwentyFullKeptTapes)->Unit(benchmark::kMicrosecond);
 
 // A keypad digit on a full roll, to the repainted display: range(0) 1 with a writer saving the
 // full roll through the safe writer (fsync included) over and over meanwhile, as the live

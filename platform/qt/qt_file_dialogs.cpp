@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QUrl>
 
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,14 @@ std::optional<std::string> Run(QFileDialog& dialog, const TFileDialogRequest& re
     dialog.setNameFilter(ToQString(request.Filter));
     dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
     dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.Folder)));
+    // Qt's dialog keeps its side bar among its settings: each folder goes in once.
+    QList<QUrl> places = dialog.sidebarUrls();
+    for (const std::string& folder : request.SideBarFolders) {
+        const QUrl place =
+            QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder)));
+        if (!places.contains(place)) places.append(place);
+    }
+    dialog.setSidebarUrls(places);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

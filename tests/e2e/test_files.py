@@ -281,3 +281,88 @@ def test_save_into_a_folder_taken_away_says_so_and_makes_no_folder(display, bina
     finally:
         app.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def kept_tapes(app, count, timeout=10):
+    """The kept tapes in app's data folder, once there are count of them, oldest first."""
+    folder = os.path.join(app.datadir, "recent")
+    deadline = time.time() + timeout
+    while True:
+        names = sorted(n for n in os.listdir(folder)
+                       if re.fullmatch(r"\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.twc", n))
+        if len(names) >= count or time.time() > deadline:
+            return names
+        time.sleep(0.05)
+
+
+def keep_two_tapes(app):
+    """Two tapes kept by File > New: March (titled) first, then 5 + 8. Gives their tapes."""
+    key_tape(app)
+    app.keys("Tab")
+    app.type("March")
+    app.keys("Return")
+    march = copied_tape(app)
+    app.keys("alt+f", "n")
+    app.type("5+8")
+    app.keys("Return")
+    five = copied_tape(app)
+    app.keys("alt+f", "n")
+    expect(len(kept_tapes(app, 2)), 2, "the tapes kept")
+    return march, five
+
+
+def test_kept_tapes_open_from_the_file_menu(display, binary):
+    app = App(display, binary)
+    try:
+        march, five = keep_two_tapes(app)
+        app.type("9+")
+        app.keys("alt+f", "k")
+        shots = os.environ.get("TAPEWISE_SHOTS")
+        if shots:
+            app.settle(0.3)
+            app.x("import", "-window", "root", os.path.join(shots, "kept-tapes.png"))
+        app.keys("2")  # the second newest
+        app.wait_window("^Tapewise$")
+        expect(copied_tape(app), march, "the kept tape opened")
+        expect(app.display_text(), "21", "the display shows its last result")
+        # The tape 9 + that March replaced is kept now, the newest.
+        app.keys("alt+f", "k", "2")
+        expect(copied_tape(app), five, "the second kept tape opened")
+        # No copy of March, which was left as it was opened.
+        expect(len(kept_tapes(app, 3)), 3, "the tapes kept after two were opened")
+
+        # The last item: Open's dialog in the kept tapes' folder.
+        oldest = kept_tapes(app, 3)[0]
+        app.keys("alt+f", "k", "a")
+        file_dialog(app, "Load Tapewise", oldest)
+        app.wait_window("^Tapewise$")
+        app.activate()
+        expect(copied_tape(app), march, "the kept tape chosen in the dialog")
+        expect(app.has_window("^Tapewise - "), False, "a kept tape opens under no name")
+        app.close()
+    finally:
+        app.cleanup()
+
+
+def test_kept_tapes_submenu_is_read_with_its_tapes(display, binary):
+    from test_accessibility import ScreenReader
+    reader = ScreenReader(display, binary)
+    try:
+        keep_two_tapes(reader.app)
+        # The submenu is filled as the File menu opens.
+        reader.app.keys("alt+f")
+        reader.app.keys("Escape")
+        reader.pump()
+        Role = reader.Atspi.Role
+        submenu = reader.children(reader.find(Role.MENU_ITEM, "Kept Tapes"))
+        expect(len(submenu), 1, "the submenu under its item")
+        names = [item.get_name() for item in reader.children(submenu[0])
+                 if item.get_role() == Role.MENU_ITEM]
+        expect(len(names), 3, f"the submenu's items {names}")
+        expect(bool(re.fullmatch(r"1 (Today|Yesterday) \d\d:\d\d \u2013 5 \(2 lines\)", names[0])), True,
+               f"the newest tape's item {names[0]!r}")
+        expect(bool(re.fullmatch(r"2 (Today|Yesterday) \d\d:\d\d \u2013 March \(4 lines\)", names[1])), True,
+               f"the March tape's item {names[1]!r}")
+        expect(names[2], "All Kept Tapes...", "the folder's item")
+    finally:
+        reader.close()

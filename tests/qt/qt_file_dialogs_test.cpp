@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,25 @@ TEST_F(QtFileDialogsTest, TheDesktopsOwnDialogUnlessQtsIsAskedFor) {
         // The offscreen platform has no dialog of its own: Qt's is shown either way.
         EXPECT_FALSE(Dialogs.OpenFile(nullptr, Request));
         EXPECT_EQ(qts, asked);
+    }
+}
+
+TEST_F(QtFileDialogsTest, TheSideBarOffersTheFoldersAskedForOnce) {
+    const QUrl sub = QUrl::fromLocalFile(Dir.filePath("sub"));
+    Request.SideBarFolders = {QFile::encodeName(Dir.filePath("sub")).toStdString()};
+    // Qt's dialog keeps its side bar among its settings, so the second one starts with it.
+    for (const bool save : {false, true, false}) {
+        QList<QUrl> places;
+        WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+            places = dialog.sidebarUrls();
+            dialog.reject();
+        });
+        if (save)
+            Dialogs.SaveFile(nullptr, Request);
+        else
+            Dialogs.OpenFile(nullptr, Request);
+        EXPECT_EQ(places.count(sub), 1) << (save ? "save" : "open");
+        EXPECT_GT(places.size(), 1) << "the desktop's places stay";
     }
 }
 
