@@ -4,6 +4,7 @@
 #include "app/templates.h"
 #include "macros/macro_dialogs.h"
 #include "platform/strings.h"
+#include "platform/translation.h"
 #include "roll/entry_editing.h"
 #include "roll/find.h"
 #include "roll/notes.h"
@@ -16,11 +17,12 @@ bool IsKeyLegend(const std::string& text) {
     return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-void Add(std::vector<TUserText>& texts, const std::string& english, const std::string& where) {
+void Add(std::vector<TUserText>& texts, const std::string& english, const std::string& where,
+         const std::string& context = {}) {
     if (IsKeyLegend(english)) return;
     for (const TUserText& known : texts)
-        if (known.English == english) return;
-    texts.push_back({english, where});
+        if (known.English == english && known.Context == context) return;
+    texts.push_back({english, where, context});
 }
 
 void AddItems(std::vector<TUserText>& texts, const std::vector<TMenuItem>& items) {
@@ -62,6 +64,9 @@ std::vector<TUserText> UserTexts() {
         Add(texts, tmpl->Caption, where);
         for (const TControlTemplate& control : tmpl->Controls)
             if (control.Kind != TControlKind::Icon) Add(texts, control.Text, where);
+        for (const TControlTemplate& control : tmpl->Controls)
+            if (IsNarrowButton(control))
+                Add(texts, control.Text, where + ", a narrow button", NarrowButtonContext);
         // What screen readers call the controls.
         for (const auto& [control, name] : tmpl->AccessibleNames)
             Add(texts, name, where + ", read aloud");
@@ -76,6 +81,7 @@ std::string CatalogueTemplate(const std::vector<TUserText>& texts) {
     for (const TUserText& text : texts) {
         out += "\n#. " + text.Where + "\n";
         if (HasPlaceholder(text.English)) out += "#, c-format\n";
+        if (!text.Context.empty()) out += "msgctxt " + Quoted(text.Context) + "\n";
         out += "msgid " + Quoted(text.English) + "\nmsgstr \"\"\n";
     }
     return out;

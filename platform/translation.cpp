@@ -203,11 +203,23 @@ void TranslateItems(std::vector<TMenuItem>& items) {
 
 } // namespace
 
+bool IsNarrowButton(const TControlTemplate& control) {
+    return (control.Id == 1 || control.Id == 2) &&
+           (control.Kind == TControlKind::PushButton ||
+            control.Kind == TControlKind::DefaultButton) &&
+           control.Width < UsualButtonWidth;
+}
+
 TDialogTemplate Translated(TDialogTemplate tmpl) {
     if (!IsKeyLegend(tmpl.Caption)) tmpl.Caption = Tr(tmpl.Caption);
-    for (TControlTemplate& control : tmpl.Controls)
-        if (control.Kind != TControlKind::Icon && !IsKeyLegend(control.Text))
-            control.Text = Tr(control.Text);
+    const auto& catalogue = State().Catalogue;
+    for (TControlTemplate& control : tmpl.Controls) {
+        if (control.Kind == TControlKind::Icon || IsKeyLegend(control.Text)) continue;
+        const std::string* narrow = catalogue && IsNarrowButton(control)
+                                        ? catalogue->Find(control.Text, NarrowButtonContext)
+                                        : nullptr;
+        control.Text = narrow ? *narrow : Tr(control.Text);
+    }
     for (auto& [control, name] : tmpl.AccessibleNames)
         if (!IsKeyLegend(name)) name = Tr(name);
     return tmpl;

@@ -68,6 +68,13 @@ constexpr const char* TrNoop(const char* english) {
     return english;
 }
 
+// A dialog's Ok or Cancel button (ids 1 and 2) narrower than the usual 40 dialog units takes
+// its caption's translation of this context where the catalogue has one: a language may need
+// a shorter word there.
+constexpr const char* NarrowButtonContext = "narrow button";
+constexpr int UsualButtonWidth = 40;
+bool IsNarrowButton(const TControlTemplate& control);
+
 // A template with its caption and control texts in the user's language; texts without a
 // lower-case letter ("7", "CE", "M+") are the legends of keys and stay as they are.
 TDialogTemplate Translated(TDialogTemplate tmpl);

@@ -1,15 +1,18 @@
 // The catalogues of the build against the program's own tables: complete, every menu with
 // mnemonics of its own, the shortcut keys and placeholders kept, and the default tax legends
 // shown in the user's language while the settings file keeps them in English.
+#include "app/command_ids.h"
 #include "app/menu_table.h"
 #include "app/templates.h"
 #include "app/user_texts.h"
 #include "platform/strings.h"
 #include "platform/translation.h"
+#include "print/print_ids.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +93,7 @@ TEST_F(TranslationsTest, EveryTextOfTheTablesIsTranslatedWithItsShortcutAndPlace
                                                 "/LC_MESSAGES/tapewise.mo");
         ASSERT_TRUE(catalogue) << language;
         for (const TUserText& text : UserTexts()) {
-            const std::string* shown = catalogue->Find(text.English);
+            const std::string* shown = catalogue->Find(text.English, text.Context);
             if (!shown) {
                 ADD_FAILURE() << language << " lacks " << text.Where << ": " << text.English;
                 continue;
@@ -139,6 +142,29 @@ TEST_F(TranslationsTest, DefaultLegendsFollowTheLanguageAndAreKeptInEnglish) {
         EXPECT_THAT(written, HasSubstr("TaxALegend=&Vat 17.5%\n")) << language;
         EXPECT_THAT(written, HasSubstr("TaxBLegend=Porto 5%\n")) << language;
         EXPECT_THAT(written, HasSubstr("TaxCLegend=Tax &C 20%\n")) << language;
+    }
+}
+
+// What the words mean to a bookkeeper: the default name of a printed tape is a calculation, not
+// an invoice; the paper mode that numbers the lines is called as the screen readers call its
+// button; Cancel reads as on the desktop's own buttons wherever the word fits the button.
+TEST_F(TranslationsTest, TermsReadAsTheLanguageSaysThem) {
+    struct TCase {
+        const char* Language;
+        const char* PrintDocument;
+        const char* Cancel;
+    };
+    for (const TCase& c : {TCase{"de", "Tapewise-Berechnung", "Abbrechen"},
+                           TCase{"fr", "Calcul Tapewise", "Annuler"}}) {
+        Use(c.Language);
+        EXPECT_EQ(LoadString(strPrintDocument), c.PrintDocument);
+        const TMenuTemplate menu = Translated(MainMenu());
+        const TMenuItem* lineNumbers = FindMenuItem(menu, cmEntryCount, nullptr);
+        ASSERT_TRUE(lineNumbers);
+        std::string shown = lineNumbers->Text.substr(0, lineNumbers->Text.find('\t'));
+        shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+        EXPECT_EQ(shown, Translated(TapewiseTemplate()).AccessibleName(idEntryCountButton));
+        EXPECT_EQ(Translated(TaxRateTemplate()).Find(daCancel)->Text, c.Cancel);
     }
 }
 

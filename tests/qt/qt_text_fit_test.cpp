@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
@@ -145,8 +146,11 @@ TEST_F(TextFitTest, TaxButtonCaptionsShowWhole) {
         const QImage image = button->grab().toImage();
         const qreal dpr = image.devicePixelRatio();
         const QRect inside = DevicePixels(label, dpr);
-        // The caption's ink, dark on the light button, keeps off the edges of the label area.
-        const TInk ink = InkOf(image, inside, [](QColor c) { return c.lightness() < 110; });
+        // The caption's ink (dark on a light button, light on a dark one) keeps off the edges
+        // of the label area.
+        const int back = button->palette().color(QPalette::Button).lightness();
+        const TInk ink =
+            InkOf(image, inside, [back](QColor c) { return std::abs(c.lightness() - back) > 100; });
         const std::string what = std::string("\"") + caption + "\", " + Scale();
         ASSERT_GT(ink.Glyphs, 0) << what;
         EXPECT_GT(ink.Left, inside.left()) << what;
@@ -229,6 +233,26 @@ TEST(TextFitScales, HoldAtOtherDensities) {
         EXPECT_EQ(child.exitCode(), 0) << setting << "\n" << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests")))
             << setting << "\n"
+            << output.toStdString();
+    }
+}
+
+// And under every style installed: some draw light captions on dark buttons, or frames of
+// their own width.
+TEST(TextFitScales, HoldUnderEveryInstalledStyle) {
+    for (const QString& style : QStyleFactory::keys()) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), style);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TextFitTest.*:CanvasFitTest.*")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << style.toStdString();
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << style.toStdString() << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests")))
+            << style.toStdString() << "\n"
             << output.toStdString();
     }
 }

@@ -13,11 +13,15 @@
 #include "tests/qt/recording_events.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
@@ -54,7 +58,7 @@ struct TFit {
 
 TFit Measure(QWidget& widget) {
     TFit fit;
-    fit.FontSize = widget.font().pointSizeF();
+    fit.FontSize = QFontInfo(widget.font()).pointSizeF();
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         if (label->pixmap().isNull() && !label->text().isEmpty()) {
             fit.Text = label->text().toStdString();
@@ -117,6 +121,11 @@ std::vector<TFit> DialogFits(const TDialogTemplate& tmpl) {
     return Fits(dialog.TopLevel());
 }
 
+// Set in the runs below, each under one of the styles installed.
+bool UnderAnotherStyle() {
+    return qEnvironmentVariableIsSet("CAPTION_TEST_STYLE");
+}
+
 TEST(TranslatedWindowsOnQt, NoCaptionIsCutAndNoButtonNeedsASmallerFontThanInEnglish) {
     const std::map<std::string, const TDialogTemplate*> dialogs = {
         {"ABOUT", &AboutTemplate()},       {"TAXRATE", &TaxRateTemplate()},
@@ -139,13 +148,46 @@ TEST(TranslatedWindowsOnQt, NoCaptionIsCutAndNoButtonNeedsASmallerFontThanInEngl
                 EXPECT_EQ(fit.Lacking, 0) << language << " " << name << ": \"" << fit.Text
                                           << "\" lacks " << fit.Lacking << " px";
                 // Buttons fit their captions by making the font smaller: a translation may not
-                // need a smaller one than the English caption takes.
-                EXPECT_GE(fit.FontSize, english[name][i].FontSize)
-                    << language << " " << name << ": \"" << fit.Text << "\" needs a smaller font";
+                // need a smaller one than the English caption takes. Measured in the style the
+                // tests run in; styles with wider button frames shrink some captions more.
+                if (!UnderAnotherStyle())
+                    EXPECT_GE(fit.FontSize, english[name][i].FontSize)
+                        << language << " " << name << ": \"" << fit.Text
+                        << "\" needs a smaller font";
             }
         }
     }
     UseCatalogue(std::nullopt);
+}
+
+// The same under every style the desktop may set (QT_STYLE_OVERRIDE, a platform theme's
+// choice), each in a process of its own: the application's style is fixed at its start.
+TEST(TranslatedWindowsOnQt, NoCaptionIsCutUnderAnyInstalledStyle) {
+    if (UnderAnotherStyle()) {
+        EXPECT_EQ(QApplication::style()->name().toLower(),
+                  qEnvironmentVariable("CAPTION_TEST_STYLE").toLower());
+        return;
+    }
+    const QStringList styles = QStyleFactory::keys();
+    for (const char* needed : {"Fusion", "Windows", "Adwaita-Dark"})
+        EXPECT_TRUE(styles.contains(QString::fromLatin1(needed), Qt::CaseInsensitive))
+            << needed << " is not installed";
+    for (const QString& style : styles) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), style);
+        env.insert(QStringLiteral("CAPTION_TEST_STYLE"), style);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TranslatedWindowsOnQt.*")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << style.toStdString();
+        const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << style.toStdString() << "\n" << output;
+        EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos)
+            << style.toStdString() << "\n"
+            << output;
+    }
 }
 
 } // namespace
