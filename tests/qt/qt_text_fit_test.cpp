@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/menu_table.h"
 #include "app/templates.h"
+#include "core/keypad_ids.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
@@ -158,6 +159,41 @@ TEST_F(TextFitTest, TaxButtonCaptionsShowWhole) {
     }
 }
 
+// The display modes' and memories' captions beside their circles, every glyph drawn inside the
+// button, clear of the circle, whatever size of circle the style has.
+TEST_F(TextFitTest, RadioCaptionsAreDrawnWholeBesideTheirCircles) {
+    std::vector<int> radios;
+    for (int i = 0; i < 5; ++i)
+        radios.push_back(idModeFirst + i);
+    for (int n = 0; n < 10; ++n)
+        radios.push_back(idMemoryFirst + n);
+    for (const int id : radios) {
+        auto* radio = qobject_cast<QAbstractButton*>(Widget(id));
+        ASSERT_TRUE(radio);
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        const QRect label =
+            radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+        const QImage image = radio->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const int back = radio->palette().color(QPalette::Window).lightness();
+        const auto isInk = [back](QColor c) { return std::abs(c.lightness() - back) > 100; };
+        const QString caption = radio->text().remove(QLatin1Char('&'));
+        const std::string what = "\"" + caption.toStdString() + "\", " + Scale();
+        const QRect inside = DevicePixels(label, dpr) & image.rect();
+        const TInk ink = InkOf(image, inside, isInk);
+        // About as wide as the caption (its advance holds the space after the last glyph).
+        EXPECT_GE(ink.Right - ink.Left + 1,
+                  0.5 * dpr * radio->fontMetrics().horizontalAdvance(caption))
+            << what;
+        // Nothing of the caption is cut by the button's right edge.
+        const TInk whole = InkOf(image, image.rect(), isInk);
+        EXPECT_LT(whole.Right, image.width() - 1) << what;
+        EXPECT_EQ(whole.Right, ink.Right) << what;
+    }
+}
+
 // Canvas text marked to shrink: the largest size that fits, drawn whole inside its rectangle.
 TEST(CanvasFitTest, TextMarkedToShrinkFitsItsRectangleWhole) {
     ExpectTheAskedScale();
@@ -231,7 +267,7 @@ TEST(TextFitScales, HoldAtOtherDensities) {
         ASSERT_TRUE(child.waitForFinished(60000)) << setting;
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << setting << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests")))
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests")))
             << setting << "\n"
             << output.toStdString();
     }
@@ -251,7 +287,7 @@ TEST(TextFitScales, HoldUnderEveryInstalledStyle) {
         ASSERT_TRUE(child.waitForFinished(60000)) << style.toStdString();
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << style.toStdString() << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests")))
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests")))
             << style.toStdString() << "\n"
             << output.toStdString();
     }
