@@ -150,10 +150,11 @@ TEST(TranslatedWindowsOnQt, NoCaptionIsCutAndNoButtonNeedsASmallerFontThanInEngl
                 // Buttons fit their captions by making the font smaller: a translation may not
                 // need a smaller one than the English caption takes. Measured in the style the
                 // tests run in; styles with wider button frames shrink some captions more.
-                if (!UnderAnotherStyle())
+                if (!UnderAnotherStyle()) {
                     EXPECT_GE(fit.FontSize, english[name][i].FontSize)
                         << language << " " << name << ": \"" << fit.Text
                         << "\" needs a smaller font";
+                }
             }
         }
     }
