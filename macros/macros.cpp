@@ -226,8 +226,10 @@ void TMacros::ExecuteMacro(int n) {
     if (KeysInUtf8) keys = *macro.Keystrokes;
     TRunFrame frame(*this, Host.Speech());
     TKeystrokeReader reader(keys, KeysInUtf8);
-    while (const std::optional<TKeystrokeAction> action = reader.Next())
+    while (const std::optional<TKeystrokeAction> action = reader.Next()) {
+        if (Host.StopRun()) break;
         Perform(*action);
+    }
 }
 
 void TMacros::Perform(const TKeystrokeAction& action) {
