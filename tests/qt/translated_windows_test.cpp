@@ -4,6 +4,7 @@
 #include "app/templates.h"
 #include "core/keypad_ids.h"
 #include "macros/macro_dialogs.h"
+#include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_window.h"
 #include "platform/strings.h"
 #include "platform/translation.h"
@@ -13,11 +14,14 @@
 #include "tests/qt/recording_events.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +125,58 @@ std::vector<TFit> DialogFits(const TDialogTemplate& tmpl) {
     return Fits(dialog.TopLevel());
 }
 
+// The keys (Alt+letter) of a window's captions, with the captions that take each.
+std::map<QKeySequence, std::vector<QString>> MnemonicsOf(QWidget& top) {
+    std::map<QKeySequence, std::vector<QString>> keys;
+    auto add = [&keys](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) keys[key].push_back(text);
+    };
+    for (QAbstractButton* button : top.findChildren<QAbstractButton*>())
+        add(button->text());
+    for (QMenuBar* bar : top.findChildren<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            add(action->text());
+    return keys;
+}
+
+void ExpectMnemonicsOfTheirOwn(QWidget& top, const std::string& where) {
+    for (const auto& [key, captions] : MnemonicsOf(top)) {
+        if (captions.size() < 2) continue;
+        std::string shared;
+        for (const QString& caption : captions)
+            shared += " \"" + caption.toStdString() + "\"";
+        ADD_FAILURE() << where << ": " << key.toString().toStdString() << " is taken by" << shared;
+    }
+}
+
+// Every window, the help window among them, gives each of its Alt keys to one caption.
+TEST(TranslatedWindowsOnQt, EachWindowGivesEachAltKeyToOneCaption) {
+    const std::map<std::string, const TDialogTemplate*> dialogs = {
+        {"ABOUT", &AboutTemplate()},       {"TAXRATE", &TaxRateTemplate()},
+        {"TAXBUTT", &TaxButtonTemplate()}, {"ENTRY", &EntryTemplate()},
+        {"NOTES", &NotesTemplate()},       {"FIND", &FindTemplate()},
+        {"MACRO", &MacroTemplate()},       {"MMANAGE", &MacroSelectTemplate()},
+        {"QUERY", &QueryTemplate()}};
+    for (const std::string& language : Languages()) {
+        ASSERT_EQ(language.empty() ? "" : UseTranslation(TAPEWISE_LOCALE_DIR, {language}),
+                  language);
+        TRecordingEvents events;
+        const TMenuTemplate menu = Translated(MainMenu());
+        TQtWindow main(Translated(TapewiseTemplate()), &menu, events);
+        for (int i = 0; i < 3; ++i)
+            main.SetText(idTaxA + i, LoadString(strTaxLegendA + i));
+        ExpectMnemonicsOfTheirOwn(main.TopLevel(), language + " TAPEWISE");
+        for (const auto& [name, tmpl] : dialogs) {
+            TQtWindow dialog(nullptr, Translated(*tmpl), events);
+            ExpectMnemonicsOfTheirOwn(dialog.TopLevel(), language + " " + name);
+        }
+        TQtHelpViewer help;
+        ExpectMnemonicsOfTheirOwn(help, language + " help window");
+    }
+    UseCatalogue(std::nullopt);
+}
+
 // Set in the runs below, each under one of the styles installed.
 bool UnderAnotherStyle() {
     return qEnvironmentVariableIsSet("CAPTION_TEST_STYLE");
@@ -185,7 +241,7 @@ TEST(TranslatedWindowsOnQt, NoCaptionIsCutUnderAnyInstalledStyle) {
         ASSERT_TRUE(child.waitForFinished(60000)) << style.toStdString();
         const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
         EXPECT_EQ(child.exitCode(), 0) << style.toStdString() << "\n" << output;
-        EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos)
+        EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos)
             << style.toStdString() << "\n"
             << output;
     }
