@@ -57,6 +57,8 @@ constexpr std::pair<int, const char*> Table[] = {
     {48, "Tapewise did not close normally last time. Restore its tally roll of %d lines?"},
     {49, "Tapewise"},
     {50, "The file it could not load is kept as %s."},
+    {51, "The desktop did not bring the target for Inject to the front; the number is on the "
+         "clipboard"},
     {70, "No permission to read the Macro file %s. It is left as it is, and macro changes of "
          "this run are not kept."},
 };

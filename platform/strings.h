@@ -59,5 +59,6 @@ enum : int {
     strRestoreRunningTape = 48, // "%d" takes the number of lines
     strProgramName = 49,
     strDamagedMacrosKept = 50, // "%s" takes the path of the file kept
+    strInjectTargetNotInFront = 51,
     strMacrosNotReadable = 70, // "%s" takes the path of the macro file
 };
