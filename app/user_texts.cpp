@@ -71,8 +71,20 @@ std::vector<TUserText> UserTexts() {
         for (const auto& [control, name] : tmpl->AccessibleNames)
             Add(texts, name, where + ", read aloud");
     }
-    for (int n = 1; n < 100; ++n)
-        Add(texts, LoadEnglishString(n), "string " + std::to_string(n));
+    for (int n = 1; n < 100; ++n) {
+        if (IsSentencePiece(n)) continue;
+        const std::string singular = LoadEnglishSingular(n);
+        if (singular.empty()) {
+            Add(texts, LoadEnglishString(n), "string " + std::to_string(n));
+        } else {
+            Add(texts, singular, "string " + std::to_string(n));
+            texts.back().Plural = LoadEnglishString(n);
+        }
+    }
+    // The messages made of pieces of the table, each a sentence of its own.
+    const char* pieces[] = {"strings 20, 21", "strings 20, 21, 22", "string 28", "strings 30, 31"};
+    for (const TSentence sentence : AllSentences)
+        Add(texts, EnglishSentence(sentence), pieces[sentence]);
     return texts;
 }
 
@@ -82,7 +94,11 @@ std::string CatalogueTemplate(const std::vector<TUserText>& texts) {
         out += "\n#. " + text.Where + "\n";
         if (HasPlaceholder(text.English)) out += "#, c-format\n";
         if (!text.Context.empty()) out += "msgctxt " + Quoted(text.Context) + "\n";
-        out += "msgid " + Quoted(text.English) + "\nmsgstr \"\"\n";
+        out += "msgid " + Quoted(text.English) + "\n";
+        if (text.Plural.empty())
+            out += "msgstr \"\"\n";
+        else
+            out += "msgid_plural " + Quoted(text.Plural) + "\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n";
     }
     return out;
 }
