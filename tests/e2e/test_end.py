@@ -200,7 +200,7 @@ def test_a_close_or_a_signal_during_a_long_macro_ends_it_at_the_next_key(display
         shutil.rmtree(datadir, ignore_errors=True)
 
 
-def test_keys_and_clicks_during_a_macro_wait_for_its_end(display, binary):
+def test_keys_during_a_macro_wait_for_its_end(display, binary):
     """While a run of pauses takes in requests to end, keys typed meanwhile are held: they
     come after the run's last C, in their order, and none is lost."""
     from harness import macro_file
