@@ -200,20 +200,23 @@ def test_a_close_or_a_signal_during_a_long_macro_ends_it_at_the_next_key(display
         shutil.rmtree(datadir, ignore_errors=True)
 
 
-def test_keys_during_a_macro_wait_for_its_end(display, binary):
-    """While a run of pauses takes in requests to end, keys typed meanwhile are held: they
-    come after the run's last C, in their order, and none is lost."""
+def test_keys_and_clicks_during_a_macro_wait_for_its_end(display, binary):
+    """While a run of pauses takes in requests to end, keys typed and clicks made meanwhile
+    are held: they come after the run's last C, in their order, and none is lost."""
     from harness import macro_file
+    from test_desktop import control_point
     datadir = tempfile.mkdtemp(prefix="tw-data-")
     with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
         f.write(macro_file({1: b"!" * 20}))
 
     def body(app):
+        seven = control_point(app, 7, 71, 13, 14)  # the button 7
         app.keys("F1")
         time.sleep(0.3)
         app.type("12+3")
+        app.x("xdotool", "mousemove", "--sync", str(seven[0]), str(seven[1]), "click", "1")
         app.keys("Return")
         time.sleep(3)
-        expect(app.display_text(), "15", "the keys typed during the run, after it")
+        expect(app.display_text(), "49", "12 + 37 typed and clicked during the run, after it")
     with_app(display, binary, body, datadir=datadir)
     shutil.rmtree(datadir, ignore_errors=True)
