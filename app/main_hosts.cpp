@@ -121,6 +121,9 @@ void TMainMacroHost::DispatchControl(int controlId, int notification) {
 void TMainMacroHost::DispatchCommand(int commandId) {
     Main.DispatchCommand(commandId);
 }
+bool TMainMacroHost::StopRun() {
+    return Main.QuitWantedDuringRun();
+}
 int TMainMacroHost::SelectedLine() {
     return Main.SelectedLine();
 }

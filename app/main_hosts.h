@@ -89,6 +89,7 @@ public:
     TSpeech& Speech() override;
     void DispatchControl(int controlId, int notification) override;
     void DispatchCommand(int commandId) override;
+    bool StopRun() override;
     int SelectedLine() override;
     void RepaintRollView() override;
 

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 TMainWindow::TMainWindow(TPlatform& platform)
     : Platform(platform), Sound(SoundHost, platform.WaveOut()), Calc(*this, Sound) {
@@ -248,6 +249,40 @@ void TMainWindow::ToggleAlwaysOnTop() {
     CheckMenuItem(cmAlwaysOnTop, onTop);
 }
 
+bool TMainWindow::OnCloseRequest() {
+    if (!MacroStore.Running()) return CanClose();
+    if (QuitAfterRun == TQuitWish::None) QuitAfterRun = TQuitWish::Close;
+    return false;
+}
+
+void TMainWindow::OnEndRequest() {
+    if (!MacroStore.Running()) {
+        CanClose();
+        return;
+    }
+    // The window goes now; its close steps follow the run.
+    QuitAfterRun = TQuitWish::End;
+}
+
+bool TMainWindow::QuitWantedDuringRun() {
+    Platform.TakeEndRequests();
+    return QuitAfterRun != TQuitWish::None;
+}
+
+void TMainWindow::QuitAfterMacroRun() {
+    if (MacroStore.Running()) return;
+    switch (std::exchange(QuitAfterRun, TQuitWish::None)) {
+    case TQuitWish::None:
+        return;
+    case TQuitWish::Close:
+        Win->Close(); // asked again, now answered with the close steps
+        return;
+    case TQuitWish::End:
+        CanClose();
+        return;
+    }
+}
+
 bool TMainWindow::CanClose() {
     if (Sound.Waiting()) return false; // the close under way ends the run
     SaveSettings();
@@ -335,6 +370,7 @@ void TMainWindow::DispatchControl(int id, int notification) {
     if (!row || row->Notification != notification) return;
     row->Action(id);
     TallyFiles.TapeMayHaveChanged();
+    QuitAfterMacroRun();
 }
 
 void TMainWindow::DispatchCommand(int id) {
@@ -342,6 +378,7 @@ void TMainWindow::DispatchCommand(int id) {
     if (!row) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     TallyFiles.TapeMayHaveChanged();
+    QuitAfterMacroRun();
 }
 
 // ---- keys

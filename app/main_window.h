@@ -107,9 +107,12 @@ public:
     void OnLeftButtonDown(int screenX, int screenY) override;
     void OnListRightButton(int controlId, bool down) override;
     void OnFocusChange(int controlId, bool gained) override;
-    bool OnCloseRequest() override { return CanClose(); }
+    // During a macro run both wait until the run has stopped, at its next key.
+    bool OnCloseRequest() override;
     // The same steps as Close; an end cannot be refused.
-    void OnEndRequest() override { CanClose(); }
+    void OnEndRequest() override;
+    // Takes in the requests to end made since: whether one has come.
+    bool QuitWantedDuringRun();
     void OnSessionSave() override { SaveSettings(); }
 
     // The accelerator table's look at every key.
@@ -161,6 +164,10 @@ private:
     int StoredExtraHeight = 0;
     // When a key last had the window painted at once (ProcessPendingEvents).
     std::optional<std::uint32_t> LastPaintedAt;
+    // A close or an end asked for during a macro run, done once the run has stopped.
+    enum class TQuitWish : std::uint8_t { None, Close, End };
+    TQuitWish QuitAfterRun = TQuitWish::None;
+    void QuitAfterMacroRun();
     // The stored options as this run last read or wrote them: a save writes only what the
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;

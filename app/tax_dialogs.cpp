@@ -44,7 +44,7 @@ public:
     long double NewRate = 0;
 
     void OnInit(TWindow& dialog) override {
-        dialog.SetCaption(LoadString(strTaxRateCaption) + KeyLetter(Key) + "\"");
+        dialog.SetCaption(LoadSentence(snTaxRateCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
         dialog.SetText(idTaxEdit, WithSeparator(RateText(CoreOptions.TaxRate[Key]), Separator()));
     }
@@ -80,8 +80,7 @@ public:
     std::string NewLegend;
 
     void OnInit(TWindow& dialog) override {
-        dialog.SetCaption(LoadString(strTaxButtonCaption) + KeyLetter(Key) +
-                          LoadString(strTaxButtonCaptionEnd));
+        dialog.SetCaption(LoadSentence(snTaxButtonCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxLegendLimit);
         dialog.SetText(idTaxEdit, CoreOptions.TaxLegend[Key]);
     }

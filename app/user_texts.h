@@ -6,7 +6,9 @@
 
 struct TUserText {
     std::string English;
-    std::string Where; // "menu", "dialog ENTRY", "string 27": a hint for the translator
+    std::string Where;        // "menu", "dialog ENTRY", "string 27": a hint for the translator
+    std::string Context = {}; // set where the text may be worded otherwise (msgctxt)
+    std::string Plural = {};  // set for a text with a count: English is then the singular
 };
 
 // The texts of the menu, of every window and dialog template and of the string table, in that

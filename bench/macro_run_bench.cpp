@@ -26,6 +26,7 @@ public:
     TSpeech& Speech() override { return *this; }
     void DispatchControl(int, int) override { ++Clicks; }
     void DispatchCommand(int) override { ++Commands; }
+    bool StopRun() override { return false; }
     int SelectedLine() override { return -1; }
     void RepaintRollView() override {}
 

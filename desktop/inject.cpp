@@ -52,7 +52,9 @@ void TInject::InjectResult() {
     if (!Windows.IsAlive(Target)) return Host.ShowMessage(TargetGoneMessage);
     if (Windows.IsMinimized(Target)) Windows.Restore(Target);
     // Keys sent before the target has the focus would land in the calculator itself.
-    if (!Windows.Activate(Target, ActivationTimeoutMs)) return Host.ShowMessage(TargetGoneMessage);
+    if (!Windows.Activate(Target, ActivationTimeoutMs))
+        return Host.ShowMessage(Windows.IsAlive(Target) ? TargetNotInFrontMessage
+                                                        : TargetGoneMessage);
     // The key that ran Inject may still hold Ctrl, which would turn the paste into another key.
     Windows.ReleaseModifiers();
     Windows.SendShiftInsert();

@@ -11,6 +11,9 @@ public:
     // Numbers of inject's messages in the program's string table.
     static constexpr int NoTargetMessage = 43;
     static constexpr int TargetGoneMessage = 17;
+    // The target is there, but the desktop would not give it the focus (a window manager that
+    // only marks a window that asks for it as wanting attention).
+    static constexpr int TargetNotInFrontMessage = 51;
     // How long the target may take to get the keyboard focus after it was asked to.
     static constexpr int ActivationTimeoutMs = 1000;
     // Owners climbed from the picked window at most; a longer chain is taken as a loop.

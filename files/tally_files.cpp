@@ -259,8 +259,7 @@ void TTallyFiles::OfferRestore(const std::string& path) {
     }
     bool restore = false;
     if (read.Message == 0) {
-        const std::string question =
-            FillPlaceholder(LoadString(strRestoreRunningTape), std::to_string(lines));
+        const std::string question = LoadCountString(strRestoreRunningTape, lines);
         restore = Host.Services().MessageBox(&Host.Window(), question, LoadString(strProgramName),
                                              TMsgIcon::Question, TMsgButtons::YesNo) == daYes;
     }

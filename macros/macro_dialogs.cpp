@@ -162,7 +162,7 @@ void TMacroDialog::OnControl(int controlId, int notification) {
 
 std::string SelectionLine(int n, const TMacro& macro) {
     std::string line = std::to_string(n);
-    if (macro.MenuText) line += "\t" + ShownMenuText(*macro.MenuText);
+    if (macro.MenuText) line += "\t" + ListedMenuText(*macro.MenuText);
     return line;
 }
 

@@ -22,6 +22,9 @@ public:
     // As a click on a control of the window, and as a command of the menu or the keyboard.
     virtual void DispatchControl(int controlId, int notification) = 0;
     virtual void DispatchCommand(int commandId) = 0;
+    // Asked before each key of a run: whether the program has been asked to close or end
+    // meanwhile, which stops the run there. Keys and clicks of the user wait for its end.
+    virtual bool StopRun() = 0;
 
     // The roll view: the selected line (-1 for none, and it may name no line of the roll),
     // and a repaint of it.

@@ -7,6 +7,21 @@ std::optional<std::string> TextOrAbsent(std::string text) {
     return text;
 }
 
+std::string ListedMenuText(std::string_view menuText) {
+    const std::string shown = ShownMenuText(menuText);
+    std::string listed;
+    listed.reserve(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != '&') {
+            listed += shown[i];
+        } else if (i + 1 < shown.size() && shown[i + 1] == '&') {
+            listed += '&';
+            ++i;
+        }
+    }
+    return listed;
+}
+
 std::string ShownMenuText(std::string_view menuText) {
     const std::string_view cut = CutToCharacters(menuText, MenuTextLength);
     std::string shown;

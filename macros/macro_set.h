@@ -29,6 +29,9 @@ std::optional<std::string> TextOrAbsent(std::string text);
 // A menu text as menus and lists show it: at most its first MenuTextLength characters, each
 // line break (CR LF, CR or LF) and tab as one space. The stored text is not changed.
 std::string ShownMenuText(std::string_view menuText);
+// A menu text as a list shows it: as ShownMenuText, with "&&" as "&" and the "&" that marks a
+// menu's key left out, as the menus show it.
+std::string ListedMenuText(std::string_view menuText);
 
 class TMacroSet {
 public:

@@ -226,8 +226,10 @@ void TMacros::ExecuteMacro(int n) {
     if (KeysInUtf8) keys = *macro.Keystrokes;
     TRunFrame frame(*this, Host.Speech());
     TKeystrokeReader reader(keys, KeysInUtf8);
-    while (const std::optional<TKeystrokeAction> action = reader.Next())
+    while (const std::optional<TKeystrokeAction> action = reader.Next()) {
+        if (Host.StopRun()) break;
         Perform(*action);
+    }
 }
 
 void TMacros::Perform(const TKeystrokeAction& action) {
@@ -319,9 +321,9 @@ void TMacros::Act(TMacroAction action, int n) {
 
 // ---- export and import
 
-TFileDialogRequest TMacros::ExchangeRequest() const {
+TFileDialogRequest TMacros::ExchangeRequest(int titleString) const {
     TFileDialogRequest request;
-    request.Title = LoadString(strExportMacroTitle); // both dialogs have this title
+    request.Title = LoadString(titleString);
     request.Filter = Tr(ExchangeFilter);
     request.DefaultSuffix = ExchangeSuffix;
     std::error_code error;
@@ -335,7 +337,7 @@ void TMacros::ExportMacro(int n) {
     if (!IsMacroNumber(n)) return;
     TPlatform& platform = Host.Services();
     if (const std::optional<std::string> chosen =
-            platform.SaveFile(&Host.Window(), ExchangeRequest())) {
+            platform.SaveFile(&Host.Window(), ExchangeRequest(strExportMacroTitle))) {
         LastFolder = std::filesystem::path(*chosen).parent_path().string();
         TakeOthersChanges();
         const TSaveResult saved = [&] {
@@ -353,7 +355,8 @@ void TMacros::ExportMacro(int n) {
 void TMacros::ImportMacro(int n) {
     if (!IsMacroNumber(n)) return;
     TPlatform& platform = Host.Services();
-    const std::optional<std::string> chosen = platform.OpenFile(&Host.Window(), ExchangeRequest());
+    const std::optional<std::string> chosen =
+        platform.OpenFile(&Host.Window(), ExchangeRequest(strImportMacroTitle));
     if (!chosen) return;
     LastFolder = std::filesystem::path(*chosen).parent_path().string();
     // Read and checked whole first: slot n changes only for a macro read completely.

@@ -80,7 +80,8 @@ private:
     TMacroSet WithUnsaved(TMacroSet set) const;
     // A stop box titled "Error".
     void ShowMessage(TWindow* owner, const std::string& text);
-    TFileDialogRequest ExchangeRequest() const;
+    // The file dialog of an export or an import, titled as what it is for.
+    TFileDialogRequest ExchangeRequest(int titleString) const;
 
     TMacroHost& Host;
     TMacroSet Macros;

@@ -57,11 +57,67 @@ constexpr std::pair<int, const char*> Table[] = {
     {48, "Tapewise did not close normally last time. Restore its tally roll of %d lines?"},
     {49, "Tapewise"},
     {50, "The file it could not load is kept as %s."},
+    {51, "The desktop did not bring the target for Inject to the front; the number is on the "
+         "clipboard"},
+    {52, "Import Tapewise Macro"},
     {70, "No permission to read the Macro file %s. It is left as it is, and macro changes of "
          "this run are not kept."},
 };
 
+// The singulars of the strings that take a count.
+constexpr std::pair<int, const char*> Singulars[] = {
+    {48, "Tapewise did not close normally last time. Restore its tally roll of %d line?"},
+};
+
 } // namespace
+
+std::string LoadEnglishSingular(int n) {
+    for (const auto& [number, text] : Singulars)
+        if (number == n) return text;
+    return {};
+}
+
+std::string LoadCountString(int n, long count) {
+    const std::string plural = LoadEnglishString(n);
+    std::string singular = LoadEnglishSingular(n);
+    if (singular.empty()) singular = plural;
+    const auto forms = static_cast<unsigned long>(std::max(count, 0L));
+    return FillPlaceholder(TrPlural(singular, plural, forms), std::to_string(count));
+}
+
+std::string EnglishSentence(TSentence sentence) {
+    std::string text;
+    switch (sentence) {
+    case snNotFound:
+        text = LoadEnglishString(20) + "%s" + LoadEnglishString(21);
+        break;
+    case snNotFoundAfterSelection:
+        text = LoadEnglishString(20) + "%s" + LoadEnglishString(21) + LoadEnglishString(22);
+        break;
+    case snTaxRateCaption:
+        text = LoadEnglishString(28) + "%s\"";
+        break;
+    case snTaxButtonCaption:
+        text = LoadEnglishString(30) + "%s" + LoadEnglishString(31);
+        break;
+    }
+    for (std::size_t at = text.find("  "); at != std::string::npos; at = text.find("  ", at))
+        text.erase(at, 1);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string LoadSentence(TSentence sentence, const std::string& value) {
+    std::string text = Tr(EnglishSentence(sentence));
+    // The value in place of "%s", which may come anywhere in a translation.
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+bool IsSentencePiece(int n) {
+    return n == 20 || n == 21 || n == 22 || n == 28 || n == 30 || n == 31;
+}
 
 std::string LoadEnglishString(int n) {
     for (const auto& [number, text] : Table)

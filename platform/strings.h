@@ -14,6 +14,26 @@ std::string LoadEnglishString(int n);
 // text with its first "%s" or "%d" replaced by value; unchanged without one.
 std::string FillPlaceholder(std::string text, const std::string& value);
 
+// String n for a count ("%d" takes it) in the user's language, in the plural form the count
+// takes; in English the table's text, or for 1 the singular the table keeps beside it.
+std::string LoadCountString(int n, long count);
+// The English singular of string n ("%d" for 1), empty for a string without one.
+std::string LoadEnglishSingular(int n);
+
+// Messages made of pieces of the table around a value, each translated as one sentence with
+// "%s" for the value, so that a language words it whole with its own quotation marks: Find's
+// "not found" (20, the value, 21; 22 too after a selection) and the tax dialogs' captions (28,
+// the key's letter, a closing quote; 30, the letter, 31).
+enum TSentence : int { snNotFound, snNotFoundAfterSelection, snTaxRateCaption, snTaxButtonCaption };
+constexpr TSentence AllSentences[] = {snNotFound, snNotFoundAfterSelection, snTaxRateCaption,
+                                      snTaxButtonCaption};
+// The English sentence with "%s" for the value: the pieces as the table has them, where two
+// spaces meet one, and no space at the end.
+std::string EnglishSentence(TSentence sentence);
+std::string LoadSentence(TSentence sentence, const std::string& value);
+// Whether string n is one of those pieces, never shown on its own.
+bool IsSentencePiece(int n);
+
 // The numbers code looks up. strDivideByZero (24), strOverflow (25), strNegativeRoot (44) and
 // strRollFull (46) are named beside the roll model that reports them (core/tally_roll.h),
 // strPrintDocument (12) and strPrinterFontTooLarge (47) beside printing (print/print_ids.h).
@@ -59,5 +79,7 @@ enum : int {
     strRestoreRunningTape = 48, // "%d" takes the number of lines
     strProgramName = 49,
     strDamagedMacrosKept = 50, // "%s" takes the path of the file kept
+    strInjectTargetNotInFront = 51,
+    strImportMacroTitle = 52,
     strMacrosNotReadable = 70, // "%s" takes the path of the macro file
 };

@@ -96,8 +96,30 @@ std::optional<TCatalogue> TCatalogue::Parse(std::string_view bytes) {
         if (!Text(bytes, originals + std::size_t{8} * i, swapped, english) ||
             !Text(bytes, translations + std::size_t{8} * i, swapped, translated))
             return std::nullopt;
-        // Plural forms list their texts NUL-separated: the first of each is the one we use.
+        if (english.empty()) {
+            // The header: the plural rule is its "Plural-Forms: nplurals=2; plural=...;".
+            const std::size_t at = translated.find("plural=", translated.find("Plural-Forms:"));
+            if (translated.find("Plural-Forms:") != std::string_view::npos &&
+                at != std::string_view::npos) {
+                const std::string_view rule = translated.substr(at + 7);
+                catalogue.PluralRule = std::string(rule.substr(0, rule.find_first_of(";\n")));
+            }
+            continue;
+        }
+        // A text with a plural: the English singular, NUL, the plural; its translations, one
+        // for each of the language's forms, NUL-separated.
+        const bool plural = english.find('\0') != std::string_view::npos;
         english = english.substr(0, english.find('\0'));
+        if (plural) {
+            std::vector<std::string> forms;
+            for (std::string_view rest = translated;;) {
+                const std::size_t end = rest.find('\0');
+                forms.emplace_back(rest.substr(0, end));
+                if (end == std::string_view::npos) break;
+                rest.remove_prefix(end + 1);
+            }
+            catalogue.Plurals.emplace(std::string(english), std::move(forms));
+        }
         translated = translated.substr(0, translated.find('\0'));
         if (english.empty() || translated.empty()) continue;
         catalogue.Texts.emplace(std::string(english), std::string(translated));
@@ -120,6 +142,162 @@ const std::string* TCatalogue::Find(std::string_view english, std::string_view c
     key += english;
     const auto found = Texts.find(key);
     return found == Texts.end() ? nullptr : &found->second;
+}
+
+const std::string* TCatalogue::FindPlural(std::string_view english, unsigned long n) const {
+    const auto found = Plurals.find(english);
+    if (found == Plurals.end()) return nullptr;
+    const unsigned long form = PluralForm(PluralRule, n);
+    if (form >= found->second.size() || found->second[form].empty()) return nullptr;
+    return &found->second[form];
+}
+
+namespace {
+
+// A gettext plural rule: C's expressions of n with integers, ! * / % + - < > <= >= == != && ||
+// ?: and parentheses.
+class TPluralRule {
+public:
+    TPluralRule(std::string_view text, unsigned long n) : Text(text), N(n) {}
+    bool Evaluate(unsigned long& value) {
+        value = Conditional();
+        Skip();
+        return Good && At == Text.size();
+    }
+
+private:
+    void Skip() {
+        while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\t'))
+            ++At;
+    }
+    bool Take(std::string_view token) {
+        Skip();
+        if (Text.substr(At, token.size()) != token) return false;
+        // "<" is not the start of "<=", nor "!" of "!=".
+        if (token.size() == 1 && At + 1 < Text.size() && Text[At + 1] == '=' &&
+            std::string_view("<>!=").find(token[0]) != std::string_view::npos)
+            return false;
+        At += token.size();
+        return true;
+    }
+    unsigned long Conditional() {
+        const unsigned long test = Or();
+        if (!Take("?")) return test;
+        const unsigned long yes = Conditional();
+        if (!Take(":")) Good = false;
+        const unsigned long no = Conditional();
+        return test ? yes : no;
+    }
+    unsigned long Or() {
+        unsigned long value = And();
+        while (Take("||")) {
+            const unsigned long right = And();
+            value = value || right;
+        }
+        return value;
+    }
+    unsigned long And() {
+        unsigned long value = Equality();
+        while (Take("&&")) {
+            const unsigned long right = Equality();
+            value = value && right;
+        }
+        return value;
+    }
+    unsigned long Equality() {
+        unsigned long value = Relation();
+        for (;;) {
+            if (Take("=="))
+                value = value == Relation();
+            else if (Take("!="))
+                value = value != Relation();
+            else
+                return value;
+        }
+    }
+    unsigned long Relation() {
+        unsigned long value = Sum();
+        for (;;) {
+            if (Take("<="))
+                value = value <= Sum();
+            else if (Take(">="))
+                value = value >= Sum();
+            else if (Take("<"))
+                value = value < Sum();
+            else if (Take(">"))
+                value = value > Sum();
+            else
+                return value;
+        }
+    }
+    unsigned long Sum() {
+        unsigned long value = Product();
+        for (;;) {
+            if (Take("+"))
+                value += Product();
+            else if (Take("-"))
+                value -= Product();
+            else
+                return value;
+        }
+    }
+    unsigned long Product() {
+        unsigned long value = Unary();
+        for (;;) {
+            if (Take("*")) {
+                value *= Unary();
+            } else if (Take("/") || Take("%")) {
+                const bool remainder = Text[At - 1] == '%';
+                const unsigned long right = Unary();
+                if (right == 0) {
+                    Good = false;
+                    return 0;
+                }
+                value = remainder ? value % right : value / right;
+            } else {
+                return value;
+            }
+        }
+    }
+    unsigned long Unary() {
+        if (Take("!")) return !Unary();
+        return Primary();
+    }
+    unsigned long Primary() {
+        Skip();
+        if (++Depth > 64) Good = false; // nested beyond any real rule
+        unsigned long value = 0;
+        if (!Good || At >= Text.size()) {
+            Good = false;
+        } else if (Text[At] == 'n') {
+            ++At;
+            value = N;
+        } else if (Text[At] >= '0' && Text[At] <= '9') {
+            while (At < Text.size() && Text[At] >= '0' && Text[At] <= '9')
+                value = value * 10 + static_cast<unsigned long>(Text[At++] - '0');
+        } else if (Take("(")) {
+            value = Conditional();
+            if (!Take(")")) Good = false;
+        } else {
+            Good = false;
+        }
+        --Depth;
+        return value;
+    }
+
+    std::string_view Text;
+    unsigned long N;
+    std::size_t At = 0;
+    int Depth = 0;
+    bool Good = true;
+};
+
+} // namespace
+
+unsigned long PluralForm(std::string_view rule, unsigned long n) {
+    unsigned long form = 0;
+    if (!TPluralRule(rule, n).Evaluate(form)) return n != 1 ? 1 : 0;
+    return form;
 }
 
 std::vector<std::string> WantedLanguages(const std::function<const char*(const char*)>& getEnv) {
@@ -186,6 +364,12 @@ std::string TrIn(std::string_view context, std::string_view english) {
     return std::string(english);
 }
 
+std::string TrPlural(std::string_view english, std::string_view englishPlural, unsigned long n) {
+    if (const auto& catalogue = State().Catalogue)
+        if (const std::string* found = catalogue->FindPlural(english, n)) return *found;
+    return std::string(n == 1 ? english : englishPlural);
+}
+
 namespace {
 
 bool IsKeyLegend(std::string_view text) {
@@ -203,11 +387,23 @@ void TranslateItems(std::vector<TMenuItem>& items) {
 
 } // namespace
 
+bool IsNarrowButton(const TControlTemplate& control) {
+    return (control.Id == 1 || control.Id == 2) &&
+           (control.Kind == TControlKind::PushButton ||
+            control.Kind == TControlKind::DefaultButton) &&
+           control.Width < UsualButtonWidth;
+}
+
 TDialogTemplate Translated(TDialogTemplate tmpl) {
     if (!IsKeyLegend(tmpl.Caption)) tmpl.Caption = Tr(tmpl.Caption);
-    for (TControlTemplate& control : tmpl.Controls)
-        if (control.Kind != TControlKind::Icon && !IsKeyLegend(control.Text))
-            control.Text = Tr(control.Text);
+    const auto& catalogue = State().Catalogue;
+    for (TControlTemplate& control : tmpl.Controls) {
+        if (control.Kind == TControlKind::Icon || IsKeyLegend(control.Text)) continue;
+        const std::string* narrow = catalogue && IsNarrowButton(control)
+                                        ? catalogue->Find(control.Text, NarrowButtonContext)
+                                        : nullptr;
+        control.Text = narrow ? *narrow : Tr(control.Text);
+    }
     for (auto& [control, name] : tmpl.AccessibleNames)
         if (!IsKeyLegend(name)) name = Tr(name);
     return tmpl;

@@ -27,11 +27,20 @@ public:
     // The translation of english, or nullptr. A context tells apart texts that read the same in
     // English and not in every language.
     const std::string* Find(std::string_view english, std::string_view context = {}) const;
+    // The translation of a text with a plural for a count of n, by the catalogue's rule
+    // (its Plural-Forms header: "plural=(n != 1)", "plural=(n > 1)"); nullptr without one.
+    const std::string* FindPlural(std::string_view english, unsigned long n) const;
     std::size_t Size() const { return Texts.size(); }
 
 private:
     std::map<std::string, std::string, std::less<>> Texts; // "context\4english" or "english"
+    std::map<std::string, std::vector<std::string>, std::less<>> Plurals; // by the singular
+    std::string PluralRule = "n != 1";
 };
+
+// Which plural form a count takes by a gettext rule ("n != 1", "n==1 ? 0 : n%10>=2 ? 1 : 2");
+// a rule that cannot be read gives English's.
+unsigned long PluralForm(std::string_view rule, unsigned long n);
 
 // The languages the environment asks for, best first, as gettext reads them: LANGUAGE (a list
 // separated by ":") unless the locale is "C" or "POSIX", else the locale, which is LC_ALL,
@@ -62,11 +71,21 @@ const std::string& CurrentLanguage();
 // A menu text's shortcut (after "\t") is part of the text looked up.
 std::string Tr(std::string_view english);
 std::string TrIn(std::string_view context, std::string_view english);
+// The user's text for a count of n: the catalogue's form for n, else english for 1 and
+// englishPlural for any other count.
+std::string TrPlural(std::string_view english, std::string_view englishPlural, unsigned long n);
 
 // Marks a text for the catalogues where it is written; Tr translates it where it is shown.
 constexpr const char* TrNoop(const char* english) {
     return english;
 }
+
+// A dialog's Ok or Cancel button (ids 1 and 2) narrower than the usual 40 dialog units takes
+// its caption's translation of this context where the catalogue has one: a language may need
+// a shorter word there.
+constexpr const char* NarrowButtonContext = "narrow button";
+constexpr int UsualButtonWidth = 40;
+bool IsNarrowButton(const TControlTemplate& control);
 
 // A template with its caption and control texts in the user's language; texts without a
 // lower-case letter ("7", "CE", "M+") are the legends of keys and stay as they are.

@@ -53,6 +53,12 @@ public:
     virtual void WaitForMessages(std::uint32_t timeoutMs) = 0;
     // Paints whatever changed, now, without handling input: queued keys stay queued.
     virtual void UpdateWindows() = 0;
+    // Takes in the requests to end made while a long operation handles no input: a window
+    // manager's close of a window (its OnCloseRequest) and an ending signal (the main
+    // window's OnEndRequest), with what else the window system asks of the windows (a repaint,
+    // a resize). Keys, clicks, timers and other programs' requests stay queued. Called often,
+    // it looks at most once a screen frame (16 ms).
+    virtual void TakeEndRequests() = 0;
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
     // Runs the event loop until the main window has gone.
     virtual int Run() = 0;

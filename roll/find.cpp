@@ -64,10 +64,7 @@ void SearchFrom(TRollEditHost& host, const TFindState& find, int k) {
             host.ListBox().List.Select(static_cast<int>(i));
             return;
         }
-    std::string text =
-        LoadString(strFindNotFoundStart) + find.FindText + LoadString(strFindNotFoundEnd);
-    if (k != 0) text += LoadString(strFindNotFoundBetween);
-    Tell(host, text);
+    Tell(host, LoadSentence(k != 0 ? snNotFoundAfterSelection : snNotFound, find.FindText));
 }
 
 void FindEntry(TRollEditHost& host, TFindState& find) {

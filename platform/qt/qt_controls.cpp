@@ -55,15 +55,64 @@ Qt::Alignment TextAlignment(std::uint32_t style) {
     return Qt::AlignLeft;
 }
 
-// A narrow gap between the circle and the text, so that captions such as "A" fit the
-// 15-unit buttons of the templates.
+// A narrow gap between the circle and the text, and a circle no taller than a line of the
+// caption, so that captions such as "A" fit the 15-unit buttons of the templates whatever
+// style the desktop sets (some draw circles wider than the whole button).
 class TNarrowRadioStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         if (metric == PM_RadioButtonLabelSpacing) return 2;
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight) {
+            const int line = widget   ? widget->fontMetrics().height()
+                             : option ? option->fontMetrics.height()
+                                      : value;
+            return std::min(value, line);
+        }
+        return value;
+    }
+    // Styles that place their circle by a size of their own are given the same room.
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        if (element != SE_RadioButtonIndicator && element != SE_RadioButtonContents &&
+            element != SE_RadioButtonFocusRect && element != SE_RadioButtonClickRect)
+            return QProxyStyle::subElementRect(element, option, widget);
+        const QRect all = option->rect;
+        const int width = pixelMetric(PM_ExclusiveIndicatorWidth, option, widget);
+        const int height = pixelMetric(PM_ExclusiveIndicatorHeight, option, widget);
+        const QRect circle(all.x(), all.y() + (all.height() - height) / 2, width, height);
+        const int textLeft =
+            circle.right() + 1 + pixelMetric(PM_RadioButtonLabelSpacing, option, widget);
+        const QRect text(textLeft, all.y(), all.right() - textLeft + 1, all.height());
+        switch (element) {
+        case SE_RadioButtonIndicator:
+            return visualRect(option->direction, all, circle);
+        case SE_RadioButtonClickRect:
+            return all;
+        default:
+            return visualRect(option->direction, all, text);
+        }
+    }
+    // Drawn in those places, as the common style draws a radio button: some styles draw it
+    // in places of their own.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_RadioButton || !button)
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionButton part = *button;
+        part.rect = subElementRect(SE_RadioButtonIndicator, option, widget);
+        drawPrimitive(PE_IndicatorRadioButton, &part, painter, widget);
+        part.rect = subElementRect(SE_RadioButtonContents, option, widget);
+        drawControl(CE_RadioButtonLabel, &part, painter, widget);
+        if (button->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*button);
+            focus.rect = subElementRect(SE_RadioButtonFocusRect, option, widget);
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
     }
 };
 

@@ -202,6 +202,48 @@ void TQtDesktopWindows::ReleasePointer() {
     }
 }
 
+std::uint8_t TQtDesktopWindows::TKeyboardMap::CodeOf(std::uint32_t symbol) const {
+    // A key that types the symbol unshifted first, else one that types it at all.
+    for (int column = 0; column < PerCode; ++column)
+        for (std::size_t at = static_cast<std::size_t>(column); at < Symbols.size();
+             at += static_cast<std::size_t>(PerCode))
+            if (Symbols[at] == symbol) return static_cast<std::uint8_t>(MinCode + at / PerCode);
+    return 0;
+}
+
+std::uint32_t TQtDesktopWindows::TKeyboardMap::SymbolOf(std::uint8_t code) const {
+    if (code < MinCode || PerCode == 0) return 0;
+    const std::size_t at = static_cast<std::size_t>(code - MinCode) * PerCode;
+    return at < Symbols.size() ? Symbols[at] : 0;
+}
+
+const TQtDesktopWindows::TKeyboardMap& TQtDesktopWindows::KeyboardMap() {
+    if (Keyboard) return *Keyboard;
+    Keyboard.emplace();
+    xcb_connection_t* c = Connection();
+    if (!c) return *Keyboard;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (KeyboardEventBase < 0)
+        if (Display* display = XDisplay()) {
+            int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+            KeyboardEventBase =
+                XkbQueryExtension(display, &opcode, &event, &error, &major, &minor) ? event : 0;
+        }
+    const std::uint8_t first = setup->min_keycode;
+    auto reply = Owned(xcb_get_keyboard_mapping_reply(
+        c,
+        xcb_get_keyboard_mapping(c, first,
+                                 static_cast<std::uint8_t>(setup->max_keycode - first + 1)),
+        nullptr));
+    if (!reply) return *Keyboard;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
+    Keyboard->MinCode = first;
+    Keyboard->PerCode = reply->keysyms_per_keycode;
+    Keyboard->Symbols.assign(symbols,
+                             symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
+    return *Keyboard;
+}
+
 std::uint32_t TQtDesktopWindows::ClientState(std::uint32_t window) {
     const xcb_atom_t state = Atom("WM_STATE");
     auto values = Property32(window, state, state);
@@ -345,11 +387,12 @@ bool TQtDesktopWindows::Activate(TDesktopWindow window, int timeoutMs) {
 void TQtDesktopWindows::ReleaseModifiers() {
     Display* display = XDisplay();
     if (!display || !HasXTest(display)) return;
+    const TKeyboardMap& keyboard = KeyboardMap();
     char keys[32] = {};
     XQueryKeymap(display, keys);
     for (int code = 8; code < 256; ++code) {
         if (!(keys[code / 8] & (1 << (code % 8)))) continue;
-        if (IsModifier(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0)))
+        if (IsModifier(keyboard.SymbolOf(static_cast<std::uint8_t>(code))))
             XTestFakeKeyEvent(display, static_cast<unsigned>(code), False, CurrentTime);
     }
     XFlush(display);
@@ -358,8 +401,10 @@ void TQtDesktopWindows::ReleaseModifiers() {
 void TQtDesktopWindows::SendShiftInsert() {
     Display* display = XDisplay();
     if (!display || !HasXTest(display)) return;
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    const KeyCode insert = XKeysymToKeycode(display, XK_Insert);
+    // Xlib's own table of key codes is read once, and never again when the layout changes.
+    const TKeyboardMap& keyboard = KeyboardMap();
+    const KeyCode shift = keyboard.CodeOf(XK_Shift_L);
+    const KeyCode insert = keyboard.CodeOf(XK_Insert);
     if (!shift || !insert) return;
     XTestFakeKeyEvent(display, shift, True, CurrentTime);
     XTestFakeKeyEvent(display, insert, True, CurrentTime);
@@ -371,7 +416,17 @@ void TQtDesktopWindows::SendShiftInsert() {
 bool TQtDesktopWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    switch (event->response_type & ~0x80) {
+    const int type = event->response_type & ~0x80;
+    // Another layout or other key codes: the X keyboard extension's new keyboard or new map
+    // (its event type in the second byte), or the core protocol's mapping notice.
+    constexpr std::uint8_t XkbNewKeyboard = 0, XkbNewMap = 1;
+    if (type == XCB_MAPPING_NOTIFY ||
+        (KeyboardEventBase > 0 && type == KeyboardEventBase &&
+         (event->pad0 == XkbNewKeyboard || event->pad0 == XkbNewMap))) {
+        Keyboard.reset();
+        return false;
+    }
+    switch (type) {
     case XCB_DESTROY_NOTIFY: {
         const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
         if (Watched && destroyed->window == Watched) WatchedGone = true;

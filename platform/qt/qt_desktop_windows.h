@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 class TWindowEvents;
 
@@ -45,6 +47,16 @@ private:
     bool HasAtom(std::uint32_t window, const char* property, const char* value);
     bool FocusInside(std::uint32_t window);
     std::uint32_t TargetCursor();
+    // The keyboard's key codes and what each types, read when first needed and again after
+    // the keyboard mapping changed (another layout, other key codes).
+    struct TKeyboardMap {
+        std::uint8_t MinCode = 0;
+        int PerCode = 0;
+        std::vector<std::uint32_t> Symbols; // PerCode for each code from MinCode
+        std::uint8_t CodeOf(std::uint32_t symbol) const;
+        std::uint32_t SymbolOf(std::uint8_t code) const;
+    };
+    const TKeyboardMap& KeyboardMap();
 
     std::map<std::string, std::uint32_t> Atoms;
     std::uint32_t Cursor = 0;
@@ -52,4 +64,6 @@ private:
     bool SwallowRelease = false;         // the release of the press that ended a grab
     std::uint32_t Watched = 0;
     bool WatchedGone = false;
+    std::optional<TKeyboardMap> Keyboard;
+    int KeyboardEventBase = -1; // of the X keyboard extension, once known
 };

@@ -21,10 +21,10 @@ public:
 
     // The last signal that asked for the end; 0 while none has.
     int Signal() const { return LastSignal; }
-
-private:
+    // Takes the signals that came since, now, without waiting for the loop to get to them.
     void ReadSignals();
 
+private:
     std::function<void()> OnEnd;
     std::function<void()> OnSessionSave;
     int ReadEnd = -1;

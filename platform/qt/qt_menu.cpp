@@ -37,8 +37,11 @@ public:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Shortcut; }
 };
 
-// "&Print\tCtrl+P" as the text "&Print" and the shortcut Ctrl+P. A text after the tab that is
-// no key sequence, or not one that reads the same again, stays in the text as it was.
+// "&Print\tCtrl+P" as the text "&Print" and the shortcut Ctrl+P, which the menu shows in the
+// user's language as Qt's catalogue names the keys ("Strg+P", "Maj+Inser"). The keys after the
+// tab are the accelerator table's, named in English whatever the language. A text after the
+// tab that is no key sequence, or not one that reads the same again, stays in the text as it
+// was.
 void SetTextAndShortcut(QAction& action, const QString& text, QObject& shortcutFilter) {
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab < 0) {
@@ -46,8 +49,8 @@ void SetTextAndShortcut(QAction& action, const QString& text, QObject& shortcutF
         return;
     }
     const QString keys = text.mid(tab + 1);
-    const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::NativeText);
-    if (sequence.isEmpty() || sequence.toString(QKeySequence::NativeText) != keys) {
+    const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence.toString(QKeySequence::PortableText) != keys) {
         action.setText(text);
         return;
     }

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -36,6 +37,61 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Keys and clicks that come while it lives are held, and posted again in their order when it
+// goes, so that they reach the windows after the work under way. The toolkit counts a window
+// manager's close as input too; only with input let through can a close come in meanwhile.
+class TInputHold final : public QObject {
+public:
+    TInputHold() { qApp->installEventFilter(this); }
+    ~TInputHold() override {
+        qApp->removeEventFilter(this);
+        for (auto& [receiver, event] : Held)
+            if (receiver) QCoreApplication::postEvent(receiver, event.release());
+    }
+    TInputHold(const TInputHold&) = delete;
+    TInputHold& operator=(const TInputHold&) = delete;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken as the focus widget's own key: no menu or shortcut acts on it now.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+            // Held where the toolkit delivers it first, the window: from there it finds its
+            // widget again when it comes back.
+            if (!receiver->isWindowType()) return false;
+            Held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Held;
+};
+
+} // namespace
 
 // The resources are compiled into a static library; this keeps them linked in.
 static void InitResources() {
@@ -238,6 +294,20 @@ void TQtPlatform::WaitForMessages(std::uint32_t timeoutMs) {
 void TQtPlatform::UpdateWindows() {
     // Only the pending paints: input, timers and other queued work wait for the loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void TQtPlatform::TakeEndRequests() {
+    // A trip through the queues at every key of a long macro would slow it down.
+    constexpr qint64 FrameMs = 16;
+    const qint64 now = Clock.elapsed();
+    if (EndRequestsTakenAt && now - *EndRequestsTakenAt < FrameMs) return;
+    EndRequestsTakenAt = now;
+    // The signals' pipe is read here: its notifier waits for the loop, as other programs'
+    // sockets (a screen reader's) do.
+    if (EndRequests) EndRequests->ReadSignals();
+    const TInputHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 void TQtPlatform::SetKeyFilter(TKeyFilter* filter) {

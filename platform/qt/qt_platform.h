@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TQtDesktopWindows;
@@ -38,6 +39,7 @@ public:
     void PumpMessages() override;
     void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
+    void TakeEndRequests() override;
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
     TPrinting& Printing() override;
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<TQtDesktopWindows> Desktop;
     TPosixProcessStarter Starter;
     QElapsedTimer Clock;
+    std::optional<qint64> EndRequestsTakenAt; // when TakeEndRequests last looked
     QPointer<QWidget> MainWindow;
     TQtWindow* MainQtWindow = nullptr; // valid while MainWindow is
     std::unique_ptr<TQtEndRequests> EndRequests;

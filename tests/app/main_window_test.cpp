@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, RollEditingCommandsAndTheirButtonsReachTheRoll) {
     EXPECT_EQ(Roll().Selected(), 1);
     Win().SendCommand(cmFindNext);
     ASSERT_FALSE(Platform.MessageBoxes.empty());
-    EXPECT_THAT(Platform.MessageBoxes.back().Text, HasSubstr("\"12\" not found  between"));
+    EXPECT_THAT(Platform.MessageBoxes.back().Text, HasSubstr("\"12\" not found between"));
 
     Roll().Select(2);
     Win().SendCommand(cmDeleteEntry);

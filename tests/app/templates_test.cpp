@@ -122,8 +122,8 @@ TEST(StringTable, TextsFitTheBufferAndUnknownNumbersAreEmpty) {
         EXPECT_TRUE(ValidUtf8(s)) << n;
         if (!s.empty()) ++present;
     }
-    EXPECT_EQ(present, 48); // 1..50 without 18, 19 and 45, and 70
-    for (int n : {0, 18, 19, 45, 51})
+    EXPECT_EQ(present, 50); // 1..52 without 18, 19 and 45, and 70
+    for (int n : {0, 18, 19, 45, 53})
         EXPECT_EQ(LoadString(n), "") << n;
     EXPECT_EQ(LoadString(strError), "Error");
     EXPECT_EQ(LoadString(46), "The tally roll is full; start a new tally");

@@ -1,15 +1,22 @@
 // The catalogues of the build against the program's own tables: complete, every menu with
 // mnemonics of its own, the shortcut keys and placeholders kept, and the default tax legends
 // shown in the user's language while the settings file keeps them in English.
+#include "app/command_ids.h"
 #include "app/menu_table.h"
 #include "app/templates.h"
 #include "app/user_texts.h"
+#include "macros/macro_dialogs.h"
 #include "platform/strings.h"
 #include "platform/translation.h"
+#include "print/print_ids.h"
+#include "roll/entry_editing.h"
+#include "roll/find.h"
+#include "roll/notes.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +97,7 @@ TEST_F(TranslationsTest, EveryTextOfTheTablesIsTranslatedWithItsShortcutAndPlace
                                                 "/LC_MESSAGES/tapewise.mo");
         ASSERT_TRUE(catalogue) << language;
         for (const TUserText& text : UserTexts()) {
-            const std::string* shown = catalogue->Find(text.English);
+            const std::string* shown = catalogue->Find(text.English, text.Context);
             if (!shown) {
                 ADD_FAILURE() << language << " lacks " << text.Where << ": " << text.English;
                 continue;
@@ -142,7 +149,76 @@ TEST_F(TranslationsTest, DefaultLegendsFollowTheLanguageAndAreKeptInEnglish) {
     }
 }
 
+// What the words mean to a bookkeeper: the default name of a printed tape is a calculation, not
+// an invoice; the paper mode that numbers the lines is called as the screen readers call its
+// button; Cancel reads as on the desktop's own buttons wherever the word fits the button.
+TEST_F(TranslationsTest, TermsReadAsTheLanguageSaysThem) {
+    struct TCase {
+        const char* Language;
+        const char* PrintDocument;
+        const char* Cancel;
+    };
+    for (const TCase& c : {TCase{"de", "Tapewise-Berechnung", "Abbrechen"},
+                           TCase{"fr", "Calcul Tapewise", "Annuler"}}) {
+        Use(c.Language);
+        EXPECT_EQ(LoadString(strPrintDocument), c.PrintDocument);
+        const TMenuTemplate menu = Translated(MainMenu());
+        const TMenuItem* lineNumbers = FindMenuItem(menu, cmEntryCount, nullptr);
+        ASSERT_TRUE(lineNumbers);
+        std::string shown = lineNumbers->Text.substr(0, lineNumbers->Text.find('\t'));
+        shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+        EXPECT_EQ(shown, Translated(TapewiseTemplate()).AccessibleName(idEntryCountButton));
+        EXPECT_EQ(Translated(TaxRateTemplate()).Find(daCancel)->Text, c.Cancel);
+    }
+}
+
 } // namespace
+
+// Messages made of pieces read as one sentence of the language, with its quotation marks and no
+// doubled space; counts take the language's plural forms; dialog titles end without a colon.
+TEST_F(TranslationsTest, MessagesReadAsSentencesOfTheLanguage) {
+    struct TCase {
+        const char* Language;
+        const char* NotFound;
+        const char* NotFoundAfterSelection;
+        const char* TaxRate;
+        const char* TaxButton;
+        const char* OneLine;
+        const char* TwoLines;
+    };
+    for (const TCase& c :
+         {TCase{"de", "Eintrag mit dem Wert „5“ nicht gefunden",
+                "Eintrag mit dem Wert „5“ zwischen der Auswahl und dem Ende des Rechenstreifens "
+                "nicht gefunden.",
+                "Steuersatz „a“", "Name der Steuertaste „b“", "mit 1 Zeile wieder",
+                "mit 2 Zeilen wieder"},
+          TCase{"fr", "Ligne de valeur «\u00a05\u00a0» introuvable",
+                "Ligne de valeur «\u00a05\u00a0» introuvable entre la sélection et la fin de "
+                "la bande.",
+                "Taux de taxe «\u00a0a\u00a0»", "Nom de la touche de taxe «\u00a0b\u00a0»",
+                "bande de 1 ligne ?", "bande de 2 lignes ?"}}) {
+        Use(c.Language);
+        EXPECT_EQ(LoadSentence(snNotFound, "5"), c.NotFound);
+        EXPECT_EQ(LoadSentence(snNotFoundAfterSelection, "5"), c.NotFoundAfterSelection);
+        EXPECT_EQ(LoadSentence(snTaxRateCaption, "a"), c.TaxRate);
+        EXPECT_EQ(LoadSentence(snTaxButtonCaption, "b"), c.TaxButton);
+        EXPECT_THAT(LoadCountString(strRestoreRunningTape, 1), HasSubstr(c.OneLine));
+        EXPECT_THAT(LoadCountString(strRestoreRunningTape, 2), HasSubstr(c.TwoLines));
+        for (const TDialogTemplate* tmpl :
+             {&AboutTemplate(), &TaxRateTemplate(), &TaxButtonTemplate(), &EntryTemplate(),
+              &NotesTemplate(), &FindTemplate(), &MacroTemplate(), &MacroSelectTemplate(),
+              &QueryTemplate()}) {
+            const std::string caption = Translated(*tmpl).Caption;
+            EXPECT_FALSE(caption.ends_with(":") || caption.ends_with(":-"))
+                << c.Language << " " << tmpl->Name << ": " << caption;
+        }
+    }
+    UseCatalogue(std::nullopt);
+    EXPECT_EQ(LoadCountString(strRestoreRunningTape, 1),
+              "Tapewise did not close normally last time. Restore its tally roll of 1 line?");
+    EXPECT_EQ(LoadCountString(strRestoreRunningTape, 3),
+              "Tapewise did not close normally last time. Restore its tally roll of 3 lines?");
+}
 
 // Screen readers read the controls' names in the user's language too.
 TEST_F(TranslationsTest, ScreenReadersHearTheControlsNamedInTheLanguage) {

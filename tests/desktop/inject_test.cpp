@@ -178,7 +178,13 @@ TEST_F(InjectTest, WithoutATargetTheMessageSaysHowToDefineOne) {
     EXPECT_EQ(Platform.Clipboard, "before");
 }
 
+// A target that never takes the focus is there: the desktop would not bring it forward (as
+// sway does by default), which the message says instead of calling it gone.
 TEST_F(InjectTest, ATargetThatIsGoneOrNeverTakesTheFocusGetsNoKeys) {
+    const std::string gone = "msgbox Error: Target for Inject no longer active [exclamation ok]";
+    const std::string notInFront = "msgbox Error: The desktop did not bring the target for "
+                                   "Inject to the front; the number is on the clipboard "
+                                   "[exclamation ok]";
     struct TCase {
         const char* What;
         void (*Spoil)(TFakeDesktopWindows&);
@@ -186,17 +192,17 @@ TEST_F(InjectTest, ATargetThatIsGoneOrNeverTakesTheFocusGetsNoKeys) {
     } cases[] = {
         {"closed after picking",
          [](TFakeDesktopWindows& d) { d.Destroy(wEditor); },
-         {"command 2004", "clipboard 15.5", "selection 15.5"}},
+         {"command 2004", "clipboard 15.5", "selection 15.5", gone}},
         // X reuses ids: a new window with the old id is not the target.
         {"closed and its id reused",
          [](TFakeDesktopWindows& d) {
              d.Destroy(wEditor);
              d.Windows[wEditor] = {};
          },
-         {"command 2004", "clipboard 15.5", "selection 15.5"}},
+         {"command 2004", "clipboard 15.5", "selection 15.5", gone}},
         {"never takes the focus",
          [](TFakeDesktopWindows& d) { d.Windows[wEditor].TakesFocus = false; },
-         {"command 2004", "clipboard 15.5", "selection 15.5", "activate 10"}},
+         {"command 2004", "clipboard 15.5", "selection 15.5", "activate 10", notInFront}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -207,9 +213,7 @@ TEST_F(InjectTest, ATargetThatIsGoneOrNeverTakesTheFocusGetsNoKeys) {
         c.Spoil(Desktop());
         std::size_t from = Platform.Trace.size();
         Win().SendCommand(cmInject);
-        std::vector<std::string> expected = c.Trace;
-        expected.push_back("msgbox Error: Target for Inject no longer active [exclamation ok]");
-        EXPECT_EQ(TraceFrom(from), expected);
+        EXPECT_EQ(TraceFrom(from), c.Trace);
         // The number stays on the clipboard, and the target is kept.
         EXPECT_EQ(Platform.Clipboard, "15.5");
         EXPECT_EQ(Main->Injector().InjectTarget(), wEditor);

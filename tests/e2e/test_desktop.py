@@ -386,3 +386,38 @@ def test_handover_of_the_build_starts_the_program_built_beside_it(display, binar
     finally:
         shutil.rmtree(windir, ignore_errors=True)
         shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_inject_after_the_keyboard_layout_changed(display, binary):
+    """The paste keys are looked up again when the keyboard's layout changes: after a switch
+    to another layout, and to one whose key codes differ, Inject still types."""
+    app = App(display, binary)
+    term = None
+    try:
+        move(app, app.window, 10, 10)
+        term = Terminal(display)
+        term_window = app.wait_window(f"^{term.title}$")
+        app.activate()
+        tape_with_result(app)
+        tx, ty, _, _ = geometry(app, term_window)
+        define_target_by_click(app, tx + 40, ty + 30)
+        app.activate()
+        app.keys("ctrl+Home")
+        expect(wait_for(term.received, "the terminal's text"), "15.5", "before the change")
+        typed = "15.5"
+        # xfree86's key codes put Insert on 106, evdev's on 118.
+        for layout in (["-layout", "de"], ["-keycodes", "xfree86", "-layout", "us"],
+                       ["-keycodes", "evdev", "-layout", "fr"]):
+            app.x("setxkbmap", *layout)
+            app.settle(0.5)
+            app.activate()
+            app.keys("ctrl+Home")
+            typed += "15.5"
+            expect(wait_for(lambda: term.received() == typed and term.received(),
+                            f"the terminal's text after setxkbmap {' '.join(layout)}"),
+                   typed, f"after setxkbmap {' '.join(layout)}")
+    finally:
+        app.x("setxkbmap", "-keycodes", "evdev", "-layout", "us", check=False)
+        app.cleanup()
+        if term:
+            term.close()

@@ -166,3 +166,57 @@ def test_a_signal_during_the_restore_question_keeps_the_tape(display, binary):
         first.cleanup()
         shutil.rmtree(windir, ignore_errors=True)
         shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_a_close_or_a_signal_during_a_long_macro_ends_it_at_the_next_key(display, binary):
+    """A macro of 80 pauses runs about 8 s ("!" shows C pressed for 100 ms each); the window
+    manager's close or SIGTERM a second into it ends the program with the close steps (the
+    settings written) well before the run would have ended."""
+    from harness import macro_file
+    for how in ("signal", "close"):
+        datadir = tempfile.mkdtemp(prefix="tw-data-")
+        with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+            f.write(macro_file({1: b"!" * 80}))
+
+        def body(app):
+            app.keys("ctrl+F2")  # 2 decimal places, written at close
+            app.keys("F1")
+            time.sleep(1)
+            asked = time.time()
+            if how == "close":
+                app.close_window(app.window)
+            else:
+                app.proc.send_signal(signal.SIGTERM)
+            try:
+                app.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                raise AssertionError(f"{how}: tapewise did not end")
+            took = time.time() - asked
+            if took > 2:
+                raise AssertionError(f"{how}: tapewise ended {took:.1f} s after the request")
+            if "Mode=2" not in lines_of(app.settings()):
+                raise AssertionError(f"{how}: Mode=2 missing from TAPEWISE.INI:\n{app.settings()}")
+        with_app(display, binary, body, datadir=datadir)
+        shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_keys_and_clicks_during_a_macro_wait_for_its_end(display, binary):
+    """While a run of pauses takes in requests to end, keys typed and clicks made meanwhile
+    are held: they come after the run's last C, in their order, and none is lost."""
+    from harness import macro_file
+    from test_desktop import control_point
+    datadir = tempfile.mkdtemp(prefix="tw-data-")
+    with open(os.path.join(datadir, "TAPEWISE.TWM"), "wb") as f:
+        f.write(macro_file({1: b"!" * 20}))
+
+    def body(app):
+        seven = control_point(app, 7, 71, 13, 14)  # the button 7
+        app.keys("F1")
+        time.sleep(0.3)
+        app.type("12+3")
+        app.x("xdotool", "mousemove", "--sync", str(seven[0]), str(seven[1]), "click", "1")
+        app.keys("Return")
+        time.sleep(3)
+        expect(app.display_text(), "49", "12 + 37 typed and clicked during the run, after it")
+    with_app(display, binary, body, datadir=datadir)
+    shutil.rmtree(datadir, ignore_errors=True)

@@ -15,7 +15,7 @@ LANGUAGES = {
         "about": (["alt+h", "udiaeresis"], "^Über Tapewise$"),
         "find_next": ["alt+i", "w"],  # Bearbe&iten, &Weitersuchen
         "error": ("^Fehler$", "Keine vorige Suche zum Wiederholen"),
-        "tax_name": (["alt+o", "b", "a"], '^Steuertaste "a" Name$'),
+        "tax_name": (["alt+o", "b", "a"], '^Name der Steuertaste „a“$'),
         "help": (["alt+h", "i"], "Tapewise-Hilfe"),
         "exit": ["alt+d", "b"],
         "tax_key": "alt+s",  # Mw&St.
@@ -26,7 +26,7 @@ LANGUAGES = {
         # Édition is the menu after Fichier.
         "find_next": ["alt+f", "Right", "s"],
         "error": ("^Erreur$", "Aucune recherche précédente à répéter"),
-        "tax_name": (["alt+o", "n", "a"], '^Touche de taxe "a" : nom$'),
+        "tax_name": (["alt+o", "n", "a"], '^Nom de la touche de taxe «\u00a0a\u00a0»$'),
         "help": (["alt+a", "s"], "Aide de Tapewise"),
         "exit": ["alt+f", "q"],
         "tax_key": "alt+v",  # T&VA

@@ -169,7 +169,7 @@ def test_a_macro_defined_run_kept_exported_and_imported(display, binary):
 
         # Macros > Import > Other: the exported macro comes back into slot 3.
         app.keys("alt+m", "i", "o")
-        file_dialog(app, "Export Tapewise Macro", exported)
+        file_dialog(app, "Import Tapewise Macro", exported)
         app.activate()
         expect(stored_macro(binary, macro_file, 3)["MenuText"], "&Rent", "slot 3 imported")
         app.keys("Escape")

@@ -315,7 +315,7 @@ TEST_F(KeptTapesTest, CopiesRunningAtTheSameTimeKeepTheirOwnLiveTapes) {
     Platform.MessageBoxAnswers.push_back(daYes);
     StartUp();
     EXPECT_THAT(Questions(), ElementsAre("Tapewise did not close normally last time. Restore "
-                                         "its tally roll of 1 lines?"));
+                                         "its tally roll of 1 line?"));
     EXPECT_EQ(Tape(), second);
     EXPECT_FALSE(fs::exists(Recent() + "/running-2.twc"));
     EXPECT_EQ(TapeOf(RunningFile()), second) << "the live tape of this copy now";

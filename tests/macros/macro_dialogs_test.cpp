@@ -160,6 +160,12 @@ TEST_F(MacroDialogsTest, SelectionLinesAndTheirCodes) {
     EXPECT_EQ(SelectionLine(12, TMacro{std::nullopt, std::nullopt, "Tax\r\nin"}), "12\tTax in");
     EXPECT_EQ(SelectionLine(3, TMacro{std::nullopt, std::nullopt, std::string(50, 'x')}),
               "3\t" + std::string(31, 'x'));
+    // As the menus show them: the key's mark left out, "&&" as one "&".
+    for (const auto& [menuText, listed] :
+         {std::pair{"&Port", "Port"}, std::pair{"Tax && &Port", "Tax & Port"},
+          std::pair{"Sum&", "Sum"}, std::pair{"&&&&", "&&"}})
+        EXPECT_EQ(SelectionLine(4, TMacro{std::nullopt, std::nullopt, menuText}),
+                  std::string("4\t") + listed);
 }
 
 // Each action word in the caption; Cancel, and Ok with no line selected, do nothing.

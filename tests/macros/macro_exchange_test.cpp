@@ -98,7 +98,7 @@ TEST_F(MacroExchangeTest, ImportReplacesTheSlotAndSavesTheSet) {
     Win().ChooseMenuItem(cmMacroImportMore);
     const auto& call = Platform.FileChooser.Calls.back();
     EXPECT_FALSE(call.Save);
-    EXPECT_EQ(call.Request.Title, "Export Tapewise Macro");
+    EXPECT_EQ(call.Request.Title, "Import Tapewise Macro");
     EXPECT_EQ(call.Request.Filter, "Tpws Macro Exp (*.TWE)");
     EXPECT_EQ(Macro(40), Macro(2));
     EXPECT_EQ(ParseMacroFile(ReadFileText(MacroPath())).Set[40], Macro(2));

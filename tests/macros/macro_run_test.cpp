@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -412,6 +413,35 @@ TEST_F(MacroRunTest, NoRunStartsWhileARunIsUnderWay) {
     EXPECT_EQ(State().DisplayText, "220");
     EXPECT_EQ(Platform.Dialogs.size(), 1u);
     EXPECT_FALSE(CoreOptions.MacroRunning);
+}
+
+// A window manager's close or an ending signal a second into a long run of pauses (each "!"
+// shows C pressed for 100 ms) stops the run at its next key and closes with the close steps,
+// where it used to wait for the run's end, 8 seconds on.
+TEST_F(MacroRunTest, ACloseOrAnEndDuringARunStopsItAtTheNextKey) {
+    for (const bool end : {false, true}) {
+        SCOPED_TRACE(end ? "end" : "close");
+        StartWith({{1, "5+" + std::string(80, '!')}});
+        const std::uint32_t start = Platform.Clock;
+        std::function<void()> requestLater = [&] {
+            if (Platform.Clock - start < 1000) {
+                Platform.EndRequestsQueued.push_back(requestLater);
+            } else if (end) {
+                Win().RequestEnd();
+            } else {
+                EXPECT_FALSE(Win().RequestClose()); // not while the run is under way
+            }
+        };
+        Platform.EndRequestsQueued.push_back(requestLater);
+        RunMacro(1);
+        EXPECT_TRUE(Win().Closed);
+        EXPECT_LT(Platform.Clock - start, 1300u);
+        EXPECT_FALSE(CoreOptions.MacroRunning);
+        // The close steps ran: the settings were written.
+        EXPECT_THAT(ReadFileText(SettingsFile()), ::testing::HasSubstr("[Options]"));
+        Restart();
+        std::remove(SettingsFile().c_str());
+    }
 }
 
 // The macro changed while it runs: the run goes on with the keystrokes it started with.

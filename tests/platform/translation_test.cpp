@@ -70,6 +70,46 @@ TEST(CatalogueTest, ReadsTextsAndContextsInEitherByteOrder) {
     }
 }
 
+// A text with a plural takes the form the catalogue's rule gives for the count: here Polish's
+// three forms.
+TEST(CatalogueTest, PluralFormsFollowTheRuleOfTheCatalogue) {
+    const TEntries entries = {
+        {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=3; plural=(n==1 ? 0 "
+             ": n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\n"},
+        {"%d line\0%d lines"s, "%d linia\0%d linie\0%d linii"s}};
+    const auto catalogue = TCatalogue::Parse(MoBytes(entries));
+    ASSERT_TRUE(catalogue);
+    for (const auto& [n, form] :
+         std::vector<std::pair<unsigned long, std::string>>{{1, "%d linia"},
+                                                            {2, "%d linie"},
+                                                            {4, "%d linie"},
+                                                            {5, "%d linii"},
+                                                            {12, "%d linii"},
+                                                            {22, "%d linie"},
+                                                            {0, "%d linii"}}) {
+        const std::string* found = catalogue->FindPlural("%d line", n);
+        ASSERT_NE(found, nullptr) << n;
+        EXPECT_EQ(*found, form) << n;
+    }
+    EXPECT_EQ(catalogue->FindPlural("%d lines", 1), nullptr); // found by the singular only
+}
+
+TEST(PluralRuleTest, ReadsTheRulesOfGettext) {
+    struct TCase {
+        const char* Rule;
+        unsigned long N, Form;
+    };
+    for (const TCase& c :
+         {TCase{"(n != 1)", 1, 0}, TCase{"(n != 1)", 0, 1}, TCase{"n != 1", 2, 1},
+          TCase{"(n > 1)", 0, 0}, TCase{"(n > 1)", 1, 0}, TCase{"(n > 1)", 2, 1}, TCase{"0", 7, 0},
+          TCase{"n%10==1 && n%100!=11 ? 0 : 1", 21, 0},
+          TCase{"n%10==1 && n%100!=11 ? 0 : 1", 11, 1}, TCase{"!(n<=1)", 1, 0},
+          TCase{"!(n<=1)", 3, 1},
+          // What cannot be read, or divides by 0, takes English's rule.
+          TCase{"n ? ", 1, 0}, TCase{"n/0", 2, 1}, TCase{"(n", 1, 0}, TCase{"n == 1 x", 5, 1}})
+        EXPECT_EQ(PluralForm(c.Rule, c.N), c.Form) << c.Rule << " for " << c.N;
+}
+
 TEST(CatalogueTest, RefusesBytesThatAreNotAWholeCatalogue) {
     const std::string good = MoBytes(Sample);
     std::string badMagic = good, noNul = good, pastEnd = good, hugeCount = good, newRevision = good;

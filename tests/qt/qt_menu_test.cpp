@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcutEvent>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,54 @@ TEST_F(MenuTest, ShortcutsAreShownOnlyTheAcceleratorTableActsOnKeys) {
     TQtMenu odd{bar, {{I::Popup, 0, "&Odd", {{I::Command, 7, "Say\tnot a key", {}}}}}, Events};
     EXPECT_EQ(odd.Action(7)->text(), "Say\tnot a key");
     EXPECT_TRUE(odd.Action(7)->shortcut().isEmpty());
+}
+
+// What a menu shows for an item: its text, and after a tab its shortcut in the user's language
+// (QMenu's own rule).
+QString Shown(const QAction& action) {
+    const QString text = action.text();
+    if (text.contains(QLatin1Char('\t')) || action.shortcut().isEmpty()) return text;
+    return text + QLatin1Char('\t') + action.shortcut().toString(QKeySequence::NativeText);
+}
+
+// The keys are the accelerator table's, written in English; the menus name them as Qt's own
+// catalogue of the user's language does.
+TEST(MenuShortcuts, AreShownInTheUsersLanguage) {
+    struct TCase {
+        const char* Language;
+        std::vector<const char*> Shown;
+    };
+    const TMenuTemplate menu = {{I::Popup,
+                                 0,
+                                 "&Edit",
+                                 {{I::Command, 1, "&Print\tCtrl+P", {}},
+                                  {I::Command, 2, "&Paste\tShift+Ins", {}},
+                                  {I::Command, 3, "&Delete\tCtrl+Del", {}},
+                                  {I::Command, 4, "&Check\tCtrl+Space", {}},
+                                  {I::Command, 5, "&Insert\tIns", {}}}}};
+    for (const TCase& c :
+         {TCase{"", {"Ctrl+P", "Shift+Ins", "Ctrl+Del", "Ctrl+Space", "Ins"}},
+          TCase{"de", {"Strg+P", "Umschalt+Einfg", "Strg+Entf", "Strg+Leertaste", "Einfg"}},
+          TCase{"fr", {"Ctrl+P", "Maj+Inser", "Ctrl+Suppr", "Ctrl+Espace", "Inser"}}}) {
+        QTranslator qtTexts;
+        if (*c.Language) {
+            ASSERT_TRUE(qtTexts.load(QStringLiteral("qtbase_") + QLatin1String(c.Language),
+                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                << c.Language;
+            QCoreApplication::installTranslator(&qtTexts);
+        }
+        QMenuBar bar;
+        TRecordingEvents events;
+        TQtMenu shown{bar, menu, events};
+        for (int id = 1; id <= 5; ++id) {
+            const QString text = Shown(*shown.Action(id));
+            EXPECT_EQ(text.mid(text.indexOf(QLatin1Char('\t')) + 1).toStdString(), c.Shown[id - 1])
+                << c.Language;
+            // The key itself stays the table's.
+            EXPECT_FALSE(shown.Action(id)->shortcut().isEmpty()) << c.Language;
+        }
+        QCoreApplication::removeTranslator(&qtTexts);
+    }
 }
 
 TEST_F(MenuTest, ItemsReportTheirCommandsAndPopupsTheirPosition) {

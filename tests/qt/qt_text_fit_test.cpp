@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/menu_table.h"
 #include "app/templates.h"
+#include "core/keypad_ids.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
@@ -145,12 +147,50 @@ TEST_F(TextFitTest, TaxButtonCaptionsShowWhole) {
         const QImage image = button->grab().toImage();
         const qreal dpr = image.devicePixelRatio();
         const QRect inside = DevicePixels(label, dpr);
-        // The caption's ink, dark on the light button, keeps off the edges of the label area.
-        const TInk ink = InkOf(image, inside, [](QColor c) { return c.lightness() < 110; });
+        // The caption's ink (dark on a light button, light on a dark one) keeps off the edges
+        // of the label area.
+        const int back = button->palette().color(QPalette::Button).lightness();
+        const TInk ink =
+            InkOf(image, inside, [back](QColor c) { return std::abs(c.lightness() - back) > 100; });
         const std::string what = std::string("\"") + caption + "\", " + Scale();
         ASSERT_GT(ink.Glyphs, 0) << what;
         EXPECT_GT(ink.Left, inside.left()) << what;
         EXPECT_LT(ink.Right, inside.right()) << what;
+    }
+}
+
+// The display modes' and memories' captions beside their circles, every glyph drawn inside the
+// button, clear of the circle, whatever size of circle the style has.
+TEST_F(TextFitTest, RadioCaptionsAreDrawnWholeBesideTheirCircles) {
+    std::vector<int> radios;
+    for (int i = 0; i < 5; ++i)
+        radios.push_back(idModeFirst + i);
+    for (int n = 0; n < 10; ++n)
+        radios.push_back(idMemoryFirst + n);
+    for (const int id : radios) {
+        auto* radio = qobject_cast<QAbstractButton*>(Widget(id));
+        ASSERT_TRUE(radio);
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        const QRect label =
+            radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+        const QImage image = radio->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const int back = radio->palette().color(QPalette::Window).lightness();
+        const auto isInk = [back](QColor c) { return std::abs(c.lightness() - back) > 100; };
+        const QString caption = radio->text().remove(QLatin1Char('&'));
+        const std::string what = "\"" + caption.toStdString() + "\", " + Scale();
+        const QRect inside = DevicePixels(label, dpr) & image.rect();
+        const TInk ink = InkOf(image, inside, isInk);
+        // About as wide as the caption (its advance holds the space after the last glyph).
+        EXPECT_GE(ink.Right - ink.Left + 1,
+                  0.5 * dpr * radio->fontMetrics().horizontalAdvance(caption))
+            << what;
+        // Nothing of the caption is cut by the button's right edge.
+        const TInk whole = InkOf(image, image.rect(), isInk);
+        EXPECT_LT(whole.Right, image.width() - 1) << what;
+        EXPECT_EQ(whole.Right, ink.Right) << what;
     }
 }
 
@@ -227,8 +267,28 @@ TEST(TextFitScales, HoldAtOtherDensities) {
         ASSERT_TRUE(child.waitForFinished(60000)) << setting;
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << setting << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests")))
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests")))
             << setting << "\n"
+            << output.toStdString();
+    }
+}
+
+// And under every style installed: some draw light captions on dark buttons, or frames of
+// their own width.
+TEST(TextFitScales, HoldUnderEveryInstalledStyle) {
+    for (const QString& style : QStyleFactory::keys()) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), style);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TextFitTest.*:CanvasFitTest.*")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << style.toStdString();
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << style.toStdString() << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests")))
+            << style.toStdString() << "\n"
             << output.toStdString();
     }
 }

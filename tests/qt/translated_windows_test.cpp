@@ -4,6 +4,7 @@
 #include "app/templates.h"
 #include "core/keypad_ids.h"
 #include "macros/macro_dialogs.h"
+#include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_window.h"
 #include "platform/strings.h"
 #include "platform/translation.h"
@@ -13,11 +14,18 @@
 #include "tests/qt/recording_events.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
@@ -54,7 +62,7 @@ struct TFit {
 
 TFit Measure(QWidget& widget) {
     TFit fit;
-    fit.FontSize = widget.font().pointSizeF();
+    fit.FontSize = QFontInfo(widget.font()).pointSizeF();
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         if (label->pixmap().isNull() && !label->text().isEmpty()) {
             fit.Text = label->text().toStdString();
@@ -117,6 +125,63 @@ std::vector<TFit> DialogFits(const TDialogTemplate& tmpl) {
     return Fits(dialog.TopLevel());
 }
 
+// The keys (Alt+letter) of a window's captions, with the captions that take each.
+std::map<QKeySequence, std::vector<QString>> MnemonicsOf(QWidget& top) {
+    std::map<QKeySequence, std::vector<QString>> keys;
+    auto add = [&keys](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) keys[key].push_back(text);
+    };
+    for (QAbstractButton* button : top.findChildren<QAbstractButton*>())
+        add(button->text());
+    for (QMenuBar* bar : top.findChildren<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            add(action->text());
+    return keys;
+}
+
+void ExpectMnemonicsOfTheirOwn(QWidget& top, const std::string& where) {
+    for (const auto& [key, captions] : MnemonicsOf(top)) {
+        if (captions.size() < 2) continue;
+        std::string shared;
+        for (const QString& caption : captions)
+            shared += " \"" + caption.toStdString() + "\"";
+        ADD_FAILURE() << where << ": " << key.toString().toStdString() << " is taken by" << shared;
+    }
+}
+
+// Every window, the help window among them, gives each of its Alt keys to one caption.
+TEST(TranslatedWindowsOnQt, EachWindowGivesEachAltKeyToOneCaption) {
+    const std::map<std::string, const TDialogTemplate*> dialogs = {
+        {"ABOUT", &AboutTemplate()},       {"TAXRATE", &TaxRateTemplate()},
+        {"TAXBUTT", &TaxButtonTemplate()}, {"ENTRY", &EntryTemplate()},
+        {"NOTES", &NotesTemplate()},       {"FIND", &FindTemplate()},
+        {"MACRO", &MacroTemplate()},       {"MMANAGE", &MacroSelectTemplate()},
+        {"QUERY", &QueryTemplate()}};
+    for (const std::string& language : Languages()) {
+        ASSERT_EQ(language.empty() ? "" : UseTranslation(TAPEWISE_LOCALE_DIR, {language}),
+                  language);
+        TRecordingEvents events;
+        const TMenuTemplate menu = Translated(MainMenu());
+        TQtWindow main(Translated(TapewiseTemplate()), &menu, events);
+        for (int i = 0; i < 3; ++i)
+            main.SetText(idTaxA + i, LoadString(strTaxLegendA + i));
+        ExpectMnemonicsOfTheirOwn(main.TopLevel(), language + " TAPEWISE");
+        for (const auto& [name, tmpl] : dialogs) {
+            TQtWindow dialog(nullptr, Translated(*tmpl), events);
+            ExpectMnemonicsOfTheirOwn(dialog.TopLevel(), language + " " + name);
+        }
+        TQtHelpViewer help;
+        ExpectMnemonicsOfTheirOwn(help, language + " help window");
+    }
+    UseCatalogue(std::nullopt);
+}
+
+// Set in the runs below, each under one of the styles installed.
+bool UnderAnotherStyle() {
+    return qEnvironmentVariableIsSet("CAPTION_TEST_STYLE");
+}
+
 TEST(TranslatedWindowsOnQt, NoCaptionIsCutAndNoButtonNeedsASmallerFontThanInEnglish) {
     const std::map<std::string, const TDialogTemplate*> dialogs = {
         {"ABOUT", &AboutTemplate()},       {"TAXRATE", &TaxRateTemplate()},
@@ -139,13 +204,47 @@ TEST(TranslatedWindowsOnQt, NoCaptionIsCutAndNoButtonNeedsASmallerFontThanInEngl
                 EXPECT_EQ(fit.Lacking, 0) << language << " " << name << ": \"" << fit.Text
                                           << "\" lacks " << fit.Lacking << " px";
                 // Buttons fit their captions by making the font smaller: a translation may not
-                // need a smaller one than the English caption takes.
-                EXPECT_GE(fit.FontSize, english[name][i].FontSize)
-                    << language << " " << name << ": \"" << fit.Text << "\" needs a smaller font";
+                // need a smaller one than the English caption takes. Measured in the style the
+                // tests run in; styles with wider button frames shrink some captions more.
+                if (!UnderAnotherStyle()) {
+                    EXPECT_GE(fit.FontSize, english[name][i].FontSize)
+                        << language << " " << name << ": \"" << fit.Text
+                        << "\" needs a smaller font";
+                }
             }
         }
     }
     UseCatalogue(std::nullopt);
+}
+
+// The same under every style the desktop may set (QT_STYLE_OVERRIDE, a platform theme's
+// choice), each in a process of its own: the application's style is fixed at its start.
+TEST(TranslatedWindowsOnQt, NoCaptionIsCutUnderAnyInstalledStyle) {
+    if (UnderAnotherStyle()) {
+        EXPECT_EQ(QApplication::style()->name().toLower(),
+                  qEnvironmentVariable("CAPTION_TEST_STYLE").toLower());
+        return;
+    }
+    const QStringList styles = QStyleFactory::keys();
+    for (const char* needed : {"Fusion", "Windows", "Adwaita-Dark"})
+        EXPECT_TRUE(styles.contains(QString::fromLatin1(needed), Qt::CaseInsensitive))
+            << needed << " is not installed";
+    for (const QString& style : styles) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), style);
+        env.insert(QStringLiteral("CAPTION_TEST_STYLE"), style);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TranslatedWindowsOnQt.*")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << style.toStdString();
+        const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << style.toStdString() << "\n" << output;
+        EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos)
+            << style.toStdString() << "\n"
+            << output;
+    }
 }
 
 } // namespace

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 namespace {
 
 const std::string NotFound(const std::string& text) {
-    return "Entry with value \"" + text + "\" not found ";
+    return "Entry with value \"" + text + "\" not found";
 }
 const std::string NotFoundBelow(const std::string& text) {
     return NotFound(text) + " between current selection and end of tally roll.";
@@ -41,8 +41,8 @@ TEST_F(FindTest, FindThenFindNextWalkDownTheRoll) {
     EXPECT_THAT(MessageTexts(), IsEmpty());
     Next();
     EXPECT_EQ(List().Selected(), 3);
-    // The joined strings leave two spaces before "between".
-    EXPECT_THAT(MessageTexts(), ElementsAre("Entry with value \"5\" not found  between current "
+    // One sentence, where the joined strings left two spaces before "between".
+    EXPECT_THAT(MessageTexts(), ElementsAre("Entry with value \"5\" not found between current "
                                             "selection and end of tally roll."));
     const auto& box = Platform.MessageBoxes.back();
     EXPECT_EQ(box.Title, "Error");

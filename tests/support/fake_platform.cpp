@@ -704,6 +704,7 @@ std::uint32_t TFakePlatform::TickCount() {
 }
 
 void TFakePlatform::RunPending() {
+    TakeEndRequests();
     for (int handled = 0; !PendingEvents.empty(); ++handled) {
         if (handled == 100000) {
             ADD_FAILURE() << "the event queue never empties";
@@ -731,6 +732,14 @@ void TFakePlatform::WaitForMessages(std::uint32_t timeoutMs) {
 
 void TFakePlatform::UpdateWindows() {
     Trace.push_back("update");
+}
+
+void TFakePlatform::TakeEndRequests() {
+    ++EndRequestsTaken;
+    // Those queued by now; a request may queue another for a later call.
+    auto requests = std::exchange(EndRequestsQueued, {});
+    for (auto& request : requests)
+        request();
 }
 
 bool TFakePlatform::ChooseColor(TWindow*, TColor& color) {

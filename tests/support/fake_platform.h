@@ -308,6 +308,10 @@ public:
     // Events handled by the next PumpMessages (or Run), as if they had been queued.
     std::deque<std::function<void()>> PendingEvents;
     void Post(std::function<void()> event) { PendingEvents.push_back(std::move(event)); }
+    // A window manager's close or an ending signal, as queued: handled by the next
+    // TakeEndRequests, PumpMessages or Run (one queued meanwhile by the one after).
+    std::deque<std::function<void()>> EndRequestsQueued;
+    int EndRequestsTaken = 0; // calls of TakeEndRequests
     // Every wave notice that has arrived is delivered by PumpMessages, WaitForMessages and Run.
     TFakeWaveOut Wave;
     // Calls of WaitForMessages, with their timeouts. A wait with nothing to handle lets the
@@ -338,6 +342,8 @@ public:
     void PumpMessages() override;
     void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
+    // Runs the requests to end a test queued in EndRequestsQueued.
+    void TakeEndRequests() override;
     void SetKeyFilter(TKeyFilter* filter) override { KeyFilter = filter; }
     bool ChooseColor(TWindow* owner, TColor& color) override;
     TPrinting& Printing() override { return Printer; }
