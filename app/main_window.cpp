@@ -417,6 +417,9 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 // ---- what the calculator asks of the window
 
 void TMainWindow::ReportError(int stringNo) {
+    // A full roll refuses every key after it: a macro run ends there, with one box, instead of
+    // one for each key it has left.
+    if (stringNo == strRollFull && MacroStore.Running() && !MacroStore.EndRun()) return;
     ShowError(Platform, Win.get(), stringNo);
 }
 

@@ -146,7 +146,7 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
         return;
     }
     PrintSaveFailure(LoadString(strCouldNotSaveFile), fileName, saved.Error);
-    ShowError(platform, nullptr, strCouldNotSaveFile);
+    ShowSaveError(platform, nullptr, strCouldNotSaveFile, saved.Error);
     SetFileName("");
 }
 

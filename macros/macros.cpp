@@ -67,6 +67,9 @@ public:
     TRunFrame(const TRunFrame&) = delete;
     TRunFrame& operator=(const TRunFrame&) = delete;
 
+    // Set once the run is to end after its current keystroke.
+    bool Stopped = false;
+
 private:
     TMacros& Macros;
     TSpeech& Speech;
@@ -114,7 +117,11 @@ void TMacros::LoadMacros() {
 bool TMacros::MergeIntoFile() {
     if (OffLimits) return false;
     const TMacroFileLock lock = LockMacroFile(MacroFile);
-    return !lock.TimedOut && WriteMergedSet();
+    if (lock.TimedOut) {
+        LastWrite = {std::make_error_code(std::errc::device_or_resource_busy)};
+        return false;
+    }
+    return WriteMergedSet();
 }
 
 bool TMacros::WriteMergedSet() {
@@ -153,7 +160,7 @@ void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
     // Only a failed write has a reason of the system's to give.
     if (LastWrite.Error)
         PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
-    ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+    ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
 }
 
 void TMacros::SaveMacro(int n) {
@@ -226,10 +233,17 @@ void TMacros::ExecuteMacro(int n) {
     if (KeysInUtf8) keys = *macro.Keystrokes;
     TRunFrame frame(*this, Host.Speech());
     TKeystrokeReader reader(keys, KeysInUtf8);
-    while (const std::optional<TKeystrokeAction> action = reader.Next()) {
-        if (Host.StopRun()) break;
+    while (!frame.Stopped) {
+        const std::optional<TKeystrokeAction> action = reader.Next();
+        if (!action || Host.StopRun()) break;
         Perform(*action);
     }
+}
+
+bool TMacros::EndRun() {
+    if (!Run || Run->Stopped) return false;
+    Run->Stopped = true;
+    return true;
 }
 
 void TMacros::Perform(const TKeystrokeAction& action) {
@@ -346,7 +360,7 @@ void TMacros::ExportMacro(int n) {
         }();
         if (!saved) {
             PrintSaveFailure(LoadString(strCouldNotSaveFile), *chosen, saved.Error);
-            ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+            ShowSaveError(platform, nullptr, strCouldNotSaveFile, saved.Error);
         }
     }
     RebuildMacroMenus();

@@ -60,6 +60,9 @@ public:
     const std::string& FilePath() const { return MacroFile; }
 
     bool Running() const { return Run != nullptr; }
+    // Ends the run under way after the keystroke being done; true only for the first call of
+    // a run, so that a run ended for an error says so once.
+    bool EndRun();
 
 private:
     class TRunFrame;

@@ -1,5 +1,7 @@
 #include "platform/safe_file.h"
 
+#include "platform/strings.h"
+
 #include <cstdio>
 
 #include <cerrno>
@@ -331,6 +333,32 @@ TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes, TFo
     TFd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Valid()) ::fsync(folderFd.Get());
     return {};
+}
+
+std::string SaveFailureReason(const std::error_code& error) {
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        switch (error.value()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return LoadString(strDiskFull);
+        case EROFS:
+            return LoadString(strDiskReadOnly);
+        case EACCES:
+        case EPERM:
+            return LoadString(strNoWritePermission);
+        case ENAMETOOLONG:
+            return LoadString(strNameTooLong);
+        case EBUSY:
+        case EWOULDBLOCK:
+            return LoadString(strFileBusy);
+        case ENOENT:
+        case ENOTDIR:
+            return LoadString(strFolderMissing);
+        default:
+            break;
+        }
+    return error ? error.message() : std::string();
 }
 
 void PrintSaveFailure(const std::string& message, const std::string& path,

@@ -50,6 +50,11 @@ enum class TFolders { Make, MustExist };
 TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes,
                             TFolders folders = TFolders::Make);
 
+// Why a save failed, in the user's language: the disk full, read-only, no permission, a name too
+// long, another writer that holds the file, a folder that is not there; otherwise as the
+// system says it.
+std::string SaveFailureReason(const std::error_code& error);
+
 // "tapewise: MESSAGE: PATH: REASON" on standard error, where a terminal or the session's log
 // shows why a save failed; the message box says only that it did.
 void PrintSaveFailure(const std::string& message, const std::string& path,

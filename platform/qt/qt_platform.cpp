@@ -230,10 +230,11 @@ int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogH
 }
 
 int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
-                            TMsgIcon icon, TMsgButtons buttons) {
+                            TMsgIcon icon, TMsgButtons buttons, const std::string& detail) {
     TQtMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
                       WidgetOf(owner));
     box.setTextFormat(Qt::PlainText);
+    if (!detail.empty()) box.setDetailedText(ToQString(detail));
     box.setDefaultButton(FirstButton(buttons));
     return Answer(box.exec());
 }

@@ -670,15 +670,15 @@ int TFakePlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialo
 }
 
 int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
-                              TMsgIcon icon, TMsgButtons buttons) {
+                              TMsgIcon icon, TMsgButtons buttons, const std::string& detail) {
     int answer = FirstButtonAnswer(buttons);
     if (!MessageBoxAnswers.empty()) {
         answer = MessageBoxAnswers.front();
         MessageBoxAnswers.pop_front();
     }
     Trace.push_back("msgbox " + title + ": " + text + " [" + IconName(icon) + " " +
-                    ButtonsName(buttons) + "]");
-    MessageBoxes.push_back({owner, text, title, icon, buttons, answer});
+                    ButtonsName(buttons) + "]" + (detail.empty() ? "" : " detail: " + detail));
+    MessageBoxes.push_back({owner, text, title, icon, buttons, answer, detail});
     if (EndDuringMessageBox && EndDuringMessageBox(MessageBoxes.back())) {
         EndDuringMessageBox = nullptr;
         Ended = true;

@@ -247,6 +247,7 @@ public:
         TMsgIcon Icon = TMsgIcon::None;
         TMsgButtons Buttons = TMsgButtons::Ok;
         int Answer = 0;
+        std::string Detail; // the box's detailed text
     };
 
     TFakePlatform() = default;
@@ -328,8 +329,9 @@ public:
                                               const TMenuTemplate* menu,
                                               TWindowEvents& events) override;
     int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) override;
+    using TMessageBoxes::MessageBox;
     int MessageBox(TWindow* owner, const std::string& text, const std::string& title, TMsgIcon icon,
-                   TMsgButtons buttons) override;
+                   TMsgButtons buttons, const std::string& detail) override;
     void Beep(TBeep kind) override;
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
