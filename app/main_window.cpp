@@ -257,7 +257,7 @@ bool TMainWindow::OnCloseRequest() {
 
 void TMainWindow::OnEndRequest() {
     if (!MacroStore.Running()) {
-        CanClose();
+        CanClose(false);
         return;
     }
     // The window goes now; its close steps follow the run.
@@ -278,16 +278,18 @@ void TMainWindow::QuitAfterMacroRun() {
         Win->Close(); // asked again, now answered with the close steps
         return;
     case TQuitWish::End:
-        CanClose();
+        CanClose(false);
         return;
     }
 }
 
-bool TMainWindow::CanClose() {
+bool TMainWindow::CanClose(bool mayRefuse) {
     if (Sound.Waiting()) return false; // the close under way ends the run
+    // The tape is kept among the recent ones and the live tape goes; a tape that cannot be
+    // kept is the user's to save elsewhere or let go first.
+    if (!TallyFiles.Close(mayRefuse)) return false;
     SaveSettings();
     Win->SetAlwaysOnTop(false);
-    TallyFiles.Close(); // the tape is kept among the recent ones; the live tape goes
     Sound.WaitUntilSpoken();
     return true;
 }

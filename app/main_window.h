@@ -48,7 +48,8 @@ public:
 
     void UpdateMenuState();
     void ToggleAlwaysOnTop();
-    bool CanClose();
+    // The steps of a close; false when the user chose to stay (only where mayRefuse).
+    bool CanClose(bool mayRefuse = true);
 
     void LoadSettings(const TProfileFile& profile);
     void SaveSettings();

@@ -70,7 +70,7 @@ constexpr std::pair<int, const char*> Table[] = {
     {85, "The folder is not there."},
     {86, "The tally roll could not be kept in %s. Save it elsewhere first? No throws it away."},
     {87, "Tally rolls cannot be kept in %s, so a tally roll is lost if Tapewise does not close "
-         "normally. Save your work with File > Save As."},
+         "normally. Save your work with File > Save as."},
     {88, "Reading %s is taking long."},
 };
 
