@@ -82,6 +82,7 @@ void TMainWindow::Create() {
     MacroStore.RebuildMacroMenus();
     TraceStartup("set-up: macro menus");
     Calc.UpdateTaxButtons();
+    SeenOptions = CurrentOptions();
 }
 
 void TMainWindow::Show() {
@@ -175,13 +176,25 @@ TStoredOptions TMainWindow::CurrentOptions() {
     return now;
 }
 
+void TMainWindow::NoteChosenOptions() {
+    // A run keys and speaks in its own way; what it leaves afterwards is noted after it.
+    if (!SeenOptions || !Win || MacroStore.Running()) return;
+    TStoredOptions now = CurrentOptions();
+    if (now.Settings == SeenOptions->Settings && now.PrinterFont == SeenOptions->PrinterFont)
+        return;
+    NoteChangedSettings(ChosenOptions, *SeenOptions, now);
+    SeenOptions = std::move(now);
+}
+
 void TMainWindow::SaveSettings() {
     // Another copy of the program may have saved since this one started: only what this run
     // changed goes into the file as it is now.
+    NoteChosenOptions();
     const TStoredOptions now = CurrentOptions();
     const std::string path = SettingsPath();
-    const TSaveResult saved = UpdateProfileFile(
-        path, [&](TProfileFile& profile) { WriteChangedSettings(profile, SavedOptions, now); });
+    const TSaveResult saved = UpdateProfileFile(path, [&](TProfileFile& profile) {
+        WriteChangedSettings(profile, SavedOptions, now, ChosenOptions);
+    });
     if (saved) {
         SavedOptions = now;
         return;
@@ -372,6 +385,7 @@ void TMainWindow::DispatchControl(int id, int notification) {
     if (!row || row->Notification != notification) return;
     row->Action(id);
     TallyFiles.TapeMayHaveChanged();
+    NoteChosenOptions();
     QuitAfterMacroRun();
 }
 
@@ -380,6 +394,7 @@ void TMainWindow::DispatchCommand(int id) {
     if (!row) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     TallyFiles.TapeMayHaveChanged();
+    NoteChosenOptions();
     QuitAfterMacroRun();
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The window's events, the key filter and the calculator's host; each other subsystem gets
 // a narrow host of its own (main_hosts.h) that answers from the members below.
@@ -54,6 +55,8 @@ public:
     void LoadSettings(const TProfileFile& profile);
     void SaveSettings();
     TStoredOptions CurrentOptions();
+    // Notes the options a command or click has just set.
+    void NoteChosenOptions();
 
     void ChooseColorFor(TColor TColorSet::*member);
     void ResetColors();
@@ -172,6 +175,11 @@ private:
     // The stored options as this run last read or wrote them: a save writes only what the
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;
+    // The options as the last command left them, and the rows of the settings the user set
+    // during the run: those are written at close even when set back to the value read at start,
+    // so that the copy closing last has the user's last word.
+    std::optional<TStoredOptions> SeenOptions;
+    std::vector<bool> ChosenOptions;
     TFindState FindState;
     TInject Inject{DesktopHost, Platform, Platform.DesktopWindows()};
     TMacros MacroStore{MacroHost};
