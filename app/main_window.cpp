@@ -19,6 +19,7 @@
 #include "roll/notes.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -187,21 +188,51 @@ void TMainWindow::NoteChosenOptions() {
 }
 
 void TMainWindow::SaveSettings() {
+    NoteChosenOptions();
+    PendingOptions = CurrentOptions();
+    SavePendingOptions(SettingsLockWait);
+}
+
+bool TMainWindow::SavePendingOptions(std::chrono::milliseconds wait) {
+    if (!PendingOptions) return true;
     // Another copy of the program may have saved since this one started: only what this run
     // changed goes into the file as it is now.
-    NoteChosenOptions();
-    const TStoredOptions now = CurrentOptions();
+    const TStoredOptions& now = *PendingOptions;
     const std::string path = SettingsPath();
-    const TSaveResult saved = UpdateProfileFile(path, [&](TProfileFile& profile) {
-        WriteChangedSettings(profile, SavedOptions, now, ChosenOptions);
-    });
-    if (saved) {
-        SavedOptions = now;
-        return;
-    }
+    const TSaveResult saved = UpdateProfileFile(
+        path,
+        [&](TProfileFile& profile) {
+            WriteChangedSettings(profile, SavedOptions, now, ChosenOptions);
+        },
+        wait);
+    // Another copy holds the file's lock, stopped or stuck in its save: tried again, once the
+    // window is gone if need be (FinishPendingSaves), into the file as that copy leaves it.
+    if (saved.Error == std::errc::device_or_resource_busy) return false;
+    if (saved) SavedOptions = now;
     // A settings file that cannot be written is not worth a box at exit, but it is said where
     // a terminal or the session's log shows it; the old file is still whole.
-    PrintSaveFailure(LoadString(strCouldNotSaveFile), path, saved.Error);
+    else
+        PrintSaveFailure(LoadString(strCouldNotSaveFile), path, saved.Error);
+    PendingOptions.reset();
+    return true;
+}
+
+void TMainWindow::FinishPendingSaves() {
+    const auto deadline = std::chrono::steady_clock::now() + PendingSaveTime;
+    // An ending signal meanwhile ends the waiting: what could be saved has been.
+    auto giveUp = [this] {
+        Platform.PumpMessages();
+        return Platform.EndRequested();
+    };
+    while (!SavePendingOptions(std::chrono::milliseconds(100))) {
+        if (std::chrono::steady_clock::now() >= deadline || giveUp()) {
+            PrintSaveFailure(LoadString(strCouldNotSaveFile), SettingsPath(),
+                             std::make_error_code(std::errc::device_or_resource_busy));
+            PendingOptions.reset();
+            break;
+        }
+    }
+    MacroStore.FinishPendingSave(deadline, giveUp);
 }
 
 // ---- colours and fonts

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -238,6 +240,15 @@ bool WriteInPlace(const fs::path& target, const struct stat& old, std::string_vi
            fd.Close();
 }
 
+// The test hook TAPEWISE_STOP_IN_SAVE=NAME: a save of a file of that name stops the process
+// (SIGSTOP) once its temporary file is written, before it takes the target's place, with every
+// lock of the save held; so a test can see what a copy stopped or killed inside its save does
+// to the others.
+void StopIfAskedTo(const fs::path& target) {
+    const char* const asked = std::getenv("TAPEWISE_STOP_IN_SAVE");
+    if (asked && *asked && target.filename() == asked) ::raise(SIGSTOP);
+}
+
 } // namespace
 
 TFileBytes ReadFileBytes(const std::string& path) {
@@ -327,6 +338,7 @@ TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes, TFo
     }
     errno = 0;
     ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (ok) StopIfAskedTo(target);
     if (!ok || !temp.Replace(target)) return failed();
 
     // Make the rename itself durable.
