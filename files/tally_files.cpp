@@ -49,6 +49,13 @@ std::string FolderOf(const std::string& fileName) {
     return fs::path(fileName).parent_path().string();
 }
 
+// The bytes every tally file begins with: its magic as a counted string.
+std::string TallyFilePrefix() {
+    std::string prefix(2, '\0');
+    prefix[0] = static_cast<char>(TallyMagic.size());
+    return prefix + std::string(TallyMagic);
+}
+
 } // namespace
 
 bool HasKeyedLines(const TTallyRoll& roll) {
@@ -145,6 +152,10 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
     TSaveResult saved;
     {
         const TBusyCursor busy(platform);
+        // What saves of tallies killed before their end left in this folder goes first: it
+        // would stay for good, and it takes room a full disk may need.
+        const std::string folder = FolderOf(fileName);
+        RemoveLeftoverTemporaries(folder.empty() ? "." : folder, ".twc", false, TallyFilePrefix());
         const TCalcState& st = Host.Calculator().State();
         saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
     }
@@ -281,6 +292,8 @@ bool TTallyFiles::InKeptTapesFolder(const std::string& fileName) {
 
 void TTallyFiles::StartUp(const std::string& fileToOpen) {
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
+    // The live tapes' saves a kill cut short, when no copy is writing them.
+    RemoveLeftoverTemporaries(KeptFolder, ".twc", false, TallyFilePrefix());
     Running = TRunningTape::Claim(KeptFolder);
     CheckKeptTapes();
     if (Running) {

@@ -83,6 +83,11 @@ void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
 
 void TMacros::LoadMacros() {
     MacroFile = MacroFilePath();
+    // What a save of the macro file killed before its end left, once no copy is writing it.
+    RemoveLeftoverTemporaries(std::filesystem::path(MacroFile).parent_path().string(),
+                              std::filesystem::path(MacroFile).filename().string(), true,
+                              std::string(1, static_cast<char>(MacroFileMagic.size())) +
+                                  std::string(1, '\0') + std::string(MacroFileMagic));
     // Each save replaces the file whole, so a file that reads whole needs no lock: a start
     // never waits for another copy's save.
     if (TakeFile(FileStampOf(MacroFile), ReadFileBytes(MacroFile))) return;
