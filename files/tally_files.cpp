@@ -15,6 +15,8 @@
 #include <ctime>
 #include <filesystem>
 #include <future>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -29,6 +31,9 @@ constexpr const char* TallySuffix = "twc";
 
 // Jobs of the writer that only the newest of a run of needs doing.
 constexpr int RunningTapeJob = 1;
+
+// How long a file being read may take before a box offers to give it up.
+constexpr int ReadBoxDelayMs = 150;
 
 // How long New, Open and Exit wait for the tape they replace to be kept before going on.
 constexpr int KeepWaitMs = 1500;
@@ -119,10 +124,16 @@ void TTallyFiles::SaveAs() {
 
 bool TTallyFiles::LoadTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
-    TTallyRead read = [&] {
-        const TBusyCursor busy(platform);
-        return ReadTallyFile(fileName);
-    }();
+    std::optional<TTallyRead> got = ReadAside(fileName);
+    // The program ended meanwhile: nothing more is done.
+    if (Closed) return false;
+    if (!got) {
+        // Given up: the tally stays, as after a file that could not be read.
+        Host.RebuildRollView();
+        ShowRollEnd();
+        return false;
+    }
+    TTallyRead read = std::move(*got);
     if (read.Message != 0) {
         ShowError(platform, &Host.Window(), read.Message);
         // The tally stays, but not a number keyed before the Open: the next operator would
@@ -145,6 +156,37 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
     }
     TapeMayHaveChanged();
     return true;
+}
+
+std::optional<TTallyRead> TTallyFiles::ReadAside(const std::string& fileName) {
+    TPlatform& platform = Host.Services();
+    struct TShared {
+        std::atomic<bool> Done{false};
+        TTallyRead Read;
+    };
+    auto shared = std::make_shared<TShared>();
+    try {
+        std::thread([shared, fileName] {
+            shared->Read = ReadTallyFile(fileName);
+            shared->Done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        const TBusyCursor busy(platform);
+        return ReadTallyFile(fileName);
+    }
+    auto done = [&shared] { return shared->Done.load(std::memory_order_acquire); };
+    {
+        // A file on a local disk is read long before the box would show.
+        const TBusyCursor busy(platform);
+        for (int waited = 0; waited < ReadBoxDelayMs && !done(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The thread is left to end whenever its read does: the tally never waits for it.
+    if (!done() &&
+        !platform.WaitBox(&Host.Window(), FillPlaceholder(LoadString(strReadingSlowly), fileName),
+                          LoadString(strLoadTallyTitle), done))
+        return std::nullopt;
+    return std::move(shared->Read);
 }
 
 void TTallyFiles::SaveTally(const std::string& fileName) {

@@ -42,9 +42,12 @@ public:
 
     // Reads the file into a new roll, title and memories, and only when it was read completely
     // puts them in place of the current ones and makes fileName current; otherwise shows the
-    // message that says why and keeps the tally and the file name. Either way the calculator
-    // is left as after "=", showing the roll's last result. A file of the kept tapes' folder
-    // makes no name current: it stays as it was kept, and Save asks where to put the tape.
+    // message that says why and keeps the tally and the file name. The file is read on a
+    // thread of its own, so that one whose reading hangs (a hung network mount) holds up
+    // nothing: after a moment a box says so, and its Cancel (or an end of the program) gives
+    // the read up, keeping the tally. Either way the calculator is left as after "=", showing
+    // the roll's last result. A file of the kept tapes' folder makes no name current: it stays
+    // as it was kept, and Save asks where to put the tape.
     bool LoadTally(const std::string& fileName);
     // Saves the tally under fileName, which then becomes current. On failure, after the
     // message, no file name is current.
@@ -87,6 +90,8 @@ private:
     // Once at start: a box when no tape can be kept in the folder of the kept tapes.
     void CheckKeptTapes();
     std::optional<std::string> TallyBytes();
+    // The file read off the window's thread, as LoadTally says; nothing when given up.
+    std::optional<TTallyRead> ReadAside(const std::string& fileName);
     TFileDialogRequest DialogRequest(int titleString);
     void OpenWith(const TFileDialogRequest& request);
     void NoteFolderOf(const std::string& fileName);

@@ -3,6 +3,7 @@
 
 #include "platform/window.h"
 
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,12 @@ public:
         return MessageBox(owner, text, title, icon, buttons, std::string());
     }
     virtual void Beep(TBeep kind) = 0;
+    // A box with a Cancel button, up while something goes on elsewhere: done is asked every few
+    // milliseconds, with the event loop running (the windows repaint, an ending signal is acted
+    // on), and the box closes by itself once it says true, or once the program is to end. True
+    // when done said so; false when the user cancelled or the program is ending.
+    virtual bool WaitBox(TWindow* owner, const std::string& text, const std::string& title,
+                         const std::function<bool()>& done) = 0;
 };
 
 // A box titled "Error" with an Ok button, showing string n of the string table or a text of

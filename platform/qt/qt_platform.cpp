@@ -239,6 +239,27 @@ int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::
     return Answer(box.exec());
 }
 
+bool TQtPlatform::WaitBox(TWindow* owner, const std::string& text, const std::string& title,
+                          const std::function<bool()>& done) {
+    if (done()) return true;
+    TQtMessageBox box(QMessageBox::Information, ToQString(title), ToQString(text),
+                      QMessageBox::Cancel, WidgetOf(owner));
+    box.setTextFormat(Qt::PlainText);
+    bool finished = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (done()) {
+            finished = true;
+            box.done(QMessageBox::Ok);
+        } else if (Ending) {
+            box.done(QMessageBox::Cancel);
+        }
+    });
+    poll.start(20);
+    box.exec();
+    return finished && !Ending;
+}
+
 void TQtPlatform::Beep(TBeep) {
     QApplication::beep();
 }

@@ -34,6 +34,8 @@ public:
     int MessageBox(TWindow* owner, const std::string& text, const std::string& title, TMsgIcon icon,
                    TMsgButtons buttons, const std::string& detail) override;
     void Beep(TBeep kind) override;
+    bool WaitBox(TWindow* owner, const std::string& text, const std::string& title,
+                 const std::function<bool()>& done) override;
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
     void Sleep(int ms) override;

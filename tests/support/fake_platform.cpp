@@ -1,5 +1,8 @@
 #include "tests/support/fake_platform.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -684,6 +687,23 @@ int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std
         Ended = true;
     }
     return answer;
+}
+
+bool TFakePlatform::WaitBox(TWindow* /*owner*/, const std::string& text, const std::string& title,
+                            const std::function<bool()>& done) {
+    if (done()) return true;
+    Trace.push_back("waitbox " + title + ": " + text);
+    bool cancel = false;
+    if (!WaitBoxCancels.empty()) {
+        cancel = WaitBoxCancels.front();
+        WaitBoxCancels.pop_front();
+    }
+    if (cancel) return false;
+    for (int waited = 0; waited < 10000; ++waited) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void TFakePlatform::Beep(TBeep kind) {
