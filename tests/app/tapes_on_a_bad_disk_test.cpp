@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "core/tape_text.h"
 #include "files/kept_tapes.h"
+#include "files/tally_file.h"
 #include "platform/strings.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/read_only_folder.h"
@@ -48,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(TapesOnABadDiskTest, OnAFullDiskNewAndExitAskBeforeTheTapeGoes) {
+TEST_F(TapesOnABadDiskTest, OnAFullDiskNewOpenAndExitAskBeforeTheTapeGoes) {
     TSmallFileSystem disk(Folder.Path(), 64 * 1024);
     DataFolder = disk.Path().string();
     StartIn(disk.Path());
@@ -69,6 +70,17 @@ TEST_F(TapesOnABadDiskTest, OnAFullDiskNewAndExitAskBeforeTheTapeGoes) {
     EXPECT_EQ(Tape(), tape);
     LetTheSecondPass();
     EXPECT_TRUE(fs::exists(running));
+    // Open, the same: Cancel keeps the tape, and the file is not taken.
+    const std::string other = (Folder.Path() / "other.twc").string();
+    const long double none[10] = {};
+    ASSERT_TRUE(WriteTallyFile(other, "Other", *ReadTallyFile(running).Tally.Roll, none));
+    Platform.MessageBoxAnswers = {daCancel};
+    Platform.FileChooser.Answers = {other};
+    from = Platform.MessageBoxes.size();
+    Win().SendCommand(cmOpen);
+    EXPECT_THAT(BoxesFrom(from), ElementsAre(NotKept() + " | " + full));
+    EXPECT_EQ(Main->Files().FileName(), "");
+    EXPECT_EQ(Main->TitleText(), "");
 
     // Yes: Save As, elsewhere; a cancelled dialog asks again; then New goes on.
     const std::string elsewhere = (Folder.Path() / "elsewhere.twc").string();
