@@ -19,6 +19,7 @@
 #include "roll/notes.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,7 @@ void TMainWindow::Create() {
     MacroStore.RebuildMacroMenus();
     TraceStartup("set-up: macro menus");
     Calc.UpdateTaxButtons();
+    SeenOptions = CurrentOptions();
 }
 
 void TMainWindow::Show() {
@@ -175,20 +177,62 @@ TStoredOptions TMainWindow::CurrentOptions() {
     return now;
 }
 
+void TMainWindow::NoteChosenOptions() {
+    // A run keys and speaks in its own way; what it leaves afterwards is noted after it.
+    if (!SeenOptions || !Win || MacroStore.Running()) return;
+    TStoredOptions now = CurrentOptions();
+    if (now.Settings == SeenOptions->Settings && now.PrinterFont == SeenOptions->PrinterFont)
+        return;
+    NoteChangedSettings(ChosenOptions, *SeenOptions, now);
+    SeenOptions = std::move(now);
+}
+
 void TMainWindow::SaveSettings() {
+    NoteChosenOptions();
+    PendingOptions = CurrentOptions();
+    SavePendingOptions(SettingsLockWait);
+}
+
+bool TMainWindow::SavePendingOptions(std::chrono::milliseconds wait) {
+    if (!PendingOptions) return true;
     // Another copy of the program may have saved since this one started: only what this run
     // changed goes into the file as it is now.
-    const TStoredOptions now = CurrentOptions();
+    const TStoredOptions& now = *PendingOptions;
     const std::string path = SettingsPath();
     const TSaveResult saved = UpdateProfileFile(
-        path, [&](TProfileFile& profile) { WriteChangedSettings(profile, SavedOptions, now); });
-    if (saved) {
-        SavedOptions = now;
-        return;
-    }
+        path,
+        [&](TProfileFile& profile) {
+            WriteChangedSettings(profile, SavedOptions, now, ChosenOptions);
+        },
+        wait);
+    // Another copy holds the file's lock, stopped or stuck in its save: tried again, once the
+    // window is gone if need be (FinishPendingSaves), into the file as that copy leaves it.
+    if (saved.Error == std::errc::device_or_resource_busy) return false;
+    if (saved) SavedOptions = now;
     // A settings file that cannot be written is not worth a box at exit, but it is said where
     // a terminal or the session's log shows it; the old file is still whole.
-    PrintSaveFailure(LoadString(strCouldNotSaveFile), path, saved.Error);
+    else
+        PrintSaveFailure(LoadString(strCouldNotSaveFile), path, saved.Error);
+    PendingOptions.reset();
+    return true;
+}
+
+void TMainWindow::FinishPendingSaves() {
+    const auto deadline = std::chrono::steady_clock::now() + PendingSaveTime;
+    // An ending signal meanwhile ends the waiting: what could be saved has been.
+    auto giveUp = [this] {
+        Platform.PumpMessages();
+        return Platform.EndRequested();
+    };
+    while (!SavePendingOptions(std::chrono::milliseconds(100))) {
+        if (std::chrono::steady_clock::now() >= deadline || giveUp()) {
+            PrintSaveFailure(LoadString(strCouldNotSaveFile), SettingsPath(),
+                             std::make_error_code(std::errc::device_or_resource_busy));
+            PendingOptions.reset();
+            break;
+        }
+    }
+    MacroStore.FinishPendingSave(deadline, giveUp);
 }
 
 // ---- colours and fonts
@@ -257,7 +301,7 @@ bool TMainWindow::OnCloseRequest() {
 
 void TMainWindow::OnEndRequest() {
     if (!MacroStore.Running()) {
-        CanClose();
+        CanClose(false);
         return;
     }
     // The window goes now; its close steps follow the run.
@@ -278,16 +322,18 @@ void TMainWindow::QuitAfterMacroRun() {
         Win->Close(); // asked again, now answered with the close steps
         return;
     case TQuitWish::End:
-        CanClose();
+        CanClose(false);
         return;
     }
 }
 
-bool TMainWindow::CanClose() {
+bool TMainWindow::CanClose(bool mayRefuse) {
     if (Sound.Waiting()) return false; // the close under way ends the run
+    // The tape is kept among the recent ones and the live tape goes; a tape that cannot be
+    // kept is the user's to save elsewhere or let go first.
+    if (!TallyFiles.Close(mayRefuse)) return false;
     SaveSettings();
     Win->SetAlwaysOnTop(false);
-    TallyFiles.Close(); // the tape is kept among the recent ones; the live tape goes
     Sound.WaitUntilSpoken();
     return true;
 }
@@ -370,6 +416,7 @@ void TMainWindow::DispatchControl(int id, int notification) {
     if (!row || row->Notification != notification) return;
     row->Action(id);
     TallyFiles.TapeMayHaveChanged();
+    NoteChosenOptions();
     QuitAfterMacroRun();
 }
 
@@ -378,6 +425,7 @@ void TMainWindow::DispatchCommand(int id) {
     if (!row) return;
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     TallyFiles.TapeMayHaveChanged();
+    NoteChosenOptions();
     QuitAfterMacroRun();
 }
 
@@ -417,6 +465,9 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
 // ---- what the calculator asks of the window
 
 void TMainWindow::ReportError(int stringNo) {
+    // A full roll refuses every key after it: a macro run ends there, with one box, instead of
+    // one for each key it has left.
+    if (stringNo == strRollFull && MacroStore.Running() && !MacroStore.EndRun()) return;
     ShowError(Platform, Win.get(), stringNo);
 }
 

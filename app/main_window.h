@@ -19,10 +19,17 @@
 #include "sound/sound_host.h"
 #include "sound/voice.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+// How long a save at close waits for another copy's lock with the window still up, and how
+// long the program goes on trying once the window is gone.
+constexpr std::chrono::milliseconds SettingsLockWait{500};
+constexpr std::chrono::seconds PendingSaveTime{60};
 
 // The window's events, the key filter and the calculator's host; each other subsystem gets
 // a narrow host of its own (main_hosts.h) that answers from the members below.
@@ -48,11 +55,19 @@ public:
 
     void UpdateMenuState();
     void ToggleAlwaysOnTop();
-    bool CanClose();
+    // The steps of a close; false when the user chose to stay (only where mayRefuse).
+    bool CanClose(bool mayRefuse = true);
 
     void LoadSettings(const TProfileFile& profile);
+    // Saves the options; when another copy holds the settings file's lock for more than a
+    // moment, the save waits (see FinishPendingSaves).
     void SaveSettings();
+    // Once the window is gone: the saves that wait for another copy's lock are tried until
+    // they are done, PendingSaveTime has passed or the program is told to end.
+    void FinishPendingSaves();
     TStoredOptions CurrentOptions();
+    // Notes the options a command or click has just set.
+    void NoteChosenOptions();
 
     void ChooseColorFor(TColor TColorSet::*member);
     void ResetColors();
@@ -171,6 +186,15 @@ private:
     // The stored options as this run last read or wrote them: a save writes only what the
     // run changed since, so that what another copy saved meanwhile stays.
     TStoredOptions SavedOptions;
+    // The options as the last command left them, and the rows of the settings the user set
+    // during the run: those are written at close even when set back to the value read at start,
+    // so that the copy closing last has the user's last word.
+    std::optional<TStoredOptions> SeenOptions;
+    // Options a save is waiting to write while another copy holds the file's lock.
+    std::optional<TStoredOptions> PendingOptions;
+    // Writes them, waiting at most wait for the lock; false while they still wait.
+    bool SavePendingOptions(std::chrono::milliseconds wait);
+    std::vector<bool> ChosenOptions;
     TFindState FindState;
     TInject Inject{DesktopHost, Platform, Platform.DesktopWindows()};
     TMacros MacroStore{MacroHost};

@@ -69,8 +69,18 @@ void WriteSettings(TProfileFile& profile, const TSettings& settings,
 }
 
 void WriteChangedSettings(TProfileFile& profile, const TStoredOptions& atStart,
-                          const TStoredOptions& now) {
+                          const TStoredOptions& now, const std::vector<bool>& chosen) {
     TStoredOptions before = atStart, after = now;
     WriteChangedProfileRows(profile, SettingsTable(after.Settings, after.PrinterFont),
-                            SettingsTable(before.Settings, before.PrinterFont));
+                            SettingsTable(before.Settings, before.PrinterFont), chosen);
+}
+
+void NoteChangedSettings(std::vector<bool>& chosen, const TStoredOptions& before,
+                         const TStoredOptions& now) {
+    TStoredOptions a = before, b = now;
+    const std::vector<bool> differ = DifferingRows(SettingsTable(a.Settings, a.PrinterFont),
+                                                   SettingsTable(b.Settings, b.PrinterFont));
+    if (chosen.size() < differ.size()) chosen.resize(differ.size(), false);
+    for (std::size_t i = 0; i < differ.size(); ++i)
+        if (differ[i]) chosen[i] = true;
 }

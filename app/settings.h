@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Carries the stored options between the file and the parts of the program that own the live
 // values. Members are named after their keys; a default-constructed one holds the defaults,
@@ -73,5 +74,11 @@ struct TStoredOptions {
 // Writes into profile the keys whose values now differs from what the run started with, and
 // every key profile lacks, in the order of WriteSettings; the others keep what profile holds,
 // which another copy of the program may have written meanwhile. A fresh file gets every key.
+// chosen: the rows of SettingsTable (by index) the user set during the run, which are written
+// even where the value is the one the run started with.
 void WriteChangedSettings(TProfileFile& profile, const TStoredOptions& atStart,
-                          const TStoredOptions& now);
+                          const TStoredOptions& now, const std::vector<bool>& chosen = {});
+// Marks in chosen (grown to the table's rows) the rows whose value differs between before and
+// now.
+void NoteChangedSettings(std::vector<bool>& chosen, const TStoredOptions& before,
+                         const TStoredOptions& now);

@@ -43,11 +43,14 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
         // Told to end while a start-up question was up: the close steps, now that what the
         // question was about has been dealt with.
         main.OnEndRequest();
+        main.FinishPendingSaves();
         return 0;
     }
     platform.SetKeyFilter(&main); // the accelerator table is data; this puts it to work
     TraceStartup("message loop");
     int code = platform.Run();
     platform.SetKeyFilter(nullptr);
+    // The window is gone; a save that waits for another copy's lock goes on a while.
+    main.FinishPendingSaves();
     return code;
 }

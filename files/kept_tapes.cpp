@@ -217,15 +217,40 @@ std::string KeptTapeName(const std::tm& local, int n) {
 std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
                                     std::time_t when) {
     std::error_code error;
-    fs::create_directories(folder, error);
+    return KeepTape(folder, bytes, when, error);
+}
+
+std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
+                                    std::time_t when, std::error_code& error) {
+    auto failed = [&error] {
+        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        return std::nullopt;
+    };
+    error.clear();
+    std::error_code made;
+    fs::create_directories(folder, made);
     // One over the count may be left by a keep killed after the naming, before its pruning.
     PruneKeptTapes(folder);
+    errno = 0;
     const TUnnamedFile file(folder);
-    if (!file.Write(bytes)) return std::nullopt;
+    if (!file.Write(bytes)) return failed();
+    errno = 0;
     std::optional<std::string> path =
         PlaceUnderNewName(folder, when, [&](const std::string& name) { return file.Name(name); });
-    if (path) PruneKeptTapes(folder, KeptTapeCount, *path);
+    if (!path) return failed();
+    PruneKeptTapes(folder, KeptTapeCount, *path);
     return path;
+}
+
+std::error_code CheckKeptTapesFolder(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return error;
+    errno = 0;
+    // About what a short tape takes, so that a disk with no room left fails here.
+    const TUnnamedFile file(folder);
+    if (file.Write(std::string(4096, '\0'))) return {};
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
 std::optional<std::string> MoveIntoKeptTapes(const std::string& folder, const std::string& path,

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 constexpr std::size_t KeptTapeCount = 20;
@@ -29,6 +30,12 @@ std::string KeptTapeName(const std::tm& local, int n = 1);
 // none. The path written, or nothing when it could not be.
 std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
                                     std::time_t when);
+// The same, with why it could not be kept (as the system said it) in error.
+std::optional<std::string> KeepTape(const std::string& folder, std::string_view bytes,
+                                    std::time_t when, std::error_code& error);
+// Whether a tape can be kept in folder now (made when missing): a small file is written and
+// synced there, and goes again. Empty when it can; otherwise why not.
+std::error_code CheckKeptTapesFolder(const std::string& folder);
 // Moves a file into folder as a kept tape of the time given, the same way.
 std::optional<std::string> MoveIntoKeptTapes(const std::string& folder, const std::string& path,
                                              std::time_t when);

@@ -11,8 +11,12 @@
 #include "platform/translation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -27,6 +31,12 @@ constexpr const char* TallySuffix = "twc";
 
 // Jobs of the writer that only the newest of a run of needs doing.
 constexpr int RunningTapeJob = 1;
+
+// How long a file being read may take before a box offers to give it up.
+constexpr int ReadBoxDelayMs = 150;
+
+// How long New, Open and Exit wait for the tape they replace to be kept before going on.
+constexpr int KeepWaitMs = 1500;
 
 std::size_t KeyedLines(const TTallyRoll& roll) {
     std::size_t lines = 0;
@@ -44,6 +54,13 @@ std::string FolderOf(const std::string& fileName) {
     return fs::path(fileName).parent_path().string();
 }
 
+// The bytes every tally file begins with: its magic as a counted string.
+std::string TallyFilePrefix() {
+    std::string prefix(2, '\0');
+    prefix[0] = static_cast<char>(TallyMagic.size());
+    return prefix + std::string(TallyMagic);
+}
+
 } // namespace
 
 bool HasKeyedLines(const TTallyRoll& roll) {
@@ -59,7 +76,7 @@ TTallyFiles::~TTallyFiles() {
 // ---- the commands
 
 void TTallyFiles::New() {
-    KeepReplacedTape();
+    if (!KeepReplacedTape()) return;
     {
         const TBusyCursor busy(Host.Services());
         Host.Calculator().NewTally();
@@ -107,10 +124,16 @@ void TTallyFiles::SaveAs() {
 
 bool TTallyFiles::LoadTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
-    TTallyRead read = [&] {
-        const TBusyCursor busy(platform);
-        return ReadTallyFile(fileName);
-    }();
+    std::optional<TTallyRead> got = ReadAside(fileName);
+    // The program ended meanwhile: nothing more is done.
+    if (Closed) return false;
+    if (!got) {
+        // Given up: the tally stays, as after a file that could not be read.
+        Host.RebuildRollView();
+        ShowRollEnd();
+        return false;
+    }
+    TTallyRead read = std::move(*got);
     if (read.Message != 0) {
         ShowError(platform, &Host.Window(), read.Message);
         // The tally stays, but not a number keyed before the Open: the next operator would
@@ -119,7 +142,10 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
         ShowRollEnd();
         return false;
     }
-    KeepReplacedTape();
+    if (!KeepReplacedTape()) {
+        ShowRollEnd();
+        return false;
+    }
     ReplaceTally(std::move(read.Tally));
     if (InKeptTapesFolder(fileName)) {
         SetFileName("");
@@ -132,11 +158,46 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
     return true;
 }
 
+std::optional<TTallyRead> TTallyFiles::ReadAside(const std::string& fileName) {
+    TPlatform& platform = Host.Services();
+    struct TShared {
+        std::atomic<bool> Done{false};
+        TTallyRead Read;
+    };
+    auto shared = std::make_shared<TShared>();
+    try {
+        std::thread([shared, fileName] {
+            shared->Read = ReadTallyFile(fileName);
+            shared->Done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        const TBusyCursor busy(platform);
+        return ReadTallyFile(fileName);
+    }
+    auto done = [&shared] { return shared->Done.load(std::memory_order_acquire); };
+    {
+        // A file on a local disk is read long before the box would show.
+        const TBusyCursor busy(platform);
+        for (int waited = 0; waited < ReadBoxDelayMs && !done(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The thread is left to end whenever its read does: the tally never waits for it.
+    if (!done() &&
+        !platform.WaitBox(&Host.Window(), FillPlaceholder(LoadString(strReadingSlowly), fileName),
+                          LoadString(strLoadTallyTitle), done))
+        return std::nullopt;
+    return std::move(shared->Read);
+}
+
 void TTallyFiles::SaveTally(const std::string& fileName) {
     TPlatform& platform = Host.Services();
     TSaveResult saved;
     {
         const TBusyCursor busy(platform);
+        // What saves of tallies killed before their end left in this folder goes first: it
+        // would stay for good, and it takes room a full disk may need.
+        const std::string folder = FolderOf(fileName);
+        RemoveLeftoverTemporaries(folder.empty() ? "." : folder, ".twc", false, TallyFilePrefix());
         const TCalcState& st = Host.Calculator().State();
         saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
     }
@@ -146,7 +207,7 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
         return;
     }
     PrintSaveFailure(LoadString(strCouldNotSaveFile), fileName, saved.Error);
-    ShowError(platform, nullptr, strCouldNotSaveFile);
+    ShowSaveError(platform, nullptr, strCouldNotSaveFile, saved.Error);
     SetFileName("");
 }
 
@@ -176,17 +237,61 @@ std::optional<std::string> TTallyFiles::TallyBytes() {
     return TallyFileBytes(Host.TitleText(), *st.Roll, st.Memory);
 }
 
-void TTallyFiles::KeepReplacedTape() {
+bool TTallyFiles::KeepReplacedTape(bool ask) {
     std::optional<TOpenedKept> opened = std::exchange(OpenedKept, std::nullopt);
-    if (Closed || !HasKeyedLines(Host.Calculator().Roll())) return;
+    if (Closed || !HasKeyedLines(Host.Calculator().Roll())) return true;
     std::optional<std::string> bytes = TallyBytes();
-    if (!bytes) return;
+    if (!bytes) return true;
     // A kept tape opened and left as it was is kept already, as long as its file is there.
-    if (opened && *bytes == opened->Bytes && ::access(opened->Path.c_str(), F_OK) == 0) return;
+    if (opened && *bytes == opened->Bytes && ::access(opened->Path.c_str(), F_OK) == 0) return true;
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
-    Writer.Post([folder = KeptFolder, bytes = std::move(*bytes), when = std::time(nullptr)] {
-        KeepTape(folder, bytes, when);
+    // The writer may be busy with the live tape; a keep takes as long as a small file's write.
+    auto result = std::make_shared<std::promise<std::error_code>>();
+    std::future<std::error_code> kept = result->get_future();
+    Writer.Post([folder = KeptFolder, bytes = std::move(*bytes), when = std::time(nullptr), result,
+                 failed = KeepFailed] {
+        std::error_code error;
+        const bool ok = KeepTape(folder, bytes, when, error).has_value();
+        failed->store(!ok);
+        if (!ok && !error) error = std::make_error_code(std::errc::io_error);
+        result->set_value(error);
     });
+    // A disk that takes longer than that is not waited for: the keep goes on behind, and the
+    // live tape stays until it is done.
+    if (kept.wait_for(std::chrono::milliseconds(KeepWaitMs)) != std::future_status::ready)
+        return true;
+    const std::error_code error = kept.get();
+    if (!error) return true;
+    PrintSaveFailure(LoadString(strCouldNotSaveFile), KeptFolder, error);
+    // The tape stays current; so does what was known of it.
+    if (!ask) {
+        OpenedKept = std::move(opened);
+        return false;
+    }
+    TPlatform& platform = Host.Services();
+    const std::string text = FillPlaceholder(LoadString(strTapeNotKept), KeptFolder);
+    for (;;) {
+        const int answer = platform.MessageBox(&Host.Window(), text, LoadString(strProgramName),
+                                               TMsgIcon::Exclamation, TMsgButtons::YesNoCancel,
+                                               SaveFailureReason(error));
+        if (answer == daNo) {
+            KeepFailed->store(false); // thrown away knowingly
+            return true;
+        }
+        if (answer != daYes) {
+            OpenedKept = std::move(opened);
+            return false;
+        }
+        std::optional<std::string> chosen =
+            platform.SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
+        if (!chosen) continue;
+        NoteFolderOf(*chosen);
+        SaveTally(*chosen);
+        if (!CurrentName.empty()) {
+            KeepFailed->store(false);
+            return true;
+        }
+    }
 }
 
 // ---- file dialogs
@@ -229,7 +334,10 @@ bool TTallyFiles::InKeptTapesFolder(const std::string& fileName) {
 
 void TTallyFiles::StartUp(const std::string& fileToOpen) {
     if (KeptFolder.empty()) KeptFolder = KeptTapesFolder();
+    // The live tapes' saves a kill cut short, when no copy is writing them.
+    RemoveLeftoverTemporaries(KeptFolder, ".twc", false, TallyFilePrefix());
     Running = TRunningTape::Claim(KeptFolder);
+    CheckKeptTapes();
     if (Running) {
         // This slot's tape first, then those of other copies that did not close: a copy that
         // crashed while another ran left its tape in a slot of its own.
@@ -246,6 +354,16 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
     // Read off this thread, so that File > Kept Tapes opens without reading them.
     Writer.Post([this, folder = KeptFolder] { KeptMenu.ReadAhead(folder); });
     TapeMayHaveChanged();
+}
+
+void TTallyFiles::CheckKeptTapes() {
+    std::error_code error = CheckKeptTapesFolder(KeptFolder);
+    if (!error && Running) return;
+    if (!error) error = std::make_error_code(std::errc::device_or_resource_busy);
+    Host.Services().MessageBox(&Host.Window(),
+                               FillPlaceholder(LoadString(strTapesWillNotKeep), KeptFolder),
+                               LoadString(strProgramName), TMsgIcon::Exclamation, TMsgButtons::Ok,
+                               SaveFailureReason(error));
 }
 
 void TTallyFiles::OfferRestore(const std::string& path) {
@@ -298,7 +416,10 @@ void TTallyFiles::WriteRunningTape() {
         // Nothing to lose: no running tape, so that a crash now asks nothing.
         if (RunningBytes.empty()) return;
         RunningBytes.clear();
-        Writer.PostLatest(RunningTapeJob, [path] { ::unlink(path.c_str()); });
+        // Not while the tape it held could not be kept: it is the only copy.
+        Writer.PostLatest(RunningTapeJob, [path, failed = KeepFailed] {
+            if (!failed->load()) ::unlink(path.c_str());
+        });
         return;
     }
     std::optional<std::string> bytes = TallyBytes();
@@ -308,17 +429,26 @@ void TTallyFiles::WriteRunningTape() {
                       [path, bytes = std::move(*bytes)] { WriteFileSafely(path, bytes); });
 }
 
-void TTallyFiles::Close() {
-    if (Closed) return;
-    KeepReplacedTape();
+bool TTallyFiles::Close(bool mayRefuse) {
+    if (Closed) return true;
+    const bool kept = KeepReplacedTape(mayRefuse);
+    if (!kept && mayRefuse) return false;
+    if (!kept && Running) {
+        // The live tape is then the only copy: brought up to date, as far as the disk lets it,
+        // and left for the next start.
+        WriteRunningTape();
+    }
     Closed = true;
     if (RunningTimer) RunningTimer->Stop();
-    if (Running) {
-        // After the tape is kept, never before.
-        Writer.PostLatest(RunningTapeJob, [path = Running->Path()] { ::unlink(path.c_str()); });
+    if (Running && kept) {
+        // After the tape is kept, never before, and never when it could not be.
+        Writer.PostLatest(RunningTapeJob, [path = Running->Path(), failed = KeepFailed] {
+            if (!failed->load()) ::unlink(path.c_str());
+        });
     }
     Writer.Wait();
     Running.reset();
+    return true;
 }
 
 // ---- commands

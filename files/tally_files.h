@@ -12,6 +12,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/timer.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,12 @@ public:
 
     // Reads the file into a new roll, title and memories, and only when it was read completely
     // puts them in place of the current ones and makes fileName current; otherwise shows the
-    // message that says why and keeps the tally and the file name. Either way the calculator
-    // is left as after "=", showing the roll's last result. A file of the kept tapes' folder
-    // makes no name current: it stays as it was kept, and Save asks where to put the tape.
+    // message that says why and keeps the tally and the file name. The file is read on a
+    // thread of its own, so that one whose reading hangs (a hung network mount) holds up
+    // nothing: after a moment a box says so, and its Cancel (or an end of the program) gives
+    // the read up, keeping the tally. Either way the calculator is left as after "=", showing
+    // the roll's last result. A file of the kept tapes' folder makes no name current: it stays
+    // as it was kept, and Save asks where to put the tape.
     bool LoadTally(const std::string& fileName);
     // Saves the tally under fileName, which then becomes current. On failure, after the
     // message, no file name is current.
@@ -59,8 +63,11 @@ public:
     // The tape may have changed: the live tape is written within RunningTapeDelay.
     void TapeMayHaveChanged();
     // A normal close: the tape is kept among the recent ones and the live tape removed. Only
-    // the first call does anything.
-    void Close();
+    // the first call that goes through does anything. When the tape cannot be kept the user
+    // is asked first (mayRefuse): it may be saved elsewhere, thrown away, or the close
+    // refused (false). An end that cannot be refused asks nothing, and leaves the live tape
+    // for the next start to offer.
+    bool Close(bool mayRefuse = true);
     // Returns once every file asked for so far has been written.
     void WaitForWrites() { Writer.Wait(); }
     // The live tape of this copy of the program; empty before StartUp.
@@ -75,9 +82,16 @@ private:
     void ReplaceTally(TTally tally);
     // The roll list scrolled to its end and the display showing the last line's result.
     void ShowRollEnd();
-    // The tape about to be replaced, kept among the recent ones when it holds any line.
-    void KeepReplacedTape();
+    // The tape about to be replaced, kept among the recent ones when it holds any line. When
+    // it cannot be kept the user is asked whether to save it elsewhere first, to throw it
+    // away, or to go no further (false); an unasked keep (ask false) only reports whether it
+    // was kept.
+    bool KeepReplacedTape(bool ask = true);
+    // Once at start: a box when no tape can be kept in the folder of the kept tapes.
+    void CheckKeptTapes();
     std::optional<std::string> TallyBytes();
+    // The file read off the window's thread, as LoadTally says; nothing when given up.
+    std::optional<TTallyRead> ReadAside(const std::string& fileName);
     TFileDialogRequest DialogRequest(int titleString);
     void OpenWith(const TFileDialogRequest& request);
     void NoteFolderOf(const std::string& fileName);
@@ -107,6 +121,9 @@ private:
     // What the live tape holds now, as far as this run has written it.
     std::string RunningBytes;
     bool Closed = false;
+    // Set by the writer when a tape could not be kept: the live tape then stays, as the only
+    // copy of it.
+    std::shared_ptr<std::atomic<bool>> KeepFailed = std::make_shared<std::atomic<bool>>(false);
     // Last, so that it finishes its jobs before anything they refer to goes.
     TBackgroundWriter Writer;
 };

@@ -132,7 +132,7 @@ bool ReadRefusedByPermission(const std::string& path) {
     return false;
 }
 
-TMacroFileLock LockMacroFile(const std::string& macroFile) {
+TMacroFileLock LockMacroFile(const std::string& macroFile, std::chrono::milliseconds wait) {
     const std::filesystem::path file(macroFile);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
@@ -140,7 +140,7 @@ TMacroFileLock LockMacroFile(const std::string& macroFile) {
         (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
     // Another copy holds it for one read and one write of a small file.
     using namespace std::chrono_literals;
-    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
     TMacroFileLock result;
     for (;;) {
         errno = 0;

@@ -6,6 +6,7 @@
 #include "platform/file_lock.h"
 #include "platform/safe_file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,9 +41,11 @@ struct TMacroFileLock {
     // Another copy held it for longer than a save takes: it is stuck, and nothing is written.
     bool TimedOut = false;
 };
-// Waits a few seconds at most for another copy's save. Where no lock file can be made (a
-// folder the user cannot write), there is no lock and the caller goes on without it.
-TMacroFileLock LockMacroFile(const std::string& macroFile);
+// Waits at most wait for another copy's save (one that takes longer is stopped or stuck, and
+// is waited for by trying again later, never by freezing the window). Where no lock file can
+// be made (a folder the user cannot write), there is no lock and the caller goes on without
+// it.
+TMacroFileLock LockMacroFile(const std::string& macroFile, std::chrono::milliseconds wait);
 
 // What tells one version of a file from the next: every save puts a new file in its place.
 struct TFileStamp {

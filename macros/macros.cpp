@@ -67,6 +67,9 @@ public:
     TRunFrame(const TRunFrame&) = delete;
     TRunFrame& operator=(const TRunFrame&) = delete;
 
+    // Set once the run is to end after its current keystroke.
+    bool Stopped = false;
+
 private:
     TMacros& Macros;
     TSpeech& Speech;
@@ -80,19 +83,20 @@ void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
 
 void TMacros::LoadMacros() {
     MacroFile = MacroFilePath();
+    // What a save of the macro file killed before its end left, once no copy is writing it.
+    RemoveLeftoverTemporaries(std::filesystem::path(MacroFile).parent_path().string(),
+                              std::filesystem::path(MacroFile).filename().string(), true,
+                              std::string(1, static_cast<char>(MacroFileMagic.size())) +
+                                  std::string(1, '\0') + std::string(MacroFileMagic));
+    // Each save replaces the file whole, so a file that reads whole needs no lock: a start
+    // never waits for another copy's save.
+    if (TakeFile(FileStampOf(MacroFile), ReadFileBytes(MacroFile))) return;
     // Under the lock, so that two copies starting at once do not both find no file, and one
     // writes a fresh set over the other's first definition.
-    const TMacroFileLock lock = LockMacroFile(MacroFile);
+    const TMacroFileLock lock = LockMacroFile(MacroFile, SaveLockWait);
     const std::optional<TFileStamp> stamp = FileStampOf(MacroFile);
     const TFileBytes file = ReadFileBytes(MacroFile);
-    if (file.Status == rsRead) {
-        TMacroFileRead read = ParseMacroFile(file.Bytes);
-        if (read.Taken) {
-            Macros = std::move(read.Set);
-            Seen = stamp;
-            return;
-        }
-    }
+    if (TakeFile(stamp, file)) return;
     Macros = TMacroSet{};
     if (file.Status == rsUnreadable && ReadRefusedByPermission(MacroFile)) {
         OffLimits = true;
@@ -106,15 +110,76 @@ void TMacros::LoadMacros() {
         ShowMessage(nullptr, LoadString(strCannotLoadMacros) +
                                  (kept ? ". " + WithPath(strDamagedMacrosKept, *kept) : ""));
     }
+    // Another copy in the middle of its save: the fresh set goes in once it is done.
+    if (lock.TimedOut) return SaveLater();
     // Without a file at all this is the first start, and the fresh set is saved as the file
     // the program would have come with, without a word.
-    if (lock.TimedOut || !WriteMergedSet()) ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+    if (!WriteMergedSet())
+        ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
 }
 
-bool TMacros::MergeIntoFile() {
+bool TMacros::TakeFile(const std::optional<TFileStamp>& stamp, const TFileBytes& file) {
+    if (file.Status != rsRead) return false;
+    TMacroFileRead read = ParseMacroFile(file.Bytes);
+    if (!read.Taken) return false;
+    Macros = std::move(read.Set);
+    Seen = stamp;
+    return true;
+}
+
+bool TMacros::MergeIntoFile(std::chrono::milliseconds wait) {
     if (OffLimits) return false;
-    const TMacroFileLock lock = LockMacroFile(MacroFile);
-    return !lock.TimedOut && WriteMergedSet();
+    const TMacroFileLock lock = LockMacroFile(MacroFile, wait);
+    if (lock.TimedOut) {
+        LastWrite = {std::make_error_code(std::errc::device_or_resource_busy)};
+        return false;
+    }
+    return WriteMergedSet();
+}
+
+void TMacros::SaveLater() {
+    Pending = true;
+    if (!RetryTimer) RetryTimer = Host.Services().CreateTimer();
+    if (!RetryTimer->Running()) RetryTimer->Start(SaveRetryDelay, [this] { RetrySave({}); });
+}
+
+bool TMacros::RetrySave(std::chrono::milliseconds wait) {
+    if (!Pending) return true;
+    if (Run) {
+        // Not inside a run, which reads the set; after it.
+        SaveLater();
+        return false;
+    }
+    LastWrite = {};
+    if (MergeIntoFile(wait)) {
+        Pending = false;
+        if (RetryTimer) RetryTimer->Stop();
+        RebuildMacroMenus();
+        return true;
+    }
+    if (LastWrite.Error == std::errc::device_or_resource_busy) {
+        SaveLater();
+        return false;
+    }
+    // Anything else is said once; the unsaved slots go with the next save.
+    Pending = false;
+    if (LastWrite.Error)
+        PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
+    ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
+    return false;
+}
+
+bool TMacros::FinishPendingSave(std::chrono::steady_clock::time_point deadline,
+                                const std::function<bool()>& giveUp) {
+    while (Pending) {
+        if (RetrySave(std::chrono::milliseconds(100))) return true;
+        if (!Pending) return false;
+        if (std::chrono::steady_clock::now() >= deadline || (giveUp && giveUp())) {
+            PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TMacros::WriteMergedSet() {
@@ -147,13 +212,20 @@ void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
     LastWrite = {};
     const bool saved = [this] {
         const TBusyCursor busy(Host.Services());
-        return MergeIntoFile();
+        return MergeIntoFile(SaveLockWait);
     }();
-    if (saved) return;
+    if (saved) {
+        Pending = false;
+        if (RetryTimer) RetryTimer->Stop();
+        return;
+    }
+    // Another copy is in the middle of its save, or stopped in it: this one goes in once that
+    // is done, without a freeze and without a box.
+    if (LastWrite.Error == std::errc::device_or_resource_busy) return SaveLater();
     // Only a failed write has a reason of the system's to give.
     if (LastWrite.Error)
         PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
-    ShowMessage(nullptr, LoadString(strCouldNotSaveMacros));
+    ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
 }
 
 void TMacros::SaveMacro(int n) {
@@ -226,10 +298,17 @@ void TMacros::ExecuteMacro(int n) {
     if (KeysInUtf8) keys = *macro.Keystrokes;
     TRunFrame frame(*this, Host.Speech());
     TKeystrokeReader reader(keys, KeysInUtf8);
-    while (const std::optional<TKeystrokeAction> action = reader.Next()) {
-        if (Host.StopRun()) break;
+    while (!frame.Stopped) {
+        const std::optional<TKeystrokeAction> action = reader.Next();
+        if (!action || Host.StopRun()) break;
         Perform(*action);
     }
+}
+
+bool TMacros::EndRun() {
+    if (!Run || Run->Stopped) return false;
+    Run->Stopped = true;
+    return true;
 }
 
 void TMacros::Perform(const TKeystrokeAction& action) {
@@ -346,7 +425,7 @@ void TMacros::ExportMacro(int n) {
         }();
         if (!saved) {
             PrintSaveFailure(LoadString(strCouldNotSaveFile), *chosen, saved.Error);
-            ShowMessage(nullptr, LoadString(strCouldNotSaveFile));
+            ShowSaveError(platform, nullptr, strCouldNotSaveFile, saved.Error);
         }
     }
     RebuildMacroMenus();

@@ -10,8 +10,12 @@
 #include "macros/macro_set.h"
 #include "platform/command_map.h"
 #include "platform/file_dialogs.h"
+#include "platform/timer.h"
 
 #include <bitset>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,6 +43,13 @@ public:
     // Takes in what another copy has saved since this one last read or wrote the file, with
     // the menus: done before the Macros menu opens and before each macro action.
     void TakeOthersChanges();
+    // Whether changes wait for the file's lock, held by another copy (retried every
+    // SaveRetryDelay, and by FinishPendingSave).
+    bool SavePending() const { return Pending; }
+    // Tries the waiting save until it is done, the deadline passes or giveUp says so; true
+    // when nothing is left unsaved. For the end of the run, once the window is gone.
+    bool FinishPendingSave(std::chrono::steady_clock::time_point deadline,
+                           const std::function<bool()>& giveUp = {});
     // The four submenus of Macros: macros 1 to 24 by their labels, then More...
     void RebuildMacroMenus();
 
@@ -60,6 +71,9 @@ public:
     const std::string& FilePath() const { return MacroFile; }
 
     bool Running() const { return Run != nullptr; }
+    // Ends the run under way after the keystroke being done; true only for the first call of
+    // a run, so that a run ended for an error says so once.
+    bool EndRun();
 
 private:
     class TRunFrame;
@@ -70,8 +84,14 @@ private:
     void AskNumber(std::string_view prompt);
     // A note's or a prompt's text of the keys being run, in UTF-8.
     std::string OperandText(std::string_view text) const;
-    // Takes the lock, then WriteMergedSet; false on failure.
-    bool MergeIntoFile();
+    // Takes the lock (waiting at most wait), then WriteMergedSet; false on failure, with
+    // LastWrite EBUSY when the lock was not had.
+    bool MergeIntoFile(std::chrono::milliseconds wait);
+    // The set from a file read whole.
+    bool TakeFile(const std::optional<TFileStamp>& stamp, const TFileBytes& file);
+    // The file's lock is another copy's: the save is tried again a little later.
+    void SaveLater();
+    bool RetrySave(std::chrono::milliseconds wait);
     // With the lock held: the file's set with this run's unsaved slots over it (this run's
     // whole set when the file is missing or not taken, a damaged one kept aside first) is
     // written, and becomes the set. False on failure.
@@ -99,7 +119,15 @@ private:
     TRunFrame* Run = nullptr;
     // The keys being run are UTF-8, not the file code page.
     bool KeysInUtf8 = false;
+    // A save waiting for another copy's lock, and the timer that tries it again.
+    bool Pending = false;
+    std::unique_ptr<TTimer> RetryTimer;
 };
+
+// How long a save waits for another copy's lock before it is left to a retry, and how long
+// after it is tried again.
+constexpr std::chrono::milliseconds SaveLockWait{500};
+constexpr int SaveRetryDelay = 1000;
 
 // The rows of commands 6001 to 6399.
 void RegisterMacroCommands(TCommandMap& map, TMacros& macros);

@@ -73,23 +73,23 @@ TParsedLine ParseLine(std::string_view line) {
     return parsed;
 }
 
-// How long a save waits for another copy that is saving the same file.
-constexpr auto LockWait = std::chrono::seconds(5);
-
-// The lock of one settings file, held for as long as the object lives; none when it could
-// not be had in time. It is taken on the file's folder, which stays while the file itself is
-// replaced by every save, and which leaves nothing behind.
+// The lock of one settings file, held for as long as the object lives. It is taken on the
+// file's folder, which stays while the file itself is replaced by every save, and which leaves
+// nothing behind.
 class TUpdateLock {
 public:
-    explicit TUpdateLock(const std::string& path) {
+    TUpdateLock(const std::string& path, std::chrono::milliseconds wait) {
         std::filesystem::path folder = std::filesystem::path(path).parent_path();
         if (folder.empty()) folder = ".";
         Fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         if (Fd < 0) return;
-        auto deadline = std::chrono::steady_clock::now() + LockWait;
+        auto deadline = std::chrono::steady_clock::now() + wait;
         while (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) break;
-            if (std::chrono::steady_clock::now() > deadline) break;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            if (std::chrono::steady_clock::now() > deadline) {
+                HeldByOther = true;
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -99,15 +99,22 @@ public:
     TUpdateLock(const TUpdateLock&) = delete;
     TUpdateLock& operator=(const TUpdateLock&) = delete;
 
+    // Another holder kept it for all of the wait.
+    bool Busy() const { return HeldByOther; }
+
 private:
     int Fd = -1;
+    bool HeldByOther = false;
 };
 
 } // namespace
 
 TSaveResult UpdateProfileFile(const std::string& path,
-                              const std::function<void(TProfileFile&)>& change) {
-    TUpdateLock lock(path);
+                              const std::function<void(TProfileFile&)>& change,
+                              std::chrono::milliseconds wait) {
+    TUpdateLock lock(path, wait);
+    // What another copy writes meanwhile would be lost under a write of the file as it was.
+    if (lock.Busy()) return {std::make_error_code(std::errc::device_or_resource_busy)};
     TProfileFile profile(path);
     change(profile);
     return profile.Save();

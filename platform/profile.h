@@ -3,6 +3,7 @@
 
 #include "platform/safe_file.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -77,8 +78,10 @@ private:
 
 // Reads the file at path as it is now, lets change alter it and saves it, all under a lock
 // that every copy of the program takes for the same path (on the file's folder), so that
-// copies saving at the same time each change the file the other one left. Where the lock
-// cannot be had (a folder it cannot be made in, a holder that keeps it for seconds) the change
-// is made all the same. False, with the reason, when the save fails.
+// copies saving at the same time each change the file the other one left. Where the folder
+// cannot be opened for the lock the change is made all the same; a holder that keeps the lock
+// for all of wait (another copy stopped in its save) leaves the file as it is, and the result
+// is EBUSY, for the caller to try again later. False, with the reason, when the save fails.
 TSaveResult UpdateProfileFile(const std::string& path,
-                              const std::function<void(TProfileFile&)>& change);
+                              const std::function<void(TProfileFile&)>& change,
+                              std::chrono::milliseconds wait = std::chrono::seconds(5));

@@ -204,10 +204,18 @@ void WriteProfileRows(TProfileFile& profile, const TProfileTable& rows) {
 }
 
 void WriteChangedProfileRows(TProfileFile& profile, const TProfileTable& rows,
-                             const TProfileTable& before) {
+                             const TProfileTable& before, const std::vector<bool>& chosen) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TProfileRow& row = rows[i];
-        const bool changed = i >= before.size() || RowText(row) != RowText(before[i]);
+        const bool changed = i >= before.size() || (i < chosen.size() && chosen[i]) ||
+                             RowText(row) != RowText(before[i]);
         if (changed || !profile.HasKey(row.Section, row.Key)) WriteRow(profile, row);
     }
+}
+
+std::vector<bool> DifferingRows(const TProfileTable& a, const TProfileTable& b) {
+    std::vector<bool> differ(a.size(), true);
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differ[i] = RowText(a[i]) != RowText(b[i]);
+    return differ;
 }

@@ -51,8 +51,13 @@ void WriteProfileRows(TProfileFile& profile, const TProfileTable& rows);
 // holds. before is the same table bound to the values as they were read: so a program writes
 // only what it changed into a file that others may have changed since, and into a fresh file
 // every row, as WriteProfileRows does.
+// Rows whose index is set in chosen are written too, whatever before holds: values the user
+// chose, even the one the program started with.
 void WriteChangedProfileRows(TProfileFile& profile, const TProfileTable& rows,
-                             const TProfileTable& before);
+                             const TProfileTable& before, const std::vector<bool>& chosen = {});
+// The indexes of the rows that a and b (the same table bound to two sets of values) write
+// otherwise, set.
+std::vector<bool> DifferingRows(const TProfileTable& a, const TProfileTable& b);
 
 // The most decimals a rate is written with.
 constexpr int MaxRateDecimals = 6;

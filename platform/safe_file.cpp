@@ -1,9 +1,14 @@
 #include "platform/safe_file.h"
 
+#include "platform/strings.h"
+
+#include <cctype>
 #include <cstdio>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -236,6 +241,15 @@ bool WriteInPlace(const fs::path& target, const struct stat& old, std::string_vi
            fd.Close();
 }
 
+// The test hook TAPEWISE_STOP_IN_SAVE=NAME: a save of a file of that name stops the process
+// (SIGSTOP) once its temporary file is written, before it takes the target's place, with every
+// lock of the save held; so a test can see what a copy stopped or killed inside its save does
+// to the others.
+void StopIfAskedTo(const fs::path& target) {
+    const char* const asked = std::getenv("TAPEWISE_STOP_IN_SAVE");
+    if (asked && *asked && target.filename() == asked) ::raise(SIGSTOP);
+}
+
 } // namespace
 
 TFileBytes ReadFileBytes(const std::string& path) {
@@ -325,12 +339,87 @@ TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes, TFo
     }
     errno = 0;
     ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (ok) StopIfAskedTo(target);
     if (!ok || !temp.Replace(target)) return failed();
 
     // Make the rename itself durable.
     TFd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Valid()) ::fsync(folderFd.Get());
     return {};
+}
+
+namespace {
+
+bool EndsWithAnyCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    text.remove_prefix(text.size() - end.size());
+    for (std::size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(end[i])))
+            return false;
+    return true;
+}
+
+// Whether a folder entry is the temporary file of a save of a file so named.
+bool IsTemporaryOf(std::string_view entry, std::string_view name, bool wholeName) {
+    constexpr std::string_view Tail = ".tmp";
+    if (entry.size() <= 1 + Tail.size() || entry.front() != '.' || !entry.ends_with(Tail))
+        return false;
+    const std::string_view saved = entry.substr(1, entry.size() - 1 - Tail.size());
+    return wholeName ? saved == name : saved.size() > name.size() && EndsWithAnyCase(saved, name);
+}
+
+} // namespace
+
+void RemoveLeftoverTemporaries(const std::string& folder, std::string_view name, bool wholeName,
+                               std::string_view prefix) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        if (!IsTemporaryOf(entry, name, wholeName)) continue;
+        const std::string path = it->path().string();
+        TFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (!fd.Valid() || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::geteuid())
+            continue;
+        // A live writer holds its lock for as long as it writes.
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        std::string start(prefix.size(), '\0');
+        const ssize_t got = ::pread(fd.Get(), start.data(), start.size(), 0);
+        if (got < 0 || prefix.substr(0, static_cast<std::size_t>(got)) !=
+                           std::string_view(start).substr(0, static_cast<std::size_t>(got)))
+            continue;
+        // Still the file looked at, and still held: no writer can have taken the name since.
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) == 0 && SameFile(opened, named)) ::unlink(path.c_str());
+    }
+}
+
+std::string SaveFailureReason(const std::error_code& error) {
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        switch (error.value()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return LoadString(strDiskFull);
+        case EROFS:
+            return LoadString(strDiskReadOnly);
+        case EACCES:
+        case EPERM:
+            return LoadString(strNoWritePermission);
+        case ENAMETOOLONG:
+            return LoadString(strNameTooLong);
+        case EBUSY:
+        case EWOULDBLOCK:
+            return LoadString(strFileBusy);
+        case ENOENT:
+        case ENOTDIR:
+            return LoadString(strFolderMissing);
+        default:
+            break;
+        }
+    return error ? error.message() : std::string();
 }
 
 void PrintSaveFailure(const std::string& message, const std::string& path,

@@ -50,6 +50,19 @@ enum class TFolders { Make, MustExist };
 TSaveResult WriteFileSafely(const std::string& path, std::string_view bytes,
                             TFolders folders = TFolders::Make);
 
+// What WriteFileSafely leaves of a save killed before its end: the temporary ".NAME.tmp" beside
+// NAME. Removes from folder those of files whose NAME is name (wholeName) or ends in name
+// (without regard to case), that are regular files of this user that no live writer holds the
+// lock of, and that hold nothing or begin with (a part of) prefix, as every file of the kind
+// does. Nothing of another name is opened, and nothing else is removed.
+void RemoveLeftoverTemporaries(const std::string& folder, std::string_view name, bool wholeName,
+                               std::string_view prefix = {});
+
+// Why a save failed, in the user's language: the disk full, read-only, no permission, a name too
+// long, another writer that holds the file, a folder that is not there; otherwise as the
+// system says it.
+std::string SaveFailureReason(const std::error_code& error);
+
 // "tapewise: MESSAGE: PATH: REASON" on standard error, where a terminal or the session's log
 // shows why a save failed; the message box says only that it did.
 void PrintSaveFailure(const std::string& message, const std::string& path,

@@ -62,6 +62,16 @@ constexpr std::pair<int, const char*> Table[] = {
     {52, "Import Tapewise Macro"},
     {70, "No permission to read the Macro file %s. It is left as it is, and macro changes of "
          "this run are not kept."},
+    {80, "The disk is full."},
+    {81, "The disk is read-only."},
+    {82, "You may not write there."},
+    {83, "The file name is too long for the disk."},
+    {84, "Another program is writing the file."},
+    {85, "The folder is not there."},
+    {86, "The tally roll could not be kept in %s. Save it elsewhere first? No throws it away."},
+    {87, "Tally rolls cannot be kept in %s, so a tally roll is lost if Tapewise does not close "
+         "normally. Save your work with File > Save as."},
+    {88, "Reading %s is taking long."},
 };
 
 // The singulars of the strings that take a count.

@@ -82,4 +82,14 @@ enum : int {
     strInjectTargetNotInFront = 51,
     strImportMacroTitle = 52,
     strMacrosNotReadable = 70, // "%s" takes the path of the macro file
+    // Why a save failed (SaveFailureReason).
+    strDiskFull = 80,
+    strDiskReadOnly = 81,
+    strNoWritePermission = 82,
+    strNameTooLong = 83,
+    strFileBusy = 84,
+    strFolderMissing = 85,
+    strTapeNotKept = 86,      // "%s" takes the folder of the kept tapes
+    strTapesWillNotKeep = 87, // "%s" takes the folder of the kept tapes
+    strReadingSlowly = 88,    // "%s" takes the file's path
 };

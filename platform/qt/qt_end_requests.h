@@ -1,11 +1,18 @@
 // Requests from outside the window: SIGTERM (kill), SIGINT (Ctrl+C in the terminal) and
 // SIGHUP (the terminal gone) to end the program, and the desktop session's request to save.
-// They reach the program in its event loop, never inside a signal handler.
+// They reach the program in its event loop, never inside a signal handler. A window thread that
+// does not take an ending signal up within EndSignalGrace (stuck in a call that never returns,
+// such as a look at a file on a hung network mount inside a file dialog) is not waited for:
+// the signal then ends the program as it would have without us. What the user keyed is safe by
+// then in the live tape, which the next start offers back.
 #pragma once
 
 #include <QObject>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -23,6 +30,7 @@ public:
     int Signal() const { return LastSignal; }
     // Takes the signals that came since, now, without waiting for the loop to get to them.
     void ReadSignals();
+    void Watch();
 
 private:
     std::function<void()> OnEnd;
@@ -30,4 +38,13 @@ private:
     int ReadEnd = -1;
     int LastSignal = 0;
     QSocketNotifier* Notifier = nullptr; // a child
+    // The watchdog: a byte for each signal comes through its pipe, and 0 ends it.
+    int WatchRead = -1;
+    int WatchWriteEnd = -1;
+    std::atomic<bool> TakenUp{false};
+    std::thread Watchdog;
+    // The ending signals blocked on the thread that made this.
+    bool BlockedHere = false;
 };
+
+constexpr std::chrono::seconds EndSignalGrace{10};

@@ -2,20 +2,27 @@
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_window.h"
+#include "platform/strings.h"
 
 #include <QAbstractFileIconProvider>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPushButton>
 #include <QUrl>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,8 +50,15 @@ private:
     QMimeDatabase Names;
 };
 
+// The longest name a file may have in folder.
+qint64 NameLimit(const QString& folder) {
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : NAME_MAX;
+}
+
 // Takes a name only in a folder that exists (Qt's save dialog would take any name, and the
-// folder would then be made).
+// folder would then be made), and says so when a name is too long for the disk, where Qt's
+// dialog only greys its button.
 class TSaveDialog final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -61,9 +75,35 @@ public:
                         .arg(QDir::toNativeSeparators(chosen.absolutePath())));
                 return;
             }
+            if (TooLong(chosen)) {
+                QMessageBox::warning(this, windowTitle(), ToQString(LoadString(strNameTooLong)));
+                return;
+            }
         }
         QFileDialog::accept();
     }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        if (Watching) return;
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !buttons) return;
+        Watching = true;
+        // After the dialog's own look at the name, which greys the button for a long one.
+        connect(name, &QLineEdit::textChanged, this, [this, buttons](const QString& text) {
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            if (save && !text.isEmpty() && TooLong(QFileInfo(directory(), text)))
+                save->setEnabled(true);
+        });
+    }
+
+private:
+    static bool TooLong(const QFileInfo& file) {
+        return QFile::encodeName(file.fileName()).size() > NameLimit(file.absolutePath());
+    }
+    bool Watching = false;
 };
 
 std::optional<std::string> Run(QFileDialog& dialog, const TFileDialogRequest& request) {

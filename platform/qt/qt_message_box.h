@@ -1,5 +1,5 @@
-// A message box whose Ctrl+C puts its title, text and buttons on the clipboard, so that a
-// message can be passed on or looked up.
+// A message box whose Ctrl+C puts its title, text, detailed text and buttons on the clipboard, so
+// that a message can be passed on or looked up.
 #pragma once
 
 #include <QAbstractButton>
@@ -20,8 +20,11 @@ protected:
         for (const QAbstractButton* button : buttons())
             names += QString(button->text()).remove(QLatin1Char('&')) + QStringLiteral("   ");
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text() +
-                               QLatin1Char('\n') + rule + names + QLatin1Char('\n') + rule);
+            clipboard->setText(
+                rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') +
+                rule +
+                (detailedText().isEmpty() ? QString() : detailedText() + QLatin1Char('\n') + rule) +
+                names + QLatin1Char('\n') + rule);
         event->accept();
     }
 };

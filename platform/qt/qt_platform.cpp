@@ -230,12 +230,34 @@ int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogH
 }
 
 int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
-                            TMsgIcon icon, TMsgButtons buttons) {
+                            TMsgIcon icon, TMsgButtons buttons, const std::string& detail) {
     TQtMessageBox box(MessageIcon(icon), ToQString(title), ToQString(text), MessageButtons(buttons),
                       WidgetOf(owner));
     box.setTextFormat(Qt::PlainText);
+    if (!detail.empty()) box.setDetailedText(ToQString(detail));
     box.setDefaultButton(FirstButton(buttons));
     return Answer(box.exec());
+}
+
+bool TQtPlatform::WaitBox(TWindow* owner, const std::string& text, const std::string& title,
+                          const std::function<bool()>& done) {
+    if (done()) return true;
+    TQtMessageBox box(QMessageBox::Information, ToQString(title), ToQString(text),
+                      QMessageBox::Cancel, WidgetOf(owner));
+    box.setTextFormat(Qt::PlainText);
+    bool finished = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (done()) {
+            finished = true;
+            box.done(QMessageBox::Ok);
+        } else if (Ending) {
+            box.done(QMessageBox::Cancel);
+        }
+    });
+    poll.start(20);
+    box.exec();
+    return finished && !Ending;
 }
 
 void TQtPlatform::Beep(TBeep) {

@@ -30,9 +30,12 @@ public:
                                               const TMenuTemplate* menu,
                                               TWindowEvents& events) override;
     int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) override;
+    using TMessageBoxes::MessageBox;
     int MessageBox(TWindow* owner, const std::string& text, const std::string& title, TMsgIcon icon,
-                   TMsgButtons buttons) override;
+                   TMsgButtons buttons, const std::string& detail) override;
     void Beep(TBeep kind) override;
+    bool WaitBox(TWindow* owner, const std::string& text, const std::string& title,
+                 const std::function<bool()>& done) override;
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
     void Sleep(int ms) override;

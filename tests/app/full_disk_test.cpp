@@ -149,8 +149,11 @@ TEST_P(FullDiskTest, TheSaveSaysSoAndTheOldFileStaysWhole) {
     TCapturedStderr errors;
     c.SaveAgain(*this, path);
     std::string told = errors.Text();
-    for (std::size_t i = boxesBefore; i < Platform.MessageBoxes.size(); ++i)
+    for (std::size_t i = boxesBefore; i < Platform.MessageBoxes.size(); ++i) {
         told += Platform.MessageBoxes[i].Text + "\n";
+        // The box keeps its text and says why below it.
+        EXPECT_EQ(Platform.MessageBoxes[i].Detail, LoadString(strDiskFull)) << "on " << disk.Kind();
+    }
 
     EXPECT_THAT(told, ::testing::HasSubstr(c.Message)) << "on " << disk.Kind();
     EXPECT_EQ(ReadFileText(path), old) << "on " << disk.Kind();

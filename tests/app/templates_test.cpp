@@ -122,7 +122,7 @@ TEST(StringTable, TextsFitTheBufferAndUnknownNumbersAreEmpty) {
         EXPECT_TRUE(ValidUtf8(s)) << n;
         if (!s.empty()) ++present;
     }
-    EXPECT_EQ(present, 50); // 1..52 without 18, 19 and 45, and 70
+    EXPECT_EQ(present, 59); // 1..52 without 18, 19 and 45, 70, and 80..88
     for (int n : {0, 18, 19, 45, 53})
         EXPECT_EQ(LoadString(n), "") << n;
     EXPECT_EQ(LoadString(strError), "Error");

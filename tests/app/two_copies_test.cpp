@@ -120,9 +120,9 @@ bool HasOpen(pid_t process, const std::string& path) {
 
 struct TTwoCopiesCase {
     const char* Name;
-    int FirstCommand;  // what the copy that closes first changed
-    int SecondCommand; // what the one that closes later changed
-    int EntryCount;    // the file's [Options] Count and Mode after both closed
+    int FirstCommand;                // what the copy that closes first changed
+    std::vector<int> SecondCommands; // what the one that closes later changed, in order
+    int EntryCount;                  // the file's [Options] Count and Mode after both closed
     int Mode;
 };
 
@@ -135,7 +135,10 @@ TEST_P(TwoCopiesCloseTest, EachCopyWritesOnlyWhatItChangedIntoTheFileTheOtherLef
     const TTwoCopiesCase& c = GetParam();
     TCopy first = StartCopy([&] { Win().SendCommand(c.FirstCommand); });
     ASSERT_TRUE(WaitReady(first));
-    TCopy second = StartCopy([&] { Win().SendCommand(c.SecondCommand); });
+    TCopy second = StartCopy([&] {
+        for (const int command : c.SecondCommands)
+            Win().SendCommand(command);
+    });
     ASSERT_TRUE(WaitReady(second));
     LetClose(first);
     ASSERT_EQ(WaitEnd(first), 0);
@@ -158,11 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, TwoCopiesCloseTest,
     ::testing::Values(
         // The first turns Display Entry Count off, the second changes only the mode.
-        TTwoCopiesCase{"DifferentOptions", cmEntryCount, cmModeTwoPlaces, 0, dmTwoPlaces},
-        TTwoCopiesCase{"DifferentOptionsTheOtherWay", cmModeTwoPlaces, cmEntryCount, 0,
-                       dmTwoPlaces},
+        TTwoCopiesCase{"DifferentOptions", cmEntryCount, {cmModeTwoPlaces}, 0, dmTwoPlaces},
+        TTwoCopiesCase{
+            "DifferentOptionsTheOtherWay", cmModeTwoPlaces, {cmEntryCount}, 0, dmTwoPlaces},
         // Both changed the mode: the later close has the last word.
-        TTwoCopiesCase{"TheSameOption", cmModeTwoPlaces, cmModeSixPlaces, 1, dmSixPlaces}),
+        TTwoCopiesCase{"TheSameOption", cmModeTwoPlaces, {cmModeSixPlaces}, 1, dmSixPlaces},
+        // A value chosen again is chosen, even the one the run started with.
+        TTwoCopiesCase{"ChangedAndChangedBack",
+                       cmModeFourPlaces,
+                       {cmModeTwoPlaces, cmModeFloating},
+                       1,
+                       dmFloating}),
     [](const auto& info) { return info.param.Name; });
 
 // Rounds of two copies closing at the same moment, one of them now and then killed outright

@@ -6,6 +6,8 @@
 #include "core/options.h"
 #include "macros/macro_dialogs.h"
 #include "macros/macro_file.h"
+#include "platform/strings.h"
+#include "tests/support/full_roll.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -484,4 +486,25 @@ TEST_F(MacroRunTest, ARunGivesBackWhatItSwitchedOnEveryWayOut) {
     Answer("1");
     RunMacro(1);
     EXPECT_EQ(State().DisplayText, "556");
+}
+
+// A full roll refuses each key that would add a line: the run ends at the first refusal with
+// one box, and its later keystrokes (here a note) are not done.
+TEST_F(MacroRunTest, ARunOnAFullRollEndsWithOneBox) {
+    std::string keys;
+    for (int i = 0; i < 300; ++i)
+        keys += "1+";
+    StartWith({{1, keys + "N\"after\""}});
+    const long double memory[10] = {};
+    Main->Calculator().ReplaceTally(
+        FullNotedRoll([](int n) { return static_cast<long double>(n); }), memory);
+    const std::size_t last = State().Roll->Count() - 1;
+    Roll().Select(static_cast<int>(last));
+    RunMacro(1);
+    EXPECT_THAT(Boxes(), ElementsAre(LoadString(strRollFull)));
+    EXPECT_NE((*State().Roll)[last].Note, std::optional<std::string>("after"));
+    EXPECT_FALSE(Main->Macros().Running());
+    // The next run starts afresh, and says so again.
+    RunMacro(1);
+    EXPECT_EQ(Boxes().size(), 2u);
 }

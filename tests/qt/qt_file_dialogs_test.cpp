@@ -2,11 +2,13 @@
 // a save into a folder that is not there; and the timer of the event loop.
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/strings.h"
 #include "tests/support/scoped_env.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -283,6 +286,41 @@ TEST_F(QtFileDialogsTest, SaveAsksBeforeAnExistingFileIsChosen) {
     EXPECT_TRUE(asked);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, QFile::encodeName(Dir.filePath("a.twc")).toStdString());
+}
+
+// Qt's dialog greys its button for a name too long for the disk, without a word: here the
+// button stays and says why.
+TEST_F(QtFileDialogsTest, SaveSaysWhenANameIsTooLongForTheDisk) {
+    QString warning;
+    bool enabled = false;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        NameField(dialog).setText(QString(300, QLatin1Char('x')) + ".twc");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        enabled = buttons && buttons->button(QDialogButtonBox::Save) &&
+                  buttons->button(QDialogButtonBox::Save)->isEnabled();
+        WhenShown<QMessageBox>([&, d = &dialog](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+            QTimer::singleShot(0, [d] {
+                NameField(*d).setText("march");
+                Accept(*d);
+            });
+        });
+        // A dialog that takes the name without a word would never end.
+        QTimer::singleShot(3000, &dialog, [d = &dialog] {
+            if (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == d)
+                d->reject();
+        });
+        if (enabled)
+            buttons->button(QDialogButtonBox::Save)->click();
+        else
+            Accept(dialog);
+    });
+    const std::optional<std::string> chosen = Dialogs.SaveFile(nullptr, Request);
+    EXPECT_TRUE(enabled) << "the Save button is greyed";
+    EXPECT_EQ(warning.toStdString(), LoadString(strNameTooLong));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QFile::encodeName(Dir.filePath("march.twc")).toStdString());
 }
 
 TEST(QtTimer, FiresOnceFromTheLoopUnlessStopped) {

@@ -67,7 +67,7 @@ TEST(PlatformEnd, EachEndSignalRunsTheEndStepsAndEndsTheLoop) {
         auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
         window->Show();
         platform.ShowHelp(nullptr, "/nonexistent/Tapewise.HLP", THelpRequest::Index, 0);
-        QTimer::singleShot(0, [signalNumber] { ::raise(signalNumber); });
+        QTimer::singleShot(0, [signalNumber] { ::kill(::getpid(), signalNumber); });
         EXPECT_EQ(platform.Run(), 0);
         EXPECT_EQ(events.Only("end"), (std::vector<std::string>{"end"}));
         EXPECT_TRUE(events.Only("close?").empty()); // not asked: told
@@ -85,7 +85,7 @@ TEST(PlatformEnd, ASignalDuringADialogEndsTheDialogAndTheProgram) {
     TRecordingEvents dialogEvents;
     int dialogCode = -1;
     QTimer::singleShot(0, [&] {
-        QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+        QTimer::singleShot(50, [] { ::kill(::getpid(), SIGTERM); });
         TDialogTemplate dialog;
         dialog.Width = 60;
         dialog.Height = 30;
@@ -104,7 +104,7 @@ TEST(PlatformEnd, ASignalBeforeTheLoopIsLeftToStartUpAndEndsTheLoop) {
     TRecordingEvents events;
     auto window = platform.CreateMainWindow(MainTemplate(), nullptr, events);
     window->Show();
-    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(50, [] { ::kill(::getpid(), SIGTERM); });
     platform.MessageBox(window.get(), "Restore?", "Tapewise", TMsgIcon::Question,
                         TMsgButtons::YesNo);
     EXPECT_TRUE(platform.EndRequested());

@@ -1,5 +1,8 @@
 #include "tests/support/fake_platform.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -670,20 +673,37 @@ int TFakePlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialo
 }
 
 int TFakePlatform::MessageBox(TWindow* owner, const std::string& text, const std::string& title,
-                              TMsgIcon icon, TMsgButtons buttons) {
+                              TMsgIcon icon, TMsgButtons buttons, const std::string& detail) {
     int answer = FirstButtonAnswer(buttons);
     if (!MessageBoxAnswers.empty()) {
         answer = MessageBoxAnswers.front();
         MessageBoxAnswers.pop_front();
     }
     Trace.push_back("msgbox " + title + ": " + text + " [" + IconName(icon) + " " +
-                    ButtonsName(buttons) + "]");
-    MessageBoxes.push_back({owner, text, title, icon, buttons, answer});
+                    ButtonsName(buttons) + "]" + (detail.empty() ? "" : " detail: " + detail));
+    MessageBoxes.push_back({owner, text, title, icon, buttons, answer, detail});
     if (EndDuringMessageBox && EndDuringMessageBox(MessageBoxes.back())) {
         EndDuringMessageBox = nullptr;
         Ended = true;
     }
     return answer;
+}
+
+bool TFakePlatform::WaitBox(TWindow* /*owner*/, const std::string& text, const std::string& title,
+                            const std::function<bool()>& done) {
+    if (done()) return true;
+    Trace.push_back("waitbox " + title + ": " + text);
+    bool cancel = false;
+    if (!WaitBoxCancels.empty()) {
+        cancel = WaitBoxCancels.front();
+        WaitBoxCancels.pop_front();
+    }
+    if (cancel) return false;
+    for (int waited = 0; waited < 10000; ++waited) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void TFakePlatform::Beep(TBeep kind) {

@@ -247,6 +247,7 @@ public:
         TMsgIcon Icon = TMsgIcon::None;
         TMsgButtons Buttons = TMsgButtons::Ok;
         int Answer = 0;
+        std::string Detail; // the box's detailed text
     };
 
     TFakePlatform() = default;
@@ -283,6 +284,9 @@ public:
     // for is up, as start-up shows them: the box is answered, and the end is left to the
     // program.
     std::function<bool(const TMessageBoxCall&)> EndDuringMessageBox;
+    // Wait boxes ("waitbox TITLE: TEXT" in the trace): each answer in order cancels (true) or
+    // waits for done (false, as when none is queued; it gives up after ten seconds).
+    std::deque<bool> WaitBoxCancels;
     bool Ended = false;
 
     // Answers of the colour dialog in order: a colour is chosen, nullopt cancels. None
@@ -328,9 +332,12 @@ public:
                                               const TMenuTemplate* menu,
                                               TWindowEvents& events) override;
     int RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogHandler& handler) override;
+    using TMessageBoxes::MessageBox;
     int MessageBox(TWindow* owner, const std::string& text, const std::string& title, TMsgIcon icon,
-                   TMsgButtons buttons) override;
+                   TMsgButtons buttons, const std::string& detail) override;
     void Beep(TBeep kind) override;
+    bool WaitBox(TWindow* owner, const std::string& text, const std::string& title,
+                 const std::function<bool()>& done) override;
     void SetCursor(TCursor cursor) override;
     std::uint32_t TickCount() override;
     // Moves the clock on instead of blocking; SleptFor adds up what was asked.
