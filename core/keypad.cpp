@@ -113,8 +113,18 @@ void TCalculator::UpdateDisplays() {
 }
 
 void TCalculator::FlashButton(int key) {
+    constexpr int FlashMs = 100;
+    // One key looks pressed at a time, so a key typed during another's flash takes over.
+    if (Flashed && *Flashed != key) Host.ShowKeyPressed(*Flashed, false);
+    Flashed = key;
     Host.ShowKeyPressed(key, true);
-    Host.WaitMilliseconds(100);
+    Host.StartFlashTimer(FlashMs, [this] { EndFlash(); });
+}
+
+void TCalculator::EndFlash() {
+    if (!Flashed) return;
+    const int key = *Flashed;
+    Flashed.reset();
     Host.ShowKeyPressed(key, false);
 }
 

@@ -48,7 +48,8 @@ public:
         Win->SetText(idMemoryDisplay, memoryText);
     }
     void ShowKeyPressed(int key, bool pressed) override { Win->SetPressed(key, pressed); }
-    void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
+    // The key stays pressed: these tests look at the dialogs.
+    void StartFlashTimer(int, std::function<void()>) override {}
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override { Platform.PumpMessages(); }
     // Silent: these tests look at the dialogs, not at speech.

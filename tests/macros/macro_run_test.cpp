@@ -159,6 +159,7 @@ TEST_F(MacroRunTest, EscFlashesTheClearButtonAndNoOtherKeyFlashes) {
     StartWith({{1, "5+!7*"}});
     const std::size_t from = Platform.Trace.size();
     RunMacro(1);
+    Platform.Timers.FireAll(); // the flash's release
     std::vector<std::string> pressed;
     for (const std::string& line : NamedTraceFrom(from))
         if (line.rfind("pressed ", 0) == 0) pressed.push_back(line);

@@ -82,7 +82,7 @@ public:
         Win->SetText(idMemory, memoryText);
     }
     void ShowKeyPressed(int, bool) override {}
-    void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
+    void StartFlashTimer(int, std::function<void()>) override {}
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override {}
     void SayClip(int) override {}
