@@ -43,7 +43,8 @@ static double now_ms(void) {
 static void sleep_until(double t) {
     const double wait = t - now_ms();
     if (wait <= 0) return;
-    struct timespec ts = {(time_t)(wait / 1000), (long)((wait - (time_t)(wait / 1000) * 1000) * 1e6)};
+    const time_t seconds = (time_t)(wait / 1000);
+    struct timespec ts = {seconds, (long)((wait - seconds * 1000.0) * 1e6)};
     nanosleep(&ts, NULL);
 }
 
