@@ -522,6 +522,18 @@ void TMainWindow::StartFlashTimer(int ms, std::function<void()> onTimeout) {
     if (!FlashTimer) FlashTimer = Platform.CreateTimer();
     FlashTimer->Start(ms, std::move(onTimeout));
 }
+
+void TMainWindow::WaitMilliseconds(int ms) {
+    // Sleeps in short steps against the clock; the unsigned difference still ends the wait
+    // when the clock wraps around.
+    const std::uint32_t start = Platform.TickCount();
+    const auto wanted = static_cast<std::uint32_t>(ms);
+    // Speech goes on meanwhile: each step hands finished clips back to the voice.
+    for (std::uint32_t elapsed = 0; elapsed < wanted; elapsed = Platform.TickCount() - start) {
+        Platform.Sleep(static_cast<int>(std::min<std::uint32_t>(wanted - elapsed, 10)));
+        Sound.DeliverNotices();
+    }
+}
 void TMainWindow::WarningBeep() {
     Platform.Beep(TBeep::Warning);
 }

@@ -145,6 +145,7 @@ public:
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
     void ShowKeyPressed(int key, bool pressed) override;
     void StartFlashTimer(int ms, std::function<void()> onTimeout) override;
+    void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
     void ShowAutoSubtotal(bool on) override;

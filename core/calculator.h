@@ -40,6 +40,8 @@ public:
     // Runs onTimeout once, from the event loop, once at least ms milliseconds have passed; a
     // timer started before and not yet run is replaced.
     virtual void StartFlashTimer(int ms, std::function<void()> onTimeout) = 0;
+    // Returns once at least the given milliseconds have passed, without handling input.
+    virtual void WaitMilliseconds(int ms) = 0;
     virtual void WarningBeep() = 0;
     // Handles every event waiting in the queue, then returns.
     virtual void ProcessPendingEvents() = 0;
@@ -87,7 +89,7 @@ public:
     void UpdateDisplays();
     // Shows the key pressed for 100 ms, released by a timer: the calculator goes on meanwhile.
     // A key flashed before that releases the one it finds pressed; the same key again is held
-    // for 100 ms from then.
+    // for 100 ms from then. In a macro run the run waits the 100 ms, as its pause.
     void FlashButton(int key);
     // The key whose flash is showing.
     std::optional<int> FlashedKey() const { return Flashed; }

@@ -211,6 +211,19 @@ TEST_F(CalcTest, FlashPressesAndATimerReleasesTheOneKeyPressed) {
     }
 }
 
+// In a macro run the flash is a pause of the run: pressed, 100 ms waited, released, after the
+// release of a key still showing pressed from before the run.
+TEST_F(CalcTest, AFlashInAMacroRunWaitsItsTime) {
+    Calc.FlashButton(105);
+    CoreOptions.MacroRunning = true;
+    Calc.FlashButton(130);
+    EXPECT_THAT(Host.Trace, ElementsAre("press 105", "timer 100", "release 105", "press 130",
+                                        "wait 100", "release 130"));
+    EXPECT_EQ(Calc.FlashedKey(), std::nullopt);
+    Host.FireFlashTimer(); // the timer of the flash before the run finds nothing to release
+    EXPECT_EQ(Host.Trace.size(), 6u);
+}
+
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {
     CoreOptions.DisplayMode = dmTwoPlaces;
     Keys("10/3=+7");

@@ -24,6 +24,10 @@ void TFakeCalcHost::StartFlashTimer(int ms, std::function<void()> onTimeout) {
     Trace.push_back("timer " + std::to_string(ms));
 }
 
+void TFakeCalcHost::WaitMilliseconds(int ms) {
+    Trace.push_back("wait " + std::to_string(ms));
+}
+
 bool TFakeCalcHost::FireFlashTimer() {
     if (!FlashTimeout) return false;
     const std::function<void()> timeout = std::exchange(FlashTimeout, nullptr);

@@ -14,8 +14,8 @@
 class TFakeCalcHost : public TCalcHost, public TSpeech, public TFakeRollHost {
 public:
     // Trace lines added here: "display <main>|<memory>", "press <key>", "release <key>",
-    // "timer <ms>", "beep", "clip <n>", "say <text>", "macro begin", "macro end", "mode <n>",
-    // "autosubtotal on|off", "repaint", "tax <key> <legend>" and "tax <key> hidden".
+    // "timer <ms>", "wait <ms>", "beep", "clip <n>", "say <text>", "macro begin", "macro end",
+    // "mode <n>", "autosubtotal on|off", "repaint", "tax <key> <legend>" and "tax <key> hidden".
     std::string MainText;
     std::string MemoryText;
     std::vector<int> Clips;
@@ -40,6 +40,7 @@ public:
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
     void ShowKeyPressed(int key, bool pressed) override;
     void StartFlashTimer(int ms, std::function<void()> onTimeout) override;
+    void WaitMilliseconds(int ms) override;
     // Runs the flash timer as its time comes; false when none was running.
     bool FireFlashTimer();
     void WarningBeep() override;

@@ -83,6 +83,7 @@ public:
     }
     void ShowKeyPressed(int, bool) override {}
     void StartFlashTimer(int, std::function<void()>) override {}
+    void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override {}
     void SayClip(int) override {}
