@@ -518,6 +518,11 @@ void TMainWindow::ShowKeyPressed(int key, bool pressed) {
     if (pressed) Platform.UpdateWindows();
 }
 
+void TMainWindow::StartFlashTimer(int ms, std::function<void()> onTimeout) {
+    if (!FlashTimer) FlashTimer = Platform.CreateTimer();
+    FlashTimer->Start(ms, std::move(onTimeout));
+}
+
 void TMainWindow::WaitMilliseconds(int ms) {
     // Sleeps in short steps against the clock; the unsigned difference still ends the wait
     // when the clock wraps around.

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +144,7 @@ public:
     void SetBusyCursor(bool busy) override;
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
     void ShowKeyPressed(int key, bool pressed) override;
+    void StartFlashTimer(int ms, std::function<void()> onTimeout) override;
     void WaitMilliseconds(int ms) override;
     void WarningBeep() override;
     void ProcessPendingEvents() override;
@@ -166,6 +168,8 @@ private:
     std::unique_ptr<TTallyListBox> Box;
     TVoice Sound; // before the calculator, which speaks through it
     TCalculator Calc;
+    // Releases the flashed key; made at the first flash, gone before the calculator.
+    std::unique_ptr<TTimer> FlashTimer;
     TCommandMap Commands;
     TColorSet ColorSet;
     // Colours of the two background brushes, made from the fixed background colours.

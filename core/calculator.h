@@ -8,7 +8,9 @@
 #include "core/tally_roll.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum TEntryState : std::uint8_t {
@@ -35,6 +37,9 @@ public:
     // Pressed look of a keypad key, painted at once; the key is the number its caller gave
     // FlashButton, passed through untouched.
     virtual void ShowKeyPressed(int key, bool pressed) = 0;
+    // Runs onTimeout once, from the event loop, once at least ms milliseconds have passed; a
+    // timer started before and not yet run is replaced.
+    virtual void StartFlashTimer(int ms, std::function<void()> onTimeout) = 0;
     // Returns once at least the given milliseconds have passed, without handling input.
     virtual void WaitMilliseconds(int ms) = 0;
     virtual void WarningBeep() = 0;
@@ -82,7 +87,12 @@ public:
     void BackspaceKey();
     void SignKey();
     void UpdateDisplays();
+    // Shows the key pressed for 100 ms, released by a timer: the calculator goes on meanwhile.
+    // A key flashed before that releases the one it finds pressed; the same key again is held
+    // for 100 ms from then. In a macro run the run waits the 100 ms, as its pause.
     void FlashButton(int key);
+    // The key whose flash is showing.
+    std::optional<int> FlashedKey() const { return Flashed; }
     void RecalculateAndShow();
 
     // Operation engine.
@@ -113,6 +123,7 @@ private:
     TCalcHost& Host;
     TSpeech& Speech;
     TCalcState Current;
+    std::optional<int> Flashed;
 
     // The roll's last line; an empty roll first gets its marker.
     TTallyEntry& LastLine();
@@ -123,6 +134,7 @@ private:
     // OperatorKey's work; false when the key was refused because the roll is full.
     bool Operate(TTallyOp k);
     void SayResult();
+    void EndFlash();
     // Memory add and subtract: shows and stores a new value of the selected register.
     void StoreSum(long double value);
 };

@@ -113,8 +113,27 @@ void TCalculator::UpdateDisplays() {
 }
 
 void TCalculator::FlashButton(int key) {
+    constexpr int FlashMs = 100;
+    if (CoreOptions.MacroRunning) {
+        // A macro's Esc is a pause in the run, which paints nothing while it waits for a timer:
+        // the run waits until the key has shown pressed for its time.
+        EndFlash();
+        Host.ShowKeyPressed(key, true);
+        Host.WaitMilliseconds(FlashMs);
+        Host.ShowKeyPressed(key, false);
+        return;
+    }
+    // One key looks pressed at a time, so a key typed during another's flash takes over.
+    if (Flashed && *Flashed != key) Host.ShowKeyPressed(*Flashed, false);
+    Flashed = key;
     Host.ShowKeyPressed(key, true);
-    Host.WaitMilliseconds(100);
+    Host.StartFlashTimer(FlashMs, [this] { EndFlash(); });
+}
+
+void TCalculator::EndFlash() {
+    if (!Flashed) return;
+    const int key = *Flashed;
+    Flashed.reset();
     Host.ShowKeyPressed(key, false);
 }
 

@@ -3,7 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <utility>
+
+// A full roll holds 16380 of them.
+static_assert(sizeof(TTallyEntry) <= 64, "a line's fields are laid out to take 64 bytes");
+
+void PrintTo(const TNote& note, std::ostream* out) {
+    if (note)
+        *out << '"' << *note << '"';
+    else
+        *out << "none";
+}
 
 namespace {
 

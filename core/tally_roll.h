@@ -6,16 +6,73 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+// A line's note, or none: used as a std::optional<std::string>, in the room of one pointer,
+// since most lines have none.
+class TNote {
+public:
+    TNote() = default;
+    TNote(std::nullopt_t) {}
+    TNote(std::string text) : Text(std::make_unique<std::string>(std::move(text))) {}
+    TNote(const char* text) : TNote(std::string(text)) {}
+    TNote(const std::optional<std::string>& text) {
+        if (text) Text = std::make_unique<std::string>(*text);
+    }
+    TNote(const TNote& other) : TNote(other.Optional()) {}
+    TNote(TNote&&) noexcept = default;
+    TNote& operator=(const TNote& other) {
+        if (this != &other) *this = TNote(other);
+        return *this;
+    }
+    TNote& operator=(TNote&&) noexcept = default;
+
+    bool has_value() const { return Text != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const std::string& operator*() const { return *Text; }
+    std::string& operator*() { return *Text; }
+    const std::string* operator->() const { return Text.get(); }
+    std::string* operator->() { return Text.get(); }
+    std::string value_or(std::string_view absent) const {
+        return Text ? *Text : std::string(absent);
+    }
+    void reset() { Text.reset(); }
+    std::optional<std::string> Optional() const {
+        return Text ? std::optional<std::string>(*Text) : std::nullopt;
+    }
+    operator std::optional<std::string>() const { return Optional(); }
+
+    friend bool operator==(const TNote& a, const TNote& b) {
+        return a.has_value() == b.has_value() && (!a || *a == *b);
+    }
+    friend bool operator==(const TNote& a, std::nullopt_t) { return !a; }
+    friend bool operator==(const TNote& a, std::string_view text) { return a && *a == text; }
+    friend bool operator==(const TNote& a, const std::string& text) {
+        return a == std::string_view(text);
+    }
+    friend bool operator==(const TNote& a, const char* text) { return a == std::string_view(text); }
+    friend bool operator==(const TNote& a, const std::optional<std::string>& b) {
+        return a == TNote(b);
+    }
+    // For test failures: the text quoted, or "none".
+    friend void PrintTo(const TNote& note, std::ostream* out);
+
+private:
+    std::unique_ptr<std::string> Text;
+};
+
+// Declared so that the numbers lie together and the line takes 64 bytes.
 struct TTallyEntry {
     long double Value = 0;
+    long double Result = 0;
     TTallyOp Op = opNone;
     TTallyOp PrevOp = opNone;
-    long double Result = 0;
     std::int16_t Count = 0;
     bool Checked = false;
     bool Subtotal = false;
@@ -23,7 +80,7 @@ struct TTallyEntry {
     bool TaxA = false;
     bool TaxB = false;
     bool TaxC = false;
-    std::optional<std::string> Note{};
+    TNote Note{};
     bool NoteOnResult = false;
 
     bool IsMarker() const { return Op == opNone; }

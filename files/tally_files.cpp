@@ -14,7 +14,9 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -24,6 +26,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::size_t Digest(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
 
 // The one entry of the file dialogs' filter; its pattern lists names in either case.
 constexpr const char* TallyFilter = TrNoop("Tapewises (*.TWC)");
@@ -396,12 +402,12 @@ void TTallyFiles::OfferRestore(const std::string& path) {
         Writer.Wait();
         if (::rename(path.c_str(), own.c_str()) != 0) {
             MoveIntoKeptTapes(KeptFolder, path, std::time(nullptr));
-            RunningBytes.clear(); // written anew within the second
+            RunningDigest.reset(); // written anew within the second
             return;
         }
     }
     // The file holds this tape already; it is written again when the tape changes.
-    if (std::optional<std::string> bytes = TallyBytes()) RunningBytes = std::move(*bytes);
+    if (std::optional<std::string> bytes = TallyBytes()) RunningDigest = Digest(*bytes);
 }
 
 void TTallyFiles::TapeMayHaveChanged() {
@@ -414,8 +420,8 @@ void TTallyFiles::WriteRunningTape() {
     const std::string path = Running->Path();
     if (!HasKeyedLines(Host.Calculator().Roll())) {
         // Nothing to lose: no running tape, so that a crash now asks nothing.
-        if (RunningBytes.empty()) return;
-        RunningBytes.clear();
+        if (!RunningDigest) return;
+        RunningDigest.reset();
         // Not while the tape it held could not be kept: it is the only copy.
         Writer.PostLatest(RunningTapeJob, [path, failed = KeepFailed] {
             if (!failed->load()) ::unlink(path.c_str());
@@ -423,8 +429,11 @@ void TTallyFiles::WriteRunningTape() {
         return;
     }
     std::optional<std::string> bytes = TallyBytes();
-    if (!bytes || *bytes == RunningBytes) return;
-    RunningBytes = *bytes;
+    if (!bytes) return;
+    // Equal digests of different tapes are as likely as 1 in 2^64: the next change writes it.
+    const std::size_t digest = Digest(*bytes);
+    if (digest == RunningDigest) return;
+    RunningDigest = digest;
     Writer.PostLatest(RunningTapeJob,
                       [path, bytes = std::move(*bytes)] { WriteFileSafely(path, bytes); });
 }

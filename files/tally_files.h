@@ -118,8 +118,9 @@ private:
     TKeptTapesMenu KeptMenu{Host, *this};
     std::optional<TRunningTape> Running;
     std::unique_ptr<TTimer> RunningTimer;
-    // What the live tape holds now, as far as this run has written it.
-    std::string RunningBytes;
+    // What the live tape holds now, as far as this run has written it: a digest of its bytes,
+    // which for a full roll are three quarters of a megabyte. None while there is no live tape.
+    std::optional<std::size_t> RunningDigest;
     bool Closed = false;
     // Set by the writer when a tape could not be kept: the live tape then stays, as the only
     // copy of it.

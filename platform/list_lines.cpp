@@ -2,36 +2,39 @@
 
 #include <algorithm>
 
+void TListLines::KeepData(int index, std::uintptr_t data) {
+    if (Items.empty() && data == 0) return;
+    if (Items.empty()) Items.assign(static_cast<std::size_t>(Count()) - 1, 0);
+    Items.insert(Items.begin() + index, data);
+}
+
 void TListLines::Append(std::uintptr_t data, int height) {
-    Items.push_back(data);
-    Heights.push_back(height);
     Tops.push_back(Tops.back() + height);
+    KeepData(Count() - 1, data);
 }
 
 void TListLines::Insert(int index, std::uintptr_t data, int height) {
     if (index == Count()) return Append(data, height);
-    Items.insert(Items.begin() + index, data);
-    Heights.insert(Heights.begin() + index, height);
-    Tops.push_back(0);
-    RetopFrom(index);
+    const long long top = Tops[index];
+    Tops.insert(Tops.begin() + index + 1, top);
+    MoveFrom(index + 1, height);
+    KeepData(index, data);
 }
 
 void TListLines::Remove(int index) {
-    Items.erase(Items.begin() + index);
-    Heights.erase(Heights.begin() + index);
-    Tops.pop_back();
-    RetopFrom(index);
+    const int height = Height(index);
+    Tops.erase(Tops.begin() + index + 1);
+    MoveFrom(index + 1, -height);
+    if (!Items.empty()) Items.erase(Items.begin() + index);
 }
 
 void TListLines::Clear() {
     Items.clear();
-    Heights.clear();
     Tops.assign(1, 0);
 }
 
 void TListLines::SetHeight(int index, int height) {
-    Heights[index] = height;
-    RetopFrom(index);
+    MoveFrom(index + 1, height - Height(index));
 }
 
 int TListLines::IndexAt(long long y) const {
@@ -41,7 +44,8 @@ int TListLines::IndexAt(long long y) const {
     return static_cast<int>(it - Tops.begin()) - 1;
 }
 
-void TListLines::RetopFrom(int index) {
-    for (int i = index; i < Count(); ++i)
-        Tops[i + 1] = Tops[i] + Heights[i];
+void TListLines::MoveFrom(int index, long long delta) {
+    if (delta == 0) return;
+    for (auto it = Tops.begin() + index; it != Tops.end(); ++it)
+        *it += delta;
 }

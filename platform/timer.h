@@ -7,8 +7,8 @@
 class TTimer {
 public:
     virtual ~TTimer() = default;
-    // Runs onTimeout once, on the user-interface thread from its event loop, after about ms
-    // milliseconds; a timer already running starts again.
+    // Runs onTimeout once, on the user-interface thread from its event loop, once at least ms
+    // milliseconds have passed; a timer already running starts again.
     virtual void Start(int ms, std::function<void()> onTimeout) = 0;
     virtual void Stop() = 0;
     virtual bool Running() const = 0;

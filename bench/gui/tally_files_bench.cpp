@@ -26,14 +26,15 @@
 
 namespace {
 
-// The largest roll, with a note of 100 characters on every tenth line, as a file.
-std::string FullRollFile() {
+// The largest roll, or one with fewer lines, with a note of 100 characters on every tenth
+// line, as a file.
+std::string FullRollFile(std::size_t lines = TTallyRoll::MaxLines) {
     TTallyRoll roll;
     auto marker = std::make_unique<TTallyEntry>();
     marker->PrevOp = opStart;
     roll.Append(std::move(marker));
     long double result = 0;
-    while (!roll.Full()) {
+    while (roll.Count() < lines) {
         auto e = std::make_unique<TTallyEntry>();
         e->Value = static_cast<long double>(roll.Count() % 9973) / 100;
         e->PrevOp = roll.Count() == 1 ? opStart : opAdd;
@@ -54,12 +55,16 @@ struct TFilesWindow {
     TQtPlatform Platform;
     std::unique_ptr<TMainWindow> Main;
     std::string Path = Folder / "full.twc";
+    // One line short of full: a number and + fill it, where the full one would refuse them
+    // with a box that nobody answers.
+    std::string AlmostFullPath = Folder / "almost_full.twc";
 
     TFilesWindow() {
         Env.Set("TAPEWISE_WINDIR", Folder.Path().string());
         Env.Set("TAPEWISE_DATADIR", (Folder.Path() / "data").string());
         WriteMacroFile((Folder.Path() / "data" / "TAPEWISE.TWM").string(), TMacroSet{});
         WriteFileText(Path, FullRollFile());
+        WriteFileText(AlmostFullPath, FullRollFile(TTallyRoll::MaxLines - 1));
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();
@@ -147,16 +152,17 @@ BENCHMARK(BM_KeyToPixelsWhileTheLiveTapeIsWritten)
 // A screen reader on a full roll, through the tape's accessible list as AT-SPI asks it:
 // range(0) 0 opens the file (the view rebuilt, every line's rows counted once, the selection
 // read again), 1 moves the selection up a line and reads the row as it is spoken, 2 keys a
-// number and + (the display's change and the new line announced) to the repainted window
-// (CPU time: the + button shows pressed for 100 ms). range(1) 0 is the same without a screen
-// reader, where nothing is read.
+// number and + on a roll one line short of full (the display's change and the new line
+// announced) to the repainted window, the roll read again whenever it is full. range(1) 0 is the
+// same without a screen reader, where nothing is read.
 void NoObserver(QAccessibleEvent*) {}
 
 void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
     TFilesWindow w;
     const bool listening = state.range(1) != 0;
     if (listening) SetAccessibleObserver(NoObserver);
-    w.Main->Files().LoadTally(w.Path);
+    const std::string& path = state.range(0) == 2 ? w.AlmostFullPath : w.Path;
+    w.Main->Files().LoadTally(path);
     w.Platform.UpdateWindows();
     TQtList* list = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
@@ -190,7 +196,7 @@ void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
         state.PauseTiming();
         if (state.range(0) == 0) w.Main->Files().WaitForWrites();
         if (state.range(0) == 2 && w.Main->Calculator().Roll().Full()) {
-            w.Main->Files().LoadTally(w.Path);
+            w.Main->Files().LoadTally(path);
             w.Platform.UpdateWindows();
         }
         state.ResumeTiming();

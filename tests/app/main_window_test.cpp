@@ -18,6 +18,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -362,15 +363,19 @@ TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {
         std::size_t before = Platform.Trace.size();
         Win().SendCommand(c.Command);
         auto steps = TraceFrom(before);
-        auto pressed =
-            std::find(steps.begin(), steps.end(), "pressed " + std::to_string(c.Flashed) + " 1");
-        auto released =
-            std::find(steps.begin(), steps.end(), "pressed " + std::to_string(c.Flashed) + " 0");
+        const std::string pressed = "pressed " + std::to_string(c.Flashed) + " 1";
         if (c.Flashed) {
-            EXPECT_NE(pressed, steps.end()) << "command " << c.Command;
-            EXPECT_LT(pressed, released) << "command " << c.Command;
-            // Nothing of the key's own work comes after the flash.
-            EXPECT_EQ(released + 1, steps.end()) << "command " << c.Command;
+            // The key's own work, then its button pressed and painted at once; the timer
+            // releases it.
+            ASSERT_GE(steps.size(), 2u) << "command " << c.Command;
+            EXPECT_THAT(std::vector(steps.end() - 2, steps.end()), ElementsAre(pressed, "update"))
+                << "command " << c.Command;
+            EXPECT_THAT(Platform.Timers.RunningDelays(), ElementsAre(100)) << c.Command;
+            before = Platform.Trace.size();
+            Platform.Timers.FireAll();
+            EXPECT_THAT(TraceFrom(before),
+                        ElementsAre("pressed " + std::to_string(c.Flashed) + " 0"))
+                << "command " << c.Command;
         } else {
             for (const auto& line : steps)
                 EXPECT_EQ(line.rfind("pressed", 0), std::string::npos) << "command " << c.Command;
@@ -378,24 +383,78 @@ TEST_F(MainWindowTest, KeyboardCommandsActAsTheirButtonAndFlashIt) {
     }
 }
 
-// The flash sleeps against the clock rather than spinning on it, also when the clock wraps.
-TEST_F(MainWindowTest, FlashSleepsAtLeast100msInShortSteps) {
-    for (std::uint32_t start : {0u, 0xFFFFFFC0u}) {
+// Keys typed faster than a flash lasts each act at once, in order, and the button of each
+// shows pressed from its action on: until the next key's button takes over, the last one for
+// 100 ms on the clock, the same key again for 100 ms from then. A key that flashes nothing
+// leaves the flash as it is. Also across the clock's wrap.
+TEST_F(MainWindowTest, KeysFasterThanTheFlashActAtOnceInOrderAndEachShowsPressed) {
+    for (const std::uint32_t start : {1000u, 0xFFFFFFC0u}) {
         Start();
+        Platform.TickStep = 0; // only the test moves the clock
         Platform.Clock = start;
-        Platform.SleptFor = 0;
-        std::size_t before = Platform.Trace.size();
-        Win().SendCommand(cmAdd);
-        const std::uint32_t elapsed = Platform.Clock - start;
-        EXPECT_GE(elapsed, 100u) << start;
-        EXPECT_LT(elapsed, 115u) << start;
-        EXPECT_GE(Platform.SleptFor, 90) << start; // slept, not spun on the clock
-        auto steps = NamedTraceFrom(before);
-        auto pressed = std::find(steps.begin(), steps.end(), "pressed idAdd 1");
-        auto released = std::find(steps.begin(), steps.end(), "pressed idAdd 0");
-        EXPECT_LT(pressed, released) << start;
-        EXPECT_NE(released, steps.end()) << start;
+        std::vector<std::string> seen; // "<ms since the first key> pressed <button> <0|1>"
+        std::size_t from = Platform.Trace.size();
+        const auto look = [&] {
+            for (const std::string& line : NamedTraceFrom(from))
+                if (line.rfind("pressed ", 0) == 0)
+                    seen.push_back(std::to_string(Platform.Clock - start) + " " + line);
+            from = Platform.Trace.size();
+        };
+        const auto passTime = [&](int ms) {
+            for (int i = 0; i < ms; ++i) {
+                Platform.PassTime(1);
+                look();
+            }
+        };
+        struct TKey {
+            int Command;
+            const char* Display; // right after the key
+        };
+        // A key every 10 ms: all of them within the first key's 100 ms.
+        const TKey keys[] = {{cmDigit0 + 1, "1"},  {cmDigit0 + 2, "12"}, {cmBackspace, "1"},
+                             {cmDigit0 + 4, "14"}, {cmAdd, "14"},        {cmDigit0 + 3, "3"},
+                             {cmDigit0 + 3, "33"}, {cmEquals, "47"}};
+        for (const TKey& key : keys) {
+            Win().SendCommand(key.Command);
+            EXPECT_EQ(Win().Text(idMainDisplay), key.Display) << Platform.Clock - start;
+            look();
+            passTime(10);
+        }
+        passTime(500);
+        EXPECT_THAT(seen, ElementsAre("0 pressed idDigit0+1 1", "10 pressed idDigit0+1 0",
+                                      "10 pressed idDigit0+2 1", "30 pressed idDigit0+2 0",
+                                      "30 pressed idDigit0+4 1", "40 pressed idDigit0+4 0",
+                                      "40 pressed idAdd 1", "50 pressed idAdd 0",
+                                      "50 pressed idDigit0+3 1", "60 pressed idDigit0+3 1",
+                                      "70 pressed idDigit0+3 0", "70 pressed idEquals 1",
+                                      "170 pressed idEquals 0"))
+            << start;
+        // Nothing lost or out of order on the tape.
+        const TTallyRoll& tape = *State().Roll;
+        ASSERT_EQ(tape.Count(), 3u);
+        EXPECT_EQ(tape[1].Value, 14);
+        EXPECT_EQ(tape[1].Op, opAdd);
+        EXPECT_EQ(tape[2].Value, 33);
+        EXPECT_EQ(tape[2].Result, 47);
     }
+}
+
+// A key that comes while a digit is handled waits in the queue: it runs after the digit's
+// whole work, its flash included, never inside it.
+TEST_F(MainWindowTest, AKeyQueuedDuringADigitRunsAfterTheDigitsWork) {
+    Start();
+    std::vector<std::string> atPlus; // what the queued key finds
+    Platform.Post([&] {
+        atPlus = {Win().Text(idMainDisplay), Win().IsPressed(idDigit0 + 5) ? "5 pressed" : "-"};
+        Win().SendCommand(cmAdd);
+    });
+    Win().SendCommand(cmDigit0 + 5);
+    EXPECT_THAT(atPlus, IsEmpty());
+    Platform.PumpMessages(); // the event loop
+    EXPECT_THAT(atPlus, ElementsAre("5", "5 pressed"));
+    EXPECT_TRUE(Win().IsPressed(idAdd));
+    EXPECT_FALSE(Win().IsPressed(idDigit0 + 5));
+    EXPECT_EQ(State().Roll->Last().Value, 5);
 }
 
 TEST_F(MainWindowTest, KeyboardCommandsDoWhatTheirButtonDoes) {

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -52,15 +53,16 @@ TEST_F(SoundModeTest, KeysSpeakInOrderAndDigitsLetSpeechGoOn) {
     EXPECT_THAT(Platform.MessageBoxes, IsEmpty());
 }
 
-// A keyboard key's 100 ms flash lets speech go on: the clip that finished meanwhile is handed
-// back, so the next key's clip starts at once instead of queuing behind it.
-TEST_F(SoundModeTest, SpeechGoesOnDuringAKeysFlash) {
+// Keyboard keys typed while a key's button still shows pressed act at once; their clips are
+// queued in the order of the keys and played one after another.
+TEST_F(SoundModeTest, KeysDuringAFlashSpeakInTheirOrder) {
     WriteFileText(SettingsFile(), "[Options]\nSayDigits=1\nSayOperators=1\n");
     Start();
-    Win().SendCommand(cmDigit0 + 1);
-    EXPECT_EQ(Platform.Wave.Arrived(), 0);
-    Win().SendCommand(cmAdd);
-    EXPECT_THAT(Platform.Wave.Played, ElementsAre("TW1", "TW11"));
+    for (const int command :
+         {cmDigit0 + 1, int{cmAdd}, cmDigit0 + 2, cmDigit0 + 3, int{cmSubtract}})
+        Win().SendCommand(command);
+    EXPECT_THAT(Platform.Timers.RunningDelays(), Contains(100)); // the last key's flash
+    EXPECT_THAT(Spoken(), ElementsAre("TW1", "TW11", "TW2", "TW3", "TW12"));
 }
 
 TEST_F(SoundModeTest, APastedNumberIsSpokenWithSayDigitsAndSayResultsOn) {

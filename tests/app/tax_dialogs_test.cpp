@@ -48,6 +48,8 @@ public:
         Win->SetText(idMemoryDisplay, memoryText);
     }
     void ShowKeyPressed(int key, bool pressed) override { Win->SetPressed(key, pressed); }
+    // The key stays pressed: these tests look at the dialogs.
+    void StartFlashTimer(int, std::function<void()>) override {}
     void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override { Platform.PumpMessages(); }

@@ -2,6 +2,7 @@
 #include "tests/core/calc_fixture.h"
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
@@ -182,9 +183,45 @@ TEST(CalcStart, FirstKeyOnAFreshCalculatorGivesTheRollItsMarker) {
     EXPECT_EQ(Describe((calc.Roll())[1]), "none 5 + => 5 #1");
 }
 
-TEST_F(CalcTest, FlashPressesWaits100msAndReleases) {
-    Calc.FlashButton(201);
-    EXPECT_THAT(Host.TraceOf(""), ElementsAre("press 201", "wait 100", "release 201"));
+// A flash presses the key and leaves its release to a 100 ms timer; a flash before that
+// releases the key it finds pressed, or holds the same key 100 ms more.
+TEST_F(CalcTest, FlashPressesAndATimerReleasesTheOneKeyPressed) {
+    struct TCase {
+        std::vector<int> Keys;
+        std::vector<std::string> Trace; // "fired" where the timer's time came
+    };
+    const TCase cases[] = {
+        {{201}, {"press 201", "timer 100", "fired", "release 201"}},
+        {{201, 105},
+         {"press 201", "timer 100", "release 201", "press 105", "timer 100", "fired",
+          "release 105"}},
+        {{201, 201}, {"press 201", "timer 100", "press 201", "timer 100", "fired", "release 201"}},
+    };
+    for (const TCase& c : cases) {
+        Host.Trace.clear();
+        for (const int key : c.Keys) {
+            Calc.FlashButton(key);
+            EXPECT_EQ(Calc.FlashedKey(), key);
+        }
+        Host.Trace.push_back("fired");
+        EXPECT_TRUE(Host.FireFlashTimer());
+        EXPECT_THAT(Host.Trace, ElementsAreArray(c.Trace)) << c.Keys.size();
+        EXPECT_EQ(Calc.FlashedKey(), std::nullopt);
+        EXPECT_FALSE(Host.FireFlashTimer()); // one timer, run once
+    }
+}
+
+// In a macro run the flash is a pause of the run: pressed, 100 ms waited, released, after the
+// release of a key still showing pressed from before the run.
+TEST_F(CalcTest, AFlashInAMacroRunWaitsItsTime) {
+    Calc.FlashButton(105);
+    CoreOptions.MacroRunning = true;
+    Calc.FlashButton(130);
+    EXPECT_THAT(Host.Trace, ElementsAre("press 105", "timer 100", "release 105", "press 130",
+                                        "wait 100", "release 130"));
+    EXPECT_EQ(Calc.FlashedKey(), std::nullopt);
+    Host.FireFlashTimer(); // the timer of the flash before the run finds nothing to release
+    EXPECT_EQ(Host.Trace.size(), 6u);
 }
 
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {

@@ -131,8 +131,8 @@ class App:
         self.x("xdotool", "windowactivate", "--sync", window or self.window, check=False)
         time.sleep(0.1)
 
-    # Keypad keys show their button pressed for 100 ms and hold the calculator meanwhile, so
-    # keys typed faster queue up; give each its time before looking.
+    # Keypad keys show their button pressed for 100 ms; give each key that time before
+    # looking, so that a picture never catches a button half way.
     KEY_TIME = 0.11
 
     def keys(self, *names, delay=30):

@@ -64,6 +64,29 @@ def test_copy_roll_and_paste(display, binary):
     with_app(display, binary, body)
 
 
+def test_a_burst_of_keys_faster_than_the_flash_lands_whole(display, binary):
+    """Keys typed on the numeric pad far faster than a button's 100 ms flash (xdotool, 4 ms
+    apart) each act at once: the tape holds every key in order, as when they are typed one at
+    a time."""
+    pad = {".": "KP_Decimal", "+": "KP_Add", "-": "KP_Subtract", "*": "KP_Multiply",
+           "/": "KP_Divide"}
+    keys = [pad.get(c, f"KP_{c}") for c in "1250.5+3.25*4-17.75/2+0.5"] + ["KP_Enter"]
+    tapes = []
+
+    def body(app, delay):
+        app.x("xdotool", "key", "--delay", str(delay), *keys)
+        app.settle(0.3)
+        tapes.append(copied_tape(app))
+    with_app(display, binary, lambda app: body(app, 150))
+    with_app(display, binary, lambda app: body(app, 4))
+    expect(tapes[0].split()[-2:], ["2499.125", "t"], "the result of the keys one at a time")
+    expect(tapes[1], tapes[0], "the tape of a burst")
+
+
+def copied_tape(app):
+    return app.copied_by("alt+e", "c")
+
+
 def title_text(app):
     """The title, through the title box's own Ctrl+C; the keyboard is the calculator's again
     afterwards."""

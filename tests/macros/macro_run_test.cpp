@@ -165,6 +165,29 @@ TEST_F(MacroRunTest, EscFlashesTheClearButtonAndNoOtherKeyFlashes) {
     EXPECT_THAT(pressed, ElementsAre("pressed idClear 1", "pressed idClear 0"));
 }
 
+// A run's Esc pauses it while C shows pressed: the wait sleeps against the clock rather than
+// spinning on it, also when the clock wraps, and the run goes on after the release.
+TEST_F(MacroRunTest, EscPausesTheRunFor100msInShortSleeps) {
+    for (const std::uint32_t start : {0u, 0xFFFFFFC0u}) {
+        StartWith({{1, "!5"}});
+        Platform.Clock = start;
+        Platform.SleptFor = 0;
+        const std::size_t from = Platform.Trace.size();
+        RunMacro(1);
+        EXPECT_GE(Platform.Clock - start, 100u) << start;
+        EXPECT_LT(Platform.Clock - start, 130u) << start;
+        EXPECT_GE(Platform.SleptFor, 90) << start; // slept, not spun on the clock
+        const std::vector<std::string> steps = NamedTraceFrom(from);
+        const auto pressed = std::find(steps.begin(), steps.end(), "pressed idClear 1");
+        const auto released = std::find(steps.begin(), steps.end(), "pressed idClear 0");
+        const auto five = std::find(steps.begin(), steps.end(), "text idMainDisplay 5");
+        EXPECT_LT(pressed, released) << start;
+        EXPECT_LT(released, five) << start;
+        EXPECT_NE(five, steps.end()) << start;
+        Restart();
+    }
+}
+
 // Each digit paints what it changed at once, unless the window was painted less than a
 // screen's frame (16 ms) ago: then the paint is left to the toolkit, with whatever follows.
 TEST_F(MacroRunTest, DigitsPaintAtOnceButNotMoreOftenThanTheScreenShows) {

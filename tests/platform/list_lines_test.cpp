@@ -51,6 +51,22 @@ TEST(ListLines, RunningTopsFollowEveryChange) {
     ExpectTops(lines, {});
 }
 
+// Lines without data keep none; the first line with some gives every line its own, 0 for the
+// lines before, kept through inserts and removals.
+TEST(ListLines, DataOfLinesWithAndWithoutIt) {
+    TListLines lines;
+    lines.Append(0, 10);
+    lines.Insert(0, 0, 20);
+    lines.Append(0, 30);
+    lines.Insert(1, 42, 5);
+    lines.Append(7, 1);
+    lines.Remove(0);
+    ExpectTops(lines, {5, 10, 30, 1});
+    const std::vector<std::uintptr_t> data = {42, 0, 0, 7};
+    for (int i = 0; i < lines.Count(); ++i)
+        EXPECT_EQ(lines.Data(i), data[i]) << "line " << i;
+}
+
 TEST(ListLines, LineUnderAPixelRow) {
     // Line 2 has no height: it covers no row, and the row at its top is line 3's.
     const TListLines lines = Make({10, 20, 0, 5});

@@ -1,5 +1,7 @@
 #include "tests/support/fake_calc_host.h"
 
+#include <utility>
+
 std::vector<std::string> TFakeCalcHost::TraceOf(const std::string& prefix) const {
     std::vector<std::string> lines;
     for (const std::string& line : Trace)
@@ -17,8 +19,20 @@ void TFakeCalcHost::ShowKeyPressed(int key, bool pressed) {
     Trace.push_back((pressed ? "press " : "release ") + std::to_string(key));
 }
 
+void TFakeCalcHost::StartFlashTimer(int ms, std::function<void()> onTimeout) {
+    FlashTimeout = std::move(onTimeout);
+    Trace.push_back("timer " + std::to_string(ms));
+}
+
 void TFakeCalcHost::WaitMilliseconds(int ms) {
     Trace.push_back("wait " + std::to_string(ms));
+}
+
+bool TFakeCalcHost::FireFlashTimer() {
+    if (!FlashTimeout) return false;
+    const std::function<void()> timeout = std::exchange(FlashTimeout, nullptr);
+    timeout();
+    return true;
 }
 
 void TFakeCalcHost::WarningBeep() {

@@ -7,20 +7,23 @@
 #include "tests/support/fake_roll_host.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class TFakeCalcHost : public TCalcHost, public TSpeech, public TFakeRollHost {
 public:
     // Trace lines added here: "display <main>|<memory>", "press <key>", "release <key>",
-    // "wait <ms>", "beep", "clip <n>", "say <text>", "macro begin", "macro end", "mode <n>",
-    // "autosubtotal on|off", "repaint", "tax <key> <legend>" and "tax <key> hidden".
+    // "timer <ms>", "wait <ms>", "beep", "clip <n>", "say <text>", "macro begin", "macro end",
+    // "mode <n>", "autosubtotal on|off", "repaint", "tax <key> <legend>" and "tax <key> hidden".
     std::string MainText;
     std::string MemoryText;
     std::vector<int> Clips;
     std::vector<std::string> Said;
     int Beeps = 0;
     int PendingEventCalls = 0;
+    // What the flash timer runs when its time has come; empty while it is not running.
+    std::function<void()> FlashTimeout;
 
     // Trace lines that start with prefix, in order.
     std::vector<std::string> TraceOf(const std::string& prefix) const;
@@ -36,7 +39,10 @@ public:
 
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
     void ShowKeyPressed(int key, bool pressed) override;
+    void StartFlashTimer(int ms, std::function<void()> onTimeout) override;
     void WaitMilliseconds(int ms) override;
+    // Runs the flash timer as its time comes; false when none was running.
+    bool FireFlashTimer();
     void WarningBeep() override;
     void ProcessPendingEvents() override;
     void ShowAutoSubtotal(bool on) override;

@@ -737,6 +737,15 @@ void TFakePlatform::RunPending() {
     }
 }
 
+void TFakePlatform::PassTime(std::uint32_t ms) {
+    const std::uint32_t end = Clock + ms;
+    while (const std::optional<std::uint32_t> due = Timers.NextDue(end - Clock)) {
+        Clock = *due;
+        Timers.FireDue();
+    }
+    Clock = end;
+}
+
 void TFakePlatform::PumpMessages() {
     Trace.push_back("pump");
     RunPending();

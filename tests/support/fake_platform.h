@@ -268,7 +268,7 @@ public:
     // The file dialogs, whose lines go to the trace, and the timers, which fire only when a
     // test says so.
     TFakeFileDialogs FileChooser{Trace};
-    TFakeTimers Timers;
+    TFakeTimers Timers{Clock};
 
     TFakeWindow* Main = nullptr; // the main window while it exists
 
@@ -308,6 +308,8 @@ public:
     std::uint32_t Clock = 0;
     std::uint32_t TickStep = 1;
     void AdvanceClock(std::uint32_t ms) { Clock += ms; }
+    // Lets ms milliseconds pass as the event loop would: each timer fires when its time comes.
+    void PassTime(std::uint32_t ms);
 
     // Events handled by the next PumpMessages (or Run), as if they had been queued.
     std::deque<std::function<void()>> PendingEvents;

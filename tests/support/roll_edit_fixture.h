@@ -82,6 +82,7 @@ public:
         Win->SetText(idMemory, memoryText);
     }
     void ShowKeyPressed(int, bool) override {}
+    void StartFlashTimer(int, std::function<void()>) override {}
     void WaitMilliseconds(int ms) override { Platform.Sleep(ms); }
     void WarningBeep() override { Platform.Beep(TBeep::Warning); }
     void ProcessPendingEvents() override {}
