@@ -88,6 +88,9 @@ void TMainWindow::Create() {
 
 void TMainWindow::Show() {
     Win->Show();
+    // The keys work the calculator through the window's accelerators wherever the focus is
+    // but in a text field; the tape holds it, so that a screen reader starts on the tape.
+    Win->SetFocus(idRollList);
 }
 
 void TMainWindow::AfterShow(const std::string& fileToOpen) {
@@ -448,7 +451,7 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
         if (!EndsTitle(key)) return false;
         // The keys after the title are the calculator's again, without a Tab or the mouse;
         // the Enter itself is not "=".
-        Win->SetFocus(0);
+        Win->SetFocus(idRollList);
         return true;
     }
     int command = MatchAccelerator(key);
@@ -487,6 +490,9 @@ void TMainWindow::ShowCaption(const std::string& caption) {
 
 void TMainWindow::ScrollRollToEnd() {
     Box->List.SetTopIndex(Box->List.Count() - 1);
+    // A tape opened or offered back has its last line selected, as keying leaves it: the
+    // arrow keys and a screen reader start from there.
+    if (Box->List.Selected() < 1) Box->SelectLast();
 }
 
 void TMainWindow::AddEntryToView(const TTallyEntry& /*entry*/, bool refreshPrevious) {

@@ -83,7 +83,8 @@ TDialogTemplate MakeTapewise() {
 
     c.push_back(
         Control(idTitleBox, Edit, "", 161, 12, 101, 12, csBorder | csAutoHScroll | csTabStop));
-    c.push_back(Control(idRollList, List, "", 162, 27, 100, 90, csBorder | csVScroll | csNotify));
+    c.push_back(Control(idRollList, List, "", 162, 27, 100, 90,
+                        csBorder | csVScroll | csNotify | csTabStop));
     c.push_back(Button(idSubtotalButton, "\u00a7", 162, 120));
     c.push_back(Button(idAllSubtotalsButton, "\u00a7\u00a7", 178, 120));
     c.push_back(Button(idEntryCountButton, "(n)", 194, 120));

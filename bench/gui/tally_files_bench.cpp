@@ -145,8 +145,8 @@ BENCHMARK(BM_KeyToPixelsWhileTheLiveTapeIsWritten)
     ->Iterations(20000);
 
 // A screen reader on a full roll, through the tape's accessible list as AT-SPI asks it:
-// range(0) 0 opens the file (the view rebuilt, every line's rows counted once, the selection
-// read again), 1 moves the selection up a line and reads the row as it is spoken, 2 keys a
+// range(0) 0 opens the file (the view rebuilt, the lines counted, the selection read
+// again), 1 moves the selection up a line and reads the item as it is spoken, 2 keys a
 // number and + (the display's change and the new line announced) to the repainted window
 // (CPU time: the + button shows pressed for 100 ms). range(1) 0 is the same without a screen
 // reader, where nothing is read.
@@ -174,8 +174,7 @@ void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
             if (list->Selected() <= 1) list->Select(list->Count() - 1);
             w.Main->DispatchCommand(cmSelectUp);
             if (!listening) break;
-            TQtListReading& rows = list->Reading();
-            QAccessibleInterface* row = tape->child(rows.FirstRow(list->Selected()));
+            QAccessibleInterface* row = tape->child(list->Selected());
             benchmark::DoNotOptimize(row->text(QAccessible::Name));
             benchmark::DoNotOptimize(row->state());
             break;

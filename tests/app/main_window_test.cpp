@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
     EXPECT_EQ(Win().Text(idMainDisplay), "12");
     // Enter ends the title without acting as "=", and the keys after it calculate.
     EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
-    EXPECT_EQ(Win().FocusId, 0);
+    EXPECT_EQ(Win().FocusId, idRollList);
     EXPECT_EQ(State().Roll->Count(), 1u);
     EXPECT_TRUE(Platform.PressKey({vkNone, 0, '3'}));
     EXPECT_EQ(Win().Text(idMainDisplay), "123");

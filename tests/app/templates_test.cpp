@@ -94,7 +94,7 @@ TEST(Templates, MainWindowRadioGroupsAndTabStops) {
     std::set<int> tabStops;
     for (const auto& c : t.Controls)
         if (c.Style & csTabStop) tabStops.insert(c.Id);
-    EXPECT_EQ(tabStops, (std::set<int>{idTitleBox, idMemoryFirst}));
+    EXPECT_EQ(tabStops, (std::set<int>{idTitleBox, idRollList, idMemoryFirst}));
 }
 
 TEST(Templates, MainWindowCaptionsOutsideAscii) {
