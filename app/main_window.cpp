@@ -6,6 +6,7 @@
 #include "app/accelerators.h"
 #include "app/command_ids.h"
 #include "app/menu_table.h"
+#include "app/spoken_confirmations.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
@@ -418,15 +419,30 @@ void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
     if (!row || row->Notification != notification) return;
     row->Action(id);
+    if (notification == nfClicked) Say(ControlConfirmation(id, *Win));
     TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
 }
 
+void TMainWindow::Say(const std::string& text) {
+    if (!text.empty()) Win->SayToScreenReader(text);
+}
+
+bool TMainWindow::CheckedState(int commandId) const {
+    // The paper mode's switches are marked nowhere but on the tape itself.
+    if (commandId == cmAllSubtotals) return RollOptions.AllSubTotals;
+    if (commandId == cmEntryCount) return RollOptions.DisplayEntryCount;
+    return Win->Menu() && Win->Menu()->IsChecked(commandId);
+}
+
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
     if (!row) return;
+    const bool wasChecked = CheckedState(id);
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
+    // A switch turned on or off is said, wherever the focus is.
+    if (Win) Say(CommandConfirmation(id, wasChecked, CheckedState(id)));
     TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();

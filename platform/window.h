@@ -131,6 +131,9 @@ public:
     virtual std::string Caption() const = 0;
     virtual void SetText(int id, const std::string& text) = 0;
     virtual std::string Text(int id) const = 0;
+    // Has a screen reader, if one listens, say a short text now: a change that shows nowhere
+    // near the focus.
+    virtual void SayToScreenReader(const std::string& /*text*/) {}
     virtual void SetTextLimit(int id, int limit) = 0;
     virtual void SetChecked(int id, bool checked) = 0;
     virtual bool IsChecked(int id) const = 0;

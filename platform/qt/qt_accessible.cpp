@@ -8,9 +8,13 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -36,9 +40,10 @@ QString WithoutMnemonic(QString text) {
     return text;
 }
 
-// The keys go to the tape (through the window's accelerators) unless a text field has them.
+// The keys go to the tape (through the window's accelerators) unless a text field or a menu
+// has them.
 bool KeysGoToTape(const QWidget& list) {
-    if (!list.window()->isActiveWindow()) return false;
+    if (!list.window()->isActiveWindow() || QApplication::activePopupWidget()) return false;
     QWidget* focus = QApplication::focusWidget();
     return !qobject_cast<QLineEdit*>(focus) && !qobject_cast<QTextEdit*>(focus) &&
            !qobject_cast<QPlainTextEdit*>(focus);
@@ -263,7 +268,155 @@ private:
     QPointer<TQtList> List;
 };
 
+// An item of a menu or of the menu bar. Unlike Qt's own it says its shortcut as the item's
+// accelerator (the third field of its key binding, which screen readers speak), and that a
+// toggle is one, checked or not.
+class TMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit TMenuItem(QAction* action) : Action(action) {}
+
+    QWidget* Owner() const {
+        if (!Action) return nullptr;
+        for (QObject* o : Action->associatedObjects()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if ((qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) &&
+                w->actions().contains(Action.data()))
+                return w;
+        }
+        return nullptr;
+    }
+    bool isValid() const override { return Owner() != nullptr; }
+    QObject* object() const override { return Action; }
+    QWindow* window() const override {
+        QWidget* owner = Owner();
+        return owner ? owner->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        QWidget* owner = Owner();
+        return owner ? QAccessible::queryAccessibleInterface(owner) : nullptr;
+    }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && Action && Action->menu()
+                   ? QAccessible::queryAccessibleInterface(Action->menu())
+                   : nullptr;
+    }
+    int childCount() const override { return Action && Action->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && Action && Action->menu() && child->object() == Action->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override {
+        return Action && Action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!Action) return {};
+        if (t == QAccessible::Name) return WithoutMnemonic(Action->text());
+        if (t == QAccessible::Accelerator) {
+            if (!Action->shortcut().isEmpty())
+                return Action->shortcut().toString(QKeySequence::NativeText);
+            const QString text = Action->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) +
+                       text.at(amp + 1).toUpper();
+        }
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        QWidget* owner = Owner();
+        if (!Action || !owner) {
+            s.invalid = true;
+            return s;
+        }
+        if (!owner->isVisible() || !Action->isVisible()) s.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(owner)) s.focused = menu->activeAction() == Action;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner)) s.focused = bar->activeAction() == Action;
+        s.focusable = !Action->isSeparator();
+        s.disabled = Action->isSeparator() || !Action->isEnabled();
+        s.checkable = Action->isCheckable();
+        s.checked = Action->isChecked();
+        s.hasPopup = Action->menu() != nullptr;
+        return s;
+    }
+    QRect rect() const override {
+        QWidget* owner = Owner();
+        if (!Action || !owner) return {};
+        QRect r;
+        if (auto* menu = qobject_cast<QMenu*>(owner)) r = menu->actionGeometry(Action);
+        if (auto* bar = qobject_cast<QMenuBar*>(owner)) r = bar->actionGeometry(Action);
+        return r.translated(owner->mapToGlobal(QPoint(0, 0)));
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override {
+        if (!Action || Action->isSeparator()) return {};
+        return {Action->menu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (!Action || !Action->isEnabled()) return;
+        if (name == pressAction()) return Action->trigger();
+        if (name != showMenuAction() || !Action->menu()) return;
+        if (Action->menu()->isVisible()) return Action->menu()->hide();
+        if (auto* bar = qobject_cast<QMenuBar*>(Owner())) bar->setActiveAction(Action);
+        if (auto* menu = qobject_cast<QMenu*>(Owner())) menu->setActiveAction(Action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        // "mnemonic;full path;accelerator": a shortcut goes in the third.
+        if (Action && !Action->shortcut().isEmpty())
+            return {QString(), QString(), text(QAccessible::Accelerator)};
+        const QString mnemonic = text(QAccessible::Accelerator);
+        return mnemonic.isEmpty() ? QStringList() : QStringList{mnemonic};
+    }
+
+private:
+    QPointer<QAction> Action;
+};
+
+// What AnnounceText says: a notification of a window, shown anew for each text.
+class TAnnouncement : public QAccessibleInterface {
+public:
+    explicit TAnnouncement(QWidget& window) : Window(&window) {}
+
+    QString Text;
+
+    bool isValid() const override { return Window; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Window ? Window->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return Window ? QAccessible::queryAccessibleInterface(Window.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? Text : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override { return {}; }
+    QRect rect() const override { return {}; }
+
+private:
+    QPointer<QWidget> Window;
+};
+
+const char* const AnnouncementProperty = "tapewiseAnnouncement";
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QAction") && object) {
+        auto* action = static_cast<QAction*>(object);
+        for (QObject* o : action->associatedObjects())
+            if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) return new TMenuItem(action);
+        return nullptr;
+    }
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("TQtList")) return new TList(widget);
@@ -301,6 +454,22 @@ void InstallAccessibleInterfaces() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(Factory);
+}
+
+void AnnounceText(QWidget& window, const QString& text) {
+    if (!ScreenReaderListening() || text.isEmpty() || AccessibleEventsHeld()) return;
+    QWidget& top = *window.window();
+    // One notification a window, made at its first text; each text is the notification shown.
+    auto id = top.property(AnnouncementProperty).value<QAccessible::Id>();
+    auto* note = static_cast<TAnnouncement*>(id ? QAccessible::accessibleInterface(id) : nullptr);
+    if (!note) {
+        note = new TAnnouncement(top);
+        top.setProperty(AnnouncementProperty,
+                        QVariant::fromValue(QAccessible::registerAccessibleInterface(note)));
+    }
+    note->Text = text;
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    Announce(shown);
 }
 
 void SetAccessibleGroup(QWidget& member, QWidget& groupBox) {
@@ -426,7 +595,11 @@ void TQtListReading::Changed(int line) {
     }
     // The item with the focus is read anew as a whole (a result that came to its line is
     // heard); the others are told to read again.
-    if (line == List.Selected() && KeysGoToTape(List)) return FocusSelected();
+    if (line == List.Selected() && KeysGoToTape(List)) {
+        // Repainted only (a flash, the pointer): nothing new to hear.
+        if (ItemName(line) != FocusedName) FocusSelected();
+        return;
+    }
     if (Interfaces.count(line)) Notify(line, QAccessible::NameChanged);
 }
 
@@ -478,7 +651,9 @@ void TQtListReading::SelectionMoved(int previousLine, int line) {
     if (line < 0 || line >= List.Count()) return;
     Notify(line, QAccessible::SelectionAdd);
     // The screen reader goes with the selection while the keys move it.
-    if (KeysGoToTape(List)) Notify(line, QAccessible::Focus);
+    if (!KeysGoToTape(List)) return;
+    FocusedName = ItemName(line);
+    Notify(line, QAccessible::Focus);
 }
 
 void TQtListReading::FocusSelected() {
@@ -486,6 +661,7 @@ void TQtListReading::FocusSelected() {
     if (!Listening() || line < 0 || line >= List.Count()) return;
     // A new item, not the one the reader holds: it reads what it has not read yet.
     DropInterface(line);
+    FocusedName = ItemName(line);
     Notify(line, QAccessible::SelectionAdd);
     Notify(line, QAccessible::Focus);
 }

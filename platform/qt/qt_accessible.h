@@ -30,6 +30,11 @@ void Announce(QAccessibleEvent& event);
 using TAccessibleObserver = void (*)(QAccessibleEvent* event);
 void SetAccessibleObserver(TAccessibleObserver observer);
 
+// Has a screen reader say a short text now, whatever has the focus (a change that shows
+// nowhere the focus is: a memory chosen, a display mode, a toggle): a notification of the
+// window's.
+void AnnounceText(QWidget& window, const QString& text);
+
 // Puts a control under a group box in the accessible tree (not on screen: it stays a child
 // of the window, in its place and Tab order).
 void SetAccessibleGroup(QWidget& member, QWidget& groupBox);
@@ -97,5 +102,6 @@ private:
     int ControlId;
     TWindowEvents& Events;
     bool ChangedWhileHeld = false;
+    std::string FocusedName;                   // what the line with the focus said when it took it
     std::map<int, QAccessible::Id> Interfaces; // by line
 };

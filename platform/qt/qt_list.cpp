@@ -278,7 +278,8 @@ void TQtList::focusInEvent(QFocusEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (hasFocus() && Redraw) Rows.FocusSelected();
+            // Not while a menu is open (the bar moving from one menu to the next).
+            if (hasFocus() && Redraw && !QApplication::activePopupWidget()) Rows.FocusSelected();
         },
         Qt::QueuedConnection);
 }

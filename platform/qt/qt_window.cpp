@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_always_on_top.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
@@ -182,6 +183,10 @@ void TQtWindow::SetText(int id, const std::string& text) {
 
 std::string TQtWindow::Text(int id) const {
     return ControlSet->Text(id);
+}
+
+void TQtWindow::SayToScreenReader(const std::string& text) {
+    AnnounceText(TopLevel(), ToQString(text));
 }
 
 void TQtWindow::SetTextLimit(int id, int limit) {

@@ -61,3 +61,65 @@ def test_orca_every_stop_on_the_tape_speaks(display, binary):
     finally:
         shutil.rmtree(windir, ignore_errors=True)
         shutil.rmtree(datadir, ignore_errors=True)
+
+
+def test_orca_page_keys_move_a_page_on_the_tape(display, binary):
+    def body(o):
+        for n in range(1, 31):
+            o.app.x("xdotool", "type", "--delay", "20", f"{n}+")
+        o.wait_spoken(r"^\(30\) \+ 30\b", 20)
+        o.mark()
+        said = hears(o, "Prior", r"^\(\d+\) \+ \d+", "Page Up")
+        first = int(said[-1][1:said[-1].index(")")])
+        if not 10 <= first <= 28:
+            raise AssertionError(f"Page Up from line 30 went to line {first}")
+        hears(o, "Next", r"^\(30\) \+ 30\b", "Page Down")
+    with_orca(display, binary, body)
+
+
+def test_orca_reads_the_tape_at_start_and_after_dialogs(display, binary):
+    def body(o):
+        # At start the focus is on the tape, not on an unnamed part of the window.
+        o.wait_spoken(r"^Tape\b", 10, since=0)
+        hears(o, "1 2 plus 3 0 Return", r"42, total", "12 + 30 =")
+        hears(o, "Up", r"^\(1\) 12\b", "Up")
+        # Amend: the dialog, then the line amended, read where the focus comes back.
+        hears(o, "ctrl+Return", r"Amend Entry dialog", "Amend")
+        hears(o, "5 Return", r"^\(1\) 5\b", "the amended line after the dialog")
+        # A note: its dialog, then the line with its note.
+        hears(o, "ctrl+n", r"^Note", "Notes")
+        hears(o, "l u n c h Return", r"^\(1\) 5\b", "the line after its note")
+        # Find: the line found is read.
+        hears(o, "End", r"^\(2\) \+ 30, 35, total", "End")
+        hears(o, "alt+e f", r"^Find", "Find")
+        hears(o, "5 Return", r"^\(1\) 5\b", "the line found")
+    with_orca(display, binary, body)
+
+
+def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
+    def body(o):
+        hears(o, "1 plus", r"^\(1\) 1\b", "1 +")
+        o.app.settle(0.2)  # the + button's flash holds the window's keys for 100 ms
+        hears(o, "alt+f", r"^New\b", "Alt+F")
+        hears(o, "Down Down Down", r"^Print Ctrl\+P", "Print and its shortcut")
+        # Between menus: the item the keys are on, not the window behind.
+        hears(o, "Right", r"^Copy\b", "Right to the Edit menu")
+        hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu")
+        hears(o, "Left", r"^Copy\b", "Left back to the Edit menu")
+        hears(o, "Escape", r"^\(1\) 1\b", "Escape: the tape again")
+    with_orca(display, binary, body)
+
+
+def test_orca_confirms_memory_mode_and_switches(display, binary):
+    def body(o):
+        hears(o, "1 2 plus", r"^\(1\) 12\b", "12 +")
+        for keys, heard in (("alt+3", r"M3, memory 0\b"), ("alt+plus", r"memory 12\b"),
+                            ("ctrl+a", r"Currency, 12\.00\b"), ("ctrl+f", r"Floating, 12\b"),
+                            ("ctrl+o", r"Auto Subtotal, (on|off)\b"),
+                            ("alt+0", r"M0, memory 0\b"), ("alt+3", r"M3, memory 12\b"),
+                            ("Escape alt+r", r"^(notification )?12\.?$")):
+            hears(o, keys, heard, keys)
+        said = hears(o, "ctrl+o", r"Auto Subtotal, (on|off)\b", "Ctrl+O again")
+        first = "on" if said[-1].endswith("off.") else "off"
+        hears(o, "ctrl+o", rf"Auto Subtotal, {first}\b", "Ctrl+O a third time")
+    with_orca(display, binary, body)
