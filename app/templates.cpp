@@ -14,7 +14,8 @@ constexpr std::uint32_t DisplayStyle = csReadOnly | csMultiLine | csDisabled | c
 
 TControlTemplate Button(int id, std::string text, int x, int y, int width = ButtonWidth,
                         int height = ButtonHeight) {
-    return {id, TControlKind::PushButton, std::move(text), x, y, width, height, 0};
+    // Tab reaches every button of the window, so that each is pressed with Space.
+    return {id, TControlKind::PushButton, std::move(text), x, y, width, height, csTabOnly};
 }
 
 TControlTemplate Control(int id, TControlKind kind, std::string text, int x, int y, int width,
@@ -39,7 +40,7 @@ TDialogTemplate MakeTapewise() {
     const char* modeCaptions[] = {"A", "F", "2", "4", "6"};
     for (int i = 0; i < 5; ++i)
         c.push_back(Control(idModeFirst + i, RadioButton, modeCaptions[i], 12 + 32 * i, 40, 15, 12,
-                            i == 0 ? std::uint32_t{csGroup} : 0u));
+                            i == 0 ? std::uint32_t{csGroup | csTabStop} : 0u));
 
     c.push_back(Button(idNewButton, "Ne&w", 7, 55, 28));
     c.push_back(Button(idClear, "C", 37, 55));

@@ -1,6 +1,7 @@
 """The window with the real screen reader Orca, keyboard only, as a blind bookkeeper works: what
 Orca speaks at each step, read from its debug file (orca_run.py)."""
 
+import re
 import shutil
 import tempfile
 import time
@@ -122,4 +123,28 @@ def test_orca_confirms_memory_mode_and_switches(display, binary):
         said = hears(o, "ctrl+o", r"Auto Subtotal, (on|off)\b", "Ctrl+O again")
         first = "on" if said[-1].endswith("off.") else "off"
         hears(o, "ctrl+o", rf"Auto Subtotal, {first}\b", "Ctrl+O a third time")
+    with_orca(display, binary, body)
+
+
+def test_orca_tab_reaches_the_tape_the_groups_the_title_and_the_buttons(display, binary):
+    def body(o):
+        hears(o, "1 2 plus", r"^\(1\) 12\b", "12 +")
+        reached = []
+        for _ in range(60):
+            said = hears(o, "Tab", r".", "Tab")
+            reached.append(said[0])
+            if said[0].startswith("Sqrt"):
+                break
+        for wanted in (r"^Individual Subtotal push button", r"^Print push button",
+                       r"^Memory Selector panel", r"^Display Mode panel", r"^New push button",
+                       r"^Sqrt push button"):
+            if not any(re.search(wanted, r) for r in reached):
+                raise AssertionError(f"Tab never reached {wanted!r}: {reached!r}")
+        # Space presses the button Tab is on; its result is heard.
+        hears(o, "space", r"Sqrt, 3\.46", "Space on Sqrt")
+        # Shift+Tab back to the title, and Enter back to the tape.
+        for _ in range(60):
+            if hears(o, "shift+Tab", r".", "Shift+Tab")[0].startswith("Title"):
+                break
+        hears(o, "Return", r"^\(2\) Sqrt", "Enter after the title")
     with_orca(display, binary, body)
