@@ -88,11 +88,11 @@ def test_orca_reads_the_tape_at_start_and_after_dialogs(display, binary):
         hears(o, "ctrl+Return", r"Amend Entry dialog", "Amend")
         hears(o, "5 Return", r"^\(1\) 5\b", "the amended line after the dialog")
         # A note: its dialog, then the line with its note.
-        hears(o, "ctrl+n", r"^Note", "Notes")
+        hears(o, "ctrl+n", r"^Note dialog", "Notes (its caption without its marks)")
         hears(o, "l u n c h Return", r"^\(1\) 5\b", "the line after its note")
         # Find: the line found is read.
         hears(o, "End", r"^\(2\) \+ 30, 35, total", "End")
-        hears(o, "alt+e f", r"^Find", "Find")
+        hears(o, "alt+e f", r"^Find dialog", "Find")
         hears(o, "5 Return", r"^\(1\) 5\b", "the line found")
     with_orca(display, binary, body)
 
