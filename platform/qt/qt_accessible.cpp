@@ -487,12 +487,26 @@ bool AccessibleEventsHeld() {
     return Holds > 0;
 }
 
+namespace {
+// While held, the toolkit's own events go too (a scroll bar's range and value at every line
+// of a macro would otherwise bury a screen reader in thousands of them).
+void DropEvent(QAccessibleEvent*) {}
+
+void DropToolkitEvents(bool drop) {
+    static bool dropping = false;
+    if (drop == dropping) return;
+    dropping = drop;
+    QAccessible::installUpdateHandler(drop ? DropEvent : nullptr);
+}
+} // namespace
+
 void HoldAccessibleEvents(bool hold) {
     if (hold) {
-        ++Holds;
+        if (++Holds == 1) DropToolkitEvents(true);
         return;
     }
     if (Holds == 0 || --Holds > 0) return;
+    DropToolkitEvents(false);
     if (!ScreenReaderListening()) return;
     for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* list = qobject_cast<TQtList*>(widget)) list->Reading().HoldEnded();
@@ -508,6 +522,7 @@ TAccessibleHoldLifted::TAccessibleHoldLifted() : Lifted(Holds) {
 
 TAccessibleHoldLifted::~TAccessibleHoldLifted() {
     Holds = Lifted;
+    if (Holds > 0) DropToolkitEvents(true);
 }
 
 // ---- the list's items

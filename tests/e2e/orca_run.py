@@ -7,6 +7,7 @@ Orca refuses to start while another Orca of the same user runs, and its --replac
 one of them (other test runs included); so it is started here through its own modules, under
 the name of the Python interpreter, without that check and without --replace."""
 
+import datetime
 import os
 import re
 import shutil
@@ -39,7 +40,7 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 """
 
 # "SPEECH OUTPUT: 'text'" then the voice's settings; key echo ("plus ") ends in a blank.
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?(?:voice=\S+ ?)?\{.*\}$")
+_SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?(?:voice=\S+ ?)?\{.*\}$")
 
 
 def available():
@@ -125,10 +126,16 @@ class Orca:
 
     def spoken(self):
         """Every utterance so far, in order, without the echo of the keys."""
+        return [text for _, text in self.spoken_at()]
+
+    def spoken_at(self):
+        """Every utterance with the time it was spoken (seconds since the epoch)."""
+        midnight = datetime.datetime.combine(datetime.date.today(), datetime.time()).timestamp()
         try:
             with open(self.debug_file, encoding="utf-8", errors="replace") as f:
-                return [m.group(1) for line in f
-                        if (m := _SPOKEN.search(line)) and not m.group(1).endswith(" ")]
+                return [(midnight + int(m.group(1)) * 3600 + int(m.group(2)) * 60 +
+                         float(m.group(3)), m.group(4)) for line in f
+                        if (m := _SPOKEN.search(line)) and not m.group(4).endswith(" ")]
         except FileNotFoundError:
             return []
 

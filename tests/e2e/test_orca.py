@@ -148,3 +148,18 @@ def test_orca_tab_reaches_the_tape_the_groups_the_title_and_the_buttons(display,
                 break
         hears(o, "Return", r"^\(2\) Sqrt", "Enter after the title")
     with_orca(display, binary, body)
+
+
+def test_orca_reads_the_help_window_line_by_line(display, binary):
+    def body(o):
+        hears(o, "1 plus", r"^\(1\) 1\b", "1 +")
+        o.app.settle(0.2)  # the + button's flash holds the window's keys for 100 ms
+        hears(o, "alt+h", r"^Index\b", "Help menu")
+        hears(o, "k", r"^Help\b", "Help > Keyboard")
+        # From the buttons to the text (Tab), then down it a line at a time.
+        o.step("Tab", quiet=0.5)
+        lines = [" ".join(o.step("Down", quiet=0.5)) for _ in range(3)]
+        if any(len(line) > 200 for line in lines) or len([x for x in lines if x]) < 2:
+            raise AssertionError(f"Down did not read the help a line at a time: {lines!r}")
+        o.app.keys("alt+F4")
+    with_orca(display, binary, body)
