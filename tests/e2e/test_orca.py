@@ -163,3 +163,15 @@ def test_orca_reads_the_help_window_line_by_line(display, binary):
             raise AssertionError(f"Down did not read the help a line at a time: {lines!r}")
         o.app.keys("alt+F4")
     with_orca(display, binary, body)
+
+
+def test_orca_speaks_kinds_and_confirmations_in_german(display, binary):
+    german = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8", "LANGUAGE": "de"}
+
+    def body(o):
+        hears(o, "1 2 plus 3 0 Return", r"\b42, Summe\b", "12 + 30 =")
+        hears(o, "1 0 0 plus", r"^neue Rechnung\b|^\(1\) 100\b", "a new calculation")
+        hears(o, "Up", r"^neue Rechnung\b", "the blank line")
+        hears(o, "alt+3", r"M3, Speicher 0\b", "Alt+3")
+        hears(o, "ctrl+o", r"Automatische Zwischensumme, (ein|aus)\b", "Ctrl+O")
+    with_orca(display, binary, body, env=german)
