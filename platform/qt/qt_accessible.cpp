@@ -193,10 +193,13 @@ public:
     }
 };
 
-// The lines of an owner-drawn list as its items, one a line.
+// The lines of an owner-drawn list as its items, one a line. A pane of list items, not a
+// list: for a list, Orca 43 finds the focused item by asking every item from the first on
+// (at every key, for braille), since Qt's bridge offers no selection interface; on a long
+// tape each key would be heard seconds late. A pane it reads as the items themselves.
 class TList : public QAccessibleWidget {
 public:
-    explicit TList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+    explicit TList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Pane) {}
 
     TQtList* ListWidget() const { return static_cast<TQtList*>(widget()); }
     int childCount() const override { return ListWidget()->Reading().ItemCount(); }

@@ -138,7 +138,7 @@ def test_tape_and_display_are_read_and_each_result_announced(display, binary):
         r.app.type("12+30")
         r.app.keys("Return")
         r.pump()
-        tape = r.find(Role.LIST, "Tape")
+        tape = r.find(Role.PANEL, "Tape")
         # One item a line, its marks and result in words; the first line is the blank one
         # a tape starts with.
         expect([item.get_name() for item in r.children(tape)],

@@ -81,7 +81,7 @@ def test_orca_page_keys_move_a_page_on_the_tape(display, binary):
 def test_orca_reads_the_tape_at_start_and_after_dialogs(display, binary):
     def body(o):
         # At start the focus is on the tape, not on an unnamed part of the window.
-        o.wait_spoken(r"^Tape\b", 10, since=0)
+        o.wait_spoken(r"^new calculation", 10, since=0)
         hears(o, "1 2 plus 3 0 Return", r"42, total", "12 + 30 =")
         hears(o, "Up", r"^\(1\) 12\b", "Up")
         # Amend: the dialog, then the line amended, read where the focus comes back.
@@ -92,6 +92,7 @@ def test_orca_reads_the_tape_at_start_and_after_dialogs(display, binary):
         hears(o, "l u n c h Return", r"^\(1\) 5\b", "the line after its note")
         # Find: the line found is read.
         hears(o, "End", r"^\(2\) \+ 30, 35, total", "End")
+        o.quiet(0.3)  # a menu key while Orca still speaks may reach the window before it
         hears(o, "alt+e f", r"^Find dialog", "Find")
         hears(o, "5 Return", r"^\(1\) 5\b", "the line found")
     with_orca(display, binary, body)

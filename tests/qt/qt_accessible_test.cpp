@@ -119,7 +119,7 @@ TEST_F(ListReadingTest, EachLineIsOneItemSayingItsRowsOrItsName) {
     Add({"(2) + 30", "42 t"}, "May", "(2) + 30, 42, total");
     Add({"(3) 5", "47 s"}); // no name of its own: its rows one after another
     QAccessibleInterface* tape = Tape();
-    EXPECT_EQ(tape->role(), QAccessible::List);
+    EXPECT_EQ(tape->role(), QAccessible::Pane); // see TList: not a list, for Orca's sake
     EXPECT_EQ(tape->text(QAccessible::Name), "Tape");
     EXPECT_EQ(Names(tape), (std::vector<std::string>{"new calculation", "(1) 12",
                                                      "(2) + 30, 42, total", "(3) 5, 47 s"}));
