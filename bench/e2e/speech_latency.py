@@ -8,7 +8,7 @@ line read).
 
     bench/e2e/speech_latency.py build/main/tapewise [runs]
 
-Run by hand; prints median, 90th percentile and worst of each, in milliseconds. Needs Orca,
+Run by hand; after a round not counted, prints median, 90th percentile and worst of each, in milliseconds. Needs Orca,
 speech-dispatcher and espeak-ng (scripts/deps)."""
 
 import os
@@ -41,7 +41,7 @@ def key_to_speech(orca, key, timeout=60):
 
 def measure(orca, runs):
     samples = {"Up": [], "Down": [], "digit +": []}
-    for _ in range(runs):
+    for run in range(runs + 1):  # the first round warms up, and is not counted
         samples["Up"].append(key_to_speech(orca, "Up"))
         time.sleep(0.15)
         samples["Down"].append(key_to_speech(orca, "Down"))
@@ -50,7 +50,7 @@ def measure(orca, runs):
         time.sleep(0.3)
         samples["digit +"].append(key_to_speech(orca, "plus"))
         time.sleep(0.3)
-    return samples
+    return {key: values[1:] for key, values in samples.items()}
 
 
 def summary(name, samples):
