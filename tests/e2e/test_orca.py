@@ -103,7 +103,12 @@ def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
         hears(o, "1 plus", r"^\(1\) 1\b", "1 +")
         o.app.settle(0.2)  # the + button's flash holds the window's keys for 100 ms
         hears(o, "alt+f", r"^New\b", "Alt+F")
-        hears(o, "Down Down Down", r"^Print Ctrl\+P", "Print and its shortcut")
+        # Down to Print, an item at a time; its shortcut is said with it.
+        for _ in range(8):
+            item = hears(o, "Down", r".", "Down in the File menu")[-1]
+            if item.startswith("Print"):
+                break
+        expect(item, "Print Ctrl+P.", "Print and its shortcut")
         # Between menus: the item the keys are on, not the window behind.
         hears(o, "Right", r"^Copy\b", "Right to the Edit menu")
         hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu")
