@@ -82,10 +82,11 @@ TDialogTemplate MakeTapewise() {
     c.push_back(Button(idEquals, "=", 37, 119));
     c.push_back(Control(idMemoryDisplay, Edit, "0", 69, 120, 90, 13, DisplayStyle));
 
-    c.push_back(
-        Control(idTitleBox, Edit, "", 161, 12, 101, 12, csBorder | csAutoHScroll | csTabStop));
+    // The tape before the title: the keys start on the tape, and Tab takes them to the title.
     c.push_back(Control(idRollList, List, "", 162, 27, 100, 90,
                         csBorder | csVScroll | csNotify | csTabStop));
+    c.push_back(
+        Control(idTitleBox, Edit, "", 161, 12, 101, 12, csBorder | csAutoHScroll | csTabStop));
     c.push_back(Button(idSubtotalButton, "\u00a7", 162, 120));
     c.push_back(Button(idAllSubtotalsButton, "\u00a7\u00a7", 178, 120));
     c.push_back(Button(idEntryCountButton, "(n)", 194, 120));
