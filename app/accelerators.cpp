@@ -77,6 +77,8 @@ std::vector<TAccelerator> MakeTable() {
     t.push_back(Vk(vkUp, 0, cmSelectUp));
     t.push_back(Vk(vkHome, 0, cmSelectFirst));
     t.push_back(Vk(vkEnd, 0, cmSelectLast));
+    t.push_back(Vk(vkPageUp, 0, cmSelectPageUp));
+    t.push_back(Vk(vkPageDown, 0, cmSelectPageDown));
     // The F-keys run macros 1..12, with Shift 13..24; so help has no key.
     for (int n = 0; n < 12; ++n) {
         t.push_back(Vk(Offset(vkF1, n), 0, cmMacroExecuteFirst + n));

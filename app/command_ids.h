@@ -63,6 +63,8 @@ enum : int {
     cmSelectUp = 5551,
     cmSelectFirst = 5552,
     cmSelectLast = 5553,
+    cmSelectPageUp = 5554,
+    cmSelectPageDown = 5555,
 
     // 6001..6399, the macros' commands, are in macros/macro_ids.h.
 

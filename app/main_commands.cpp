@@ -127,6 +127,8 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmSelectUp, cmSelectUp, Acts([this] { Box->SelectPrevious(); })));
     map.Add(Command(cmSelectFirst, cmSelectFirst, Acts([this] { Box->SelectFirst(); })));
     map.Add(Command(cmSelectLast, cmSelectLast, Acts([this] { Box->SelectLast(); })));
+    map.Add(Command(cmSelectPageUp, cmSelectPageUp, Acts([this] { Box->SelectPage(-1); })));
+    map.Add(Command(cmSelectPageDown, cmSelectPageDown, Acts([this] { Box->SelectPage(1); })));
     map.Add(Command(cmHelpIndex, cmHelpIndex, Acts([this] {
                         Platform.ShowHelp(Win.get(), AppOptions.HelpFile, THelpRequest::Index, 0);
                     })));

@@ -6,6 +6,7 @@
 #include "app/accelerators.h"
 #include "app/command_ids.h"
 #include "app/menu_table.h"
+#include "app/spoken_confirmations.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
@@ -88,6 +89,9 @@ void TMainWindow::Create() {
 
 void TMainWindow::Show() {
     Win->Show();
+    // The keys work the calculator through the window's accelerators wherever the focus is
+    // but in a text field; the tape holds it, so that a screen reader starts on the tape.
+    Win->SetFocus(idRollList);
 }
 
 void TMainWindow::AfterShow(const std::string& fileToOpen) {
@@ -415,15 +419,30 @@ void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
     if (!row || row->Notification != notification) return;
     row->Action(id);
+    if (notification == nfClicked) Say(ControlConfirmation(id, *Win));
     TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
 }
 
+void TMainWindow::Say(const std::string& text) {
+    if (!text.empty()) Win->SayToScreenReader(text);
+}
+
+bool TMainWindow::CheckedState(int commandId) const {
+    // The paper mode's switches are marked nowhere but on the tape itself.
+    if (commandId == cmAllSubtotals) return RollOptions.AllSubTotals;
+    if (commandId == cmEntryCount) return RollOptions.DisplayEntryCount;
+    return Win->Menu() && Win->Menu()->IsChecked(commandId);
+}
+
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
     if (!row) return;
+    const bool wasChecked = CheckedState(id);
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
+    // A switch turned on or off is said, wherever the focus is.
+    if (Win) Say(CommandConfirmation(id, wasChecked, CheckedState(id)));
     TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
@@ -448,7 +467,7 @@ bool TMainWindow::OnKey(const TKeyStroke& key) {
         if (!EndsTitle(key)) return false;
         // The keys after the title are the calculator's again, without a Tab or the mouse;
         // the Enter itself is not "=".
-        Win->SetFocus(0);
+        Win->SetFocus(idRollList);
         return true;
     }
     int command = MatchAccelerator(key);
@@ -487,6 +506,9 @@ void TMainWindow::ShowCaption(const std::string& caption) {
 
 void TMainWindow::ScrollRollToEnd() {
     Box->List.SetTopIndex(Box->List.Count() - 1);
+    // A tape opened or offered back has its last line selected, as keying leaves it: the
+    // arrow keys and a screen reader start from there.
+    if (Box->List.Selected() < 1) Box->SelectLast();
 }
 
 void TMainWindow::AddEntryToView(const TTallyEntry& /*entry*/, bool refreshPrevious) {

@@ -154,6 +154,9 @@ public:
     void ShowTaxKey(int key, const std::string& legend) override;
 
 private:
+    // Whether a command's switch is on: its menu item's mark, or the paper mode's options.
+    bool CheckedState(int commandId) const;
+    void Say(const std::string& text);
     void RegisterCommands();
 
     TPlatform& Platform;

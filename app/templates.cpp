@@ -14,7 +14,8 @@ constexpr std::uint32_t DisplayStyle = csReadOnly | csMultiLine | csDisabled | c
 
 TControlTemplate Button(int id, std::string text, int x, int y, int width = ButtonWidth,
                         int height = ButtonHeight) {
-    return {id, TControlKind::PushButton, std::move(text), x, y, width, height, 0};
+    // Tab reaches every button of the window, so that each is pressed with Space.
+    return {id, TControlKind::PushButton, std::move(text), x, y, width, height, csTabOnly};
 }
 
 TControlTemplate Control(int id, TControlKind kind, std::string text, int x, int y, int width,
@@ -39,7 +40,7 @@ TDialogTemplate MakeTapewise() {
     const char* modeCaptions[] = {"A", "F", "2", "4", "6"};
     for (int i = 0; i < 5; ++i)
         c.push_back(Control(idModeFirst + i, RadioButton, modeCaptions[i], 12 + 32 * i, 40, 15, 12,
-                            i == 0 ? std::uint32_t{csGroup} : 0u));
+                            i == 0 ? std::uint32_t{csGroup | csTabStop} : 0u));
 
     c.push_back(Button(idNewButton, "Ne&w", 7, 55, 28));
     c.push_back(Button(idClear, "C", 37, 55));
@@ -81,9 +82,11 @@ TDialogTemplate MakeTapewise() {
     c.push_back(Button(idEquals, "=", 37, 119));
     c.push_back(Control(idMemoryDisplay, Edit, "0", 69, 120, 90, 13, DisplayStyle));
 
+    // The tape before the title: the keys start on the tape, and Tab takes them to the title.
+    c.push_back(Control(idRollList, List, "", 162, 27, 100, 90,
+                        csBorder | csVScroll | csNotify | csTabStop));
     c.push_back(
         Control(idTitleBox, Edit, "", 161, 12, 101, 12, csBorder | csAutoHScroll | csTabStop));
-    c.push_back(Control(idRollList, List, "", 162, 27, 100, 90, csBorder | csVScroll | csNotify));
     c.push_back(Button(idSubtotalButton, "\u00a7", 162, 120));
     c.push_back(Button(idAllSubtotalsButton, "\u00a7\u00a7", 178, 120));
     c.push_back(Button(idEntryCountButton, "(n)", 194, 120));

@@ -58,8 +58,11 @@ public:
         Macros.Run = this;
         CoreOptions.MacroRunning = true;
         Speech.BeginMacroRun();
+        // A screen reader hears where the run ended, not each of its keys.
+        Macros.Host.Services().HoldScreenReaderNotices(true);
     }
     ~TRunFrame() {
+        Macros.Host.Services().HoldScreenReaderNotices(false);
         Speech.EndMacroRun();
         CoreOptions.MacroRunning = false;
         Macros.Run = nullptr;

@@ -34,6 +34,9 @@ enum TControlStyle : std::uint32_t {
     // A multi-line edit field takes Enter as a new line instead of pressing the default
     // button.
     csWantReturn = 1u << 12,
+    // A button Tab reaches, whose click leaves the focus where it was (the keypad's: the keys
+    // go on working the calculator wherever the mouse clicked).
+    csTabOnly = 1u << 13,
 };
 
 struct TControlTemplate {

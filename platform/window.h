@@ -24,10 +24,11 @@ struct TDrawItem {
     TCanvas* Canvas = nullptr;
 };
 
-// A line of an owner-drawn list as a screen reader reads it: its rows of text, in order, and
-// a note on one of them.
+// A line of an owner-drawn list as a screen reader reads it: its rows of text, in order, what
+// it says as one text (its rows one after another when empty), and a note on one of them.
 struct TItemText {
     std::vector<std::string> Rows;
+    std::string Name;
     std::string Note;
     int NoteRow = 0;
 };
@@ -114,6 +115,8 @@ public:
     virtual void CaptureMouse(bool capture) = 0;
     // Repaints one line, as far as it is in view.
     virtual void InvalidateLine(int index) = 0;
+    // How many lines of the usual height the list shows at once.
+    virtual int PageLines() const { return 10; }
 };
 
 class TWindow {
@@ -128,6 +131,9 @@ public:
     virtual std::string Caption() const = 0;
     virtual void SetText(int id, const std::string& text) = 0;
     virtual std::string Text(int id) const = 0;
+    // Has a screen reader, if one listens, say a short text now: a change that shows nowhere
+    // near the focus.
+    virtual void SayToScreenReader(const std::string& /*text*/) {}
     virtual void SetTextLimit(int id, int limit) = 0;
     virtual void SetChecked(int id, bool checked) = 0;
     virtual bool IsChecked(int id) const = 0;

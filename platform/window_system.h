@@ -60,6 +60,9 @@ public:
     // it looks at most once a screen frame (16 ms).
     virtual void TakeEndRequests() = 0;
     virtual void SetKeyFilter(TKeyFilter* filter) = 0;
+    // Many changes come at once (a macro's run): screen readers are told nothing meanwhile,
+    // then one change of each window part that changed once the hold ends. Holds nest.
+    virtual void HoldScreenReaderNotices(bool /*hold*/) {}
     // Runs the event loop until the main window has gone.
     virtual int Run() = 0;
     // Whether the program has been told to end from outside (a signal). Told before Run (while

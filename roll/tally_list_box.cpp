@@ -1,8 +1,10 @@
 #include "roll/tally_list_box.h"
 #include "core/options.h"
 #include "core/tape_text.h"
+#include "platform/translation.h"
 #include "roll/roll_options.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,6 +48,13 @@ void TTallyListBox::SelectFirst() {
 
 void TTallyListBox::SelectLast() {
     List.Select(List.Count() - 1);
+}
+
+void TTallyListBox::SelectPage(int direction) {
+    const int last = List.Count() - 1;
+    if (last < 1) return;
+    const int from = List.Selected() < 1 ? last : List.Selected();
+    List.Select(std::clamp(from + direction * std::max(1, List.PageLines() - 1), 1, last));
 }
 
 void TTallyListBox::RightButton(bool down) {
@@ -132,14 +141,40 @@ void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
     if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
 }
 
+namespace {
+
+// A line as a screen reader says it: the value, its marks as words, its result and its kind.
+std::string SpokenLine(const TTallyEntry& e, bool isLast) {
+    if (e.Op == opNone) return Tr(TrNoop("new calculation"));
+    std::string said;
+    if (RollOptions.DisplayEntryCount) said = "(" + std::to_string(e.Count) + ") ";
+    said += WithoutPadding(FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()));
+    if (e.Percent) said += '%';
+    // The marks as words: a letter after a number reads as part of it.
+    const auto mark = [&said](const char* word) { said += ", " + Tr(word); };
+    if (e.TaxA) mark(TrNoop("tax a"));
+    if (e.TaxB) mark(TrNoop("tax b"));
+    if (e.TaxC) mark(TrNoop("tax c"));
+    if (e.Checked) mark(TrNoop("checked"));
+    if (ShowsResultLine(e, isLast, RollOptions.AllSubTotals, rrView)) {
+        said += ", " + WithoutPadding(FormatNumber(e.Result, opStart, false, CurrentFormat()));
+        const bool total = e.Op == opEquals || e.Op == opTotal || isLast;
+        mark(total ? TrNoop("total") : TrNoop("subtotal"));
+    }
+    return said;
+}
+
+} // namespace
+
 TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount) {
     const TTallyEntry* e = EntryAt(roll, index);
     if (!e) return {};
     TItemText text;
-    for (const std::string& row :
-         EntryAsText(*e, index == lineCount - 1, RollOptions.DisplayEntryCount,
-                     RollOptions.AllSubTotals, rrView, CurrentFormat()))
+    const bool isLast = index == lineCount - 1;
+    for (const std::string& row : EntryAsText(*e, isLast, RollOptions.DisplayEntryCount,
+                                              RollOptions.AllSubTotals, rrView, CurrentFormat()))
         text.Rows.push_back(WithoutPadding(row));
+    text.Name = SpokenLine(*e, isLast);
     if (e->Note) {
         text.Note = *e->Note;
         // A note on a result that has no line of its own goes with the value.

@@ -17,6 +17,8 @@ public:
     void SelectPrevious();
     void SelectFirst();
     void SelectLast();
+    // A page of lines up (-1) or down (1), as far as the tape goes.
+    void SelectPage(int direction);
     // Right button held over the list: notes in place of the numbers.
     void RightButton(bool down);
 

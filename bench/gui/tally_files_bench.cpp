@@ -150,11 +150,11 @@ BENCHMARK(BM_KeyToPixelsWhileTheLiveTapeIsWritten)
     ->Iterations(20000);
 
 // A screen reader on a full roll, through the tape's accessible list as AT-SPI asks it:
-// range(0) 0 opens the file (the view rebuilt, every line's rows counted once, the selection
-// read again), 1 moves the selection up a line and reads the row as it is spoken, 2 keys a
+// range(0) 0 opens the file (the view rebuilt, the lines counted, the selection read
+// again), 1 moves the selection up a line and reads the item as it is spoken, 2 keys a
 // number and + on a roll one line short of full (the display's change and the new line
-// announced) to the repainted window, the roll read again whenever it is full. range(1) 0 is the
-// same without a screen reader, where nothing is read.
+// announced) to the repainted window, the roll read again whenever it is full. range(1) 0 is
+// the same without a screen reader, where nothing is read.
 void NoObserver(QAccessibleEvent*) {}
 
 void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
@@ -180,8 +180,7 @@ void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
             if (list->Selected() <= 1) list->Select(list->Count() - 1);
             w.Main->DispatchCommand(cmSelectUp);
             if (!listening) break;
-            TQtListReading& rows = list->Reading();
-            QAccessibleInterface* row = tape->child(rows.FirstRow(list->Selected()));
+            QAccessibleInterface* row = tape->child(list->Selected());
             benchmark::DoNotOptimize(row->text(QAccessible::Name));
             benchmark::DoNotOptimize(row->state());
             break;

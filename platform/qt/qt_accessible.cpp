@@ -8,9 +8,13 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -36,9 +40,10 @@ QString WithoutMnemonic(QString text) {
     return text;
 }
 
-// The keys go to the tape (through the window's accelerators) unless a text field has them.
+// The keys go to the tape (through the window's accelerators) unless a text field or a menu
+// has them.
 bool KeysGoToTape(const QWidget& list) {
-    if (!list.window()->isActiveWindow()) return false;
+    if (!list.window()->isActiveWindow() || QApplication::activePopupWidget()) return false;
     QWidget* focus = QApplication::focusWidget();
     return !qobject_cast<QLineEdit*>(focus) && !qobject_cast<QTextEdit*>(focus) &&
            !qobject_cast<QPlainTextEdit*>(focus);
@@ -188,48 +193,40 @@ public:
     }
 };
 
-// The rows of an owner-drawn list as its items.
+// The lines of an owner-drawn list as its items, one a line. A pane of list items, not a
+// list: for a list, Orca 43 finds the focused item by asking every item from the first on
+// (at every key, for braille), since Qt's bridge offers no selection interface; on a long
+// tape each key would be heard seconds late. A pane it reads as the items themselves.
 class TList : public QAccessibleWidget {
 public:
-    explicit TList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+    explicit TList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Pane) {}
 
     TQtList* ListWidget() const { return static_cast<TQtList*>(widget()); }
-    int childCount() const override { return ListWidget()->Reading().RowCount(); }
+    int childCount() const override { return ListWidget()->Reading().ItemCount(); }
     QAccessibleInterface* child(int index) const override {
-        return ListWidget()->Reading().Row(index);
+        return ListWidget()->Reading().Item(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return ListWidget()->Reading().RowOf(const_cast<QAccessibleInterface*>(child));
+        return ListWidget()->Reading().LineOf(const_cast<QAccessibleInterface*>(child));
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         TQtList& list = *ListWidget();
         const QPoint at = list.viewport()->mapFromGlobal(QPoint(x, y));
         if (!list.viewport()->rect().contains(at)) return nullptr;
         const int line = list.LineAtPoint(at.y());
-        if (line < 0) return nullptr;
-        TQtListReading& reading = list.Reading();
-        const int first = reading.FirstRow(line);
-        const int rows = reading.FirstRow(line + 1) - first;
-        if (rows <= 0) return nullptr;
-        const long long into = list.ScrollOffset() + at.y() - list.LineTop(line);
-        const int height = std::max(1, list.LineHeight(line));
-        return reading.Row(first +
-                           static_cast<int>(std::min<long long>(rows - 1, into * rows / height)));
+        return line < 0 ? nullptr : list.Reading().Item(line);
     }
 };
 
-// One row of a list line. It holds only where it is: what it says is asked when asked.
+// One line of a list. It holds only where it is: what it says is asked when asked.
 class TListRow : public QAccessibleInterface {
 public:
-    TListRow(TQtList& list, int line, int sub) : Line(line), Sub(sub), List(&list) {}
+    TListRow(TQtList& list, int line) : Line(line), List(&list) {}
 
-    int Line, Sub;
+    int Line;
+    const TQtList* Owner() const { return List.data(); }
 
-    bool isValid() const override {
-        if (!List) return false;
-        TQtListReading& reading = List->Reading();
-        return Line < List->Count() && Sub < reading.FirstRow(Line + 1) - reading.FirstRow(Line);
-    }
+    bool isValid() const override { return List && Line >= 0 && Line < List->Count(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return List ? List->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
@@ -242,9 +239,8 @@ public:
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
-        const int row = List->Reading().FirstRow(Line) + Sub;
-        if (t == QAccessible::Name) return ToQString(List->Reading().RowText(row));
-        if (t == QAccessible::Description) return ToQString(List->Reading().RowNote(row));
+        if (t == QAccessible::Name) return ToQString(List->Reading().ItemName(Line));
+        if (t == QAccessible::Description) return ToQString(List->Reading().ItemNote(Line));
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -256,8 +252,7 @@ public:
         }
         s.selectable = true;
         s.focusable = true;
-        // The line's first row carries its selection; its result row follows it.
-        s.selected = Line == List->Selected() && Sub == 0;
+        s.selected = Line == List->Selected();
         s.focused = s.selected && KeysGoToTape(*List);
         if (!rect().intersects(
                 QRect(List->viewport()->mapToGlobal(QPoint(0, 0)), List->viewport()->size())))
@@ -266,20 +261,165 @@ public:
     }
     QRect rect() const override {
         if (!isValid()) return {};
-        TQtListReading& reading = List->Reading();
-        const int rows = std::max(1, reading.FirstRow(Line + 1) - reading.FirstRow(Line));
-        const int height = List->LineHeight(Line) / rows;
-        const long long top = List->LineTop(Line) - List->ScrollOffset() + Sub * height;
+        const long long top = List->LineTop(Line) - List->ScrollOffset();
         const QPoint origin = List->viewport()->mapToGlobal(QPoint(0, 0));
         return QRect(origin.x(), origin.y() + static_cast<int>(top), List->viewport()->width(),
-                     height);
+                     List->LineHeight(Line));
     }
 
 private:
     QPointer<TQtList> List;
 };
 
+// An item of a menu or of the menu bar. Unlike Qt's own it says its shortcut as the item's
+// accelerator (the third field of its key binding, which screen readers speak), and that a
+// toggle is one, checked or not.
+class TMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit TMenuItem(QAction* action) : Action(action) {}
+
+    QWidget* Owner() const {
+        if (!Action) return nullptr;
+        for (QObject* o : Action->associatedObjects()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if ((qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) &&
+                w->actions().contains(Action.data()))
+                return w;
+        }
+        return nullptr;
+    }
+    bool isValid() const override { return Owner() != nullptr; }
+    QObject* object() const override { return Action; }
+    QWindow* window() const override {
+        QWidget* owner = Owner();
+        return owner ? owner->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        QWidget* owner = Owner();
+        return owner ? QAccessible::queryAccessibleInterface(owner) : nullptr;
+    }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && Action && Action->menu()
+                   ? QAccessible::queryAccessibleInterface(Action->menu())
+                   : nullptr;
+    }
+    int childCount() const override { return Action && Action->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && Action && Action->menu() && child->object() == Action->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override {
+        return Action && Action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!Action) return {};
+        if (t == QAccessible::Name) return WithoutMnemonic(Action->text());
+        if (t == QAccessible::Accelerator) {
+            if (!Action->shortcut().isEmpty())
+                return Action->shortcut().toString(QKeySequence::NativeText);
+            const QString text = Action->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) +
+                       text.at(amp + 1).toUpper();
+        }
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        QWidget* owner = Owner();
+        if (!Action || !owner) {
+            s.invalid = true;
+            return s;
+        }
+        if (!owner->isVisible() || !Action->isVisible()) s.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(owner)) s.focused = menu->activeAction() == Action;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner)) s.focused = bar->activeAction() == Action;
+        s.focusable = !Action->isSeparator();
+        s.disabled = Action->isSeparator() || !Action->isEnabled();
+        s.checkable = Action->isCheckable();
+        s.checked = Action->isChecked();
+        s.hasPopup = Action->menu() != nullptr;
+        return s;
+    }
+    QRect rect() const override {
+        QWidget* owner = Owner();
+        if (!Action || !owner) return {};
+        QRect r;
+        if (auto* menu = qobject_cast<QMenu*>(owner)) r = menu->actionGeometry(Action);
+        if (auto* bar = qobject_cast<QMenuBar*>(owner)) r = bar->actionGeometry(Action);
+        return r.translated(owner->mapToGlobal(QPoint(0, 0)));
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override {
+        if (!Action || Action->isSeparator()) return {};
+        return {Action->menu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (!Action || !Action->isEnabled()) return;
+        if (name == pressAction()) return Action->trigger();
+        if (name != showMenuAction() || !Action->menu()) return;
+        if (Action->menu()->isVisible()) return Action->menu()->hide();
+        if (auto* bar = qobject_cast<QMenuBar*>(Owner())) bar->setActiveAction(Action);
+        if (auto* menu = qobject_cast<QMenu*>(Owner())) menu->setActiveAction(Action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        // "mnemonic;full path;accelerator": a shortcut goes in the third.
+        if (Action && !Action->shortcut().isEmpty())
+            return {QString(), QString(), text(QAccessible::Accelerator)};
+        const QString mnemonic = text(QAccessible::Accelerator);
+        return mnemonic.isEmpty() ? QStringList() : QStringList{mnemonic};
+    }
+
+private:
+    QPointer<QAction> Action;
+};
+
+// What AnnounceText says: a notification of a window, shown anew for each text.
+class TAnnouncement : public QAccessibleInterface {
+public:
+    explicit TAnnouncement(QWidget& window) : Window(&window) {}
+
+    QString Text;
+
+    bool isValid() const override { return Window; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Window ? Window->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return Window ? QAccessible::queryAccessibleInterface(Window.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? Text : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override { return {}; }
+    QRect rect() const override { return {}; }
+
+private:
+    QPointer<QWidget> Window;
+};
+
+const char* const AnnouncementProperty = "tapewiseAnnouncement";
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QAction") && object) {
+        auto* action = static_cast<QAction*>(object);
+        for (QObject* o : action->associatedObjects())
+            if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) return new TMenuItem(action);
+        return nullptr;
+    }
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("TQtList")) return new TList(widget);
@@ -319,12 +459,76 @@ void InstallAccessibleInterfaces() {
     QAccessible::installFactory(Factory);
 }
 
+void AnnounceText(QWidget& window, const QString& text) {
+    if (!ScreenReaderListening() || text.isEmpty() || AccessibleEventsHeld()) return;
+    QWidget& top = *window.window();
+    // One notification a window, made at its first text; each text is the notification shown.
+    auto id = top.property(AnnouncementProperty).value<QAccessible::Id>();
+    auto* note = static_cast<TAnnouncement*>(id ? QAccessible::accessibleInterface(id) : nullptr);
+    if (!note) {
+        note = new TAnnouncement(top);
+        top.setProperty(AnnouncementProperty,
+                        QVariant::fromValue(QAccessible::registerAccessibleInterface(note)));
+    }
+    note->Text = text;
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    Announce(shown);
+}
+
 void SetAccessibleGroup(QWidget& member, QWidget& groupBox) {
     member.setProperty(GroupProperty, QVariant::fromValue(static_cast<QObject*>(&groupBox)));
     if (QWidget* window = member.parentWidget()) window->setProperty(GroupedProperty, true);
 }
 
-// ---- the list's rows
+// ---- holding back
+
+namespace {
+int Holds = 0;
+} // namespace
+
+bool AccessibleEventsHeld() {
+    return Holds > 0;
+}
+
+namespace {
+// While held, the toolkit's own events go too (a scroll bar's range and value at every line
+// of a macro would otherwise bury a screen reader in thousands of them).
+void DropEvent(QAccessibleEvent*) {}
+
+void DropToolkitEvents(bool drop) {
+    static bool dropping = false;
+    if (drop == dropping) return;
+    dropping = drop;
+    QAccessible::installUpdateHandler(drop ? DropEvent : nullptr);
+}
+} // namespace
+
+void HoldAccessibleEvents(bool hold) {
+    if (hold) {
+        if (++Holds == 1) DropToolkitEvents(true);
+        return;
+    }
+    if (Holds == 0 || --Holds > 0) return;
+    DropToolkitEvents(false);
+    if (!ScreenReaderListening()) return;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* list = qobject_cast<TQtList*>(widget)) list->Reading().HoldEnded();
+        if (auto* display = qobject_cast<TQtDisplay*>(widget)) display->HoldEnded();
+    }
+}
+
+TAccessibleHoldLifted::TAccessibleHoldLifted() : Lifted(Holds) {
+    if (Lifted == 0) return;
+    Holds = 1;
+    HoldAccessibleEvents(false);
+}
+
+TAccessibleHoldLifted::~TAccessibleHoldLifted() {
+    Holds = Lifted;
+    if (Holds > 0) DropToolkitEvents(true);
+}
+
+// ---- the list's items
 
 TQtListReading::TQtListReading(TQtList& list, int controlId, TWindowEvents& events)
     : List(list), ControlId(controlId), Events(events) {}
@@ -337,120 +541,102 @@ bool TQtListReading::Listening() const {
     return ScreenReaderListening();
 }
 
-int TQtListReading::RowsOf(int line) {
-    return static_cast<int>(Events.OnItemText(ControlId, line, List.ItemData(line)).Rows.size());
-}
-
-void TQtListReading::Count() {
-    if (Known) return;
-    Rows.Clear();
-    for (int line = 0; line < List.Count(); ++line)
-        Rows.Append(0, RowsOf(line));
-    Known = true;
-}
-
-void TQtListReading::Forget() {
-    DropAllInterfaces();
-    if (!Known) return;
-    Known = false;
-    Rows.Clear();
-}
-
-void TQtListReading::DropInterfaces(int line, int fromSub) {
-    auto it = Interfaces.lower_bound({line, fromSub});
-    while (it != Interfaces.end() && it->first.first == line) {
+void TQtListReading::DropInterface(int line) {
+    if (auto it = Interfaces.find(line); it != Interfaces.end()) {
         QAccessible::deleteAccessibleInterface(it->second);
-        it = Interfaces.erase(it);
+        Interfaces.erase(it);
     }
 }
 
 void TQtListReading::DropAllInterfaces() {
-    for (const auto& [where, id] : Interfaces)
+    for (const auto& [line, id] : Interfaces)
         QAccessible::deleteAccessibleInterface(id);
     Interfaces.clear();
 }
 
 void TQtListReading::ShiftInterfaces(int line, int by) {
-    std::map<std::pair<int, int>, QAccessible::Id> moved;
-    for (const auto& [where, id] : Interfaces) {
-        if (where.first < line) {
-            moved.emplace(where, id);
-            continue;
-        }
-        auto* row = static_cast<TListRow*>(QAccessible::accessibleInterface(id));
-        if (row) row->Line += by;
-        moved.emplace(std::pair{where.first + by, where.second}, id);
+    std::map<int, QAccessible::Id> moved;
+    auto it = Interfaces.lower_bound(line);
+    moved.insert(Interfaces.begin(), it);
+    for (; it != Interfaces.end(); ++it) {
+        if (auto* row = static_cast<TListRow*>(QAccessible::accessibleInterface(it->second)))
+            row->Line += by;
+        moved.emplace(it->first + by, it->second);
     }
     Interfaces = std::move(moved);
 }
 
-void TQtListReading::Notify(int row, QAccessible::Event event) {
-    if (QAccessibleInterface* iface = Row(row)) {
+void TQtListReading::Notify(int line, QAccessible::Event event) {
+    if (QAccessibleInterface* iface = Item(line)) {
         QAccessibleEvent notice(iface, event);
         Announce(notice);
     }
 }
 
 void TQtListReading::Inserted(int line) {
-    if (!Listening() || !Known) return Forget();
     ShiftInterfaces(line, 1);
-    Rows.Insert(line, 0, RowsOf(line));
-    for (int row = FirstRow(line); row < FirstRow(line + 1); ++row)
-        Notify(row, QAccessible::ObjectCreated);
+    if (!Listening()) return;
+    if (AccessibleEventsHeld()) {
+        ChangedWhileHeld = true;
+        return;
+    }
+    Notify(line, QAccessible::ObjectCreated);
 }
 
 void TQtListReading::Removed(int line) {
-    if (!Listening() || !Known) return Forget();
-    if (line < 0 || line >= Rows.Count()) return;
-    for (int row = FirstRow(line); row < FirstRow(line + 1); ++row)
-        Notify(row, QAccessible::ObjectDestroyed);
-    DropInterfaces(line);
-    Rows.Remove(line);
+    if (line < 0 || line >= List.Count()) return;
+    if (Listening() && !AccessibleEventsHeld())
+        Notify(line, QAccessible::ObjectDestroyed);
+    else if (Listening())
+        ChangedWhileHeld = true;
+    DropInterface(line);
     ShiftInterfaces(line + 1, -1);
 }
 
 void TQtListReading::Cleared() {
-    const bool had = Known && Rows.Total() > 0;
-    Forget();
-    if (!had || !Listening()) return;
-    Known = true; // no lines, no rows
+    const bool had = !Interfaces.empty();
+    DropAllInterfaces();
+    if (!Listening()) return;
+    if (AccessibleEventsHeld()) {
+        ChangedWhileHeld = true;
+        return;
+    }
     QAccessibleEvent notice(&List, QAccessible::ObjectReorder);
-    Announce(notice);
+    if (had || List.Count() == 0) Announce(notice);
 }
 
 void TQtListReading::Changed(int line) {
-    if (!Listening() || !Known) return Forget();
-    if (line < 0 || line >= Rows.Count()) return;
-    const int before = Rows.Height(line);
-    const int rows = RowsOf(line);
-    // A result row that went is gone; one that came is new; the others read anew.
-    for (int sub = rows; sub < before; ++sub)
-        Notify(FirstRow(line) + sub, QAccessible::ObjectDestroyed);
-    DropInterfaces(line, rows);
-    Rows.SetHeight(line, rows);
-    for (int sub = 0; sub < rows; ++sub)
-        Notify(FirstRow(line) + sub,
-               sub < before ? QAccessible::NameChanged : QAccessible::ObjectCreated);
+    if (!Listening() || line < 0 || line >= List.Count()) return;
+    if (AccessibleEventsHeld()) {
+        ChangedWhileHeld = true;
+        return;
+    }
+    // The item with the focus is read anew as a whole (a result that came to its line is
+    // heard); the others are told to read again.
+    if (line == List.Selected() && KeysGoToTape(List)) {
+        // Repainted only (a flash, the pointer): nothing new to hear.
+        if (ItemName(line) != FocusedName) FocusSelected();
+        return;
+    }
+    if (Interfaces.count(line)) Notify(line, QAccessible::NameChanged);
 }
 
 void TQtListReading::ChangedAll() {
-    // Every row may read differently (a mode change, counts shown or not, another tape): the
-    // rows are counted again; those on screen and the selected one are read again, the others
-    // made anew when asked (a roll read through once would otherwise send thousands of
-    // events). A row keeps its place in its line (the value, then the result), so one kept
-    // stays what it was.
-    if (!Listening()) return Forget();
-    Known = false;
-    Count();
+    // Every line may read differently (a mode change, counts shown or not, another tape): the
+    // items on screen and the selected one are read again, the others made anew when asked
+    // (a roll read through once would otherwise send thousands of events).
+    if (!Listening()) return DropAllInterfaces();
+    if (AccessibleEventsHeld()) {
+        ChangedWhileHeld = true;
+        return;
+    }
     const int selected = List.Selected();
-    if (selected >= 0 && selected < Rows.Count() && Rows.Height(selected) > 0)
-        Row(FirstRow(selected));
     const int top = List.TopIndex();
     const int bottom = List.LineAtPoint(List.VisibleHeight() - 1);
     for (auto it = Interfaces.begin(); it != Interfaces.end();) {
-        const auto [line, sub] = it->first;
+        const int line = it->first;
         const bool shown = line == selected || (line >= top && (bottom < 0 || line <= bottom));
-        if (shown && line < Rows.Count() && sub < Rows.Height(line)) {
+        if (shown && line < List.Count()) {
             QAccessibleEvent notice(QAccessible::accessibleInterface(it->second),
                                     QAccessible::NameChanged);
             Announce(notice);
@@ -462,62 +648,72 @@ void TQtListReading::ChangedAll() {
     }
 }
 
+void TQtListReading::HoldEnded() {
+    if (!ChangedWhileHeld) return;
+    ChangedWhileHeld = false;
+    // The lines are others now: the reader reads the list again and hears where it stands.
+    DropAllInterfaces();
+    QAccessibleEvent notice(&List, QAccessible::ObjectReorder);
+    Announce(notice);
+    if (KeysGoToTape(List)) FocusSelected();
+}
+
 void TQtListReading::SelectionMoved(int previousLine, int line) {
     if (!Listening()) return;
-    Count();
-    if (previousLine >= 0 && previousLine < Rows.Count() &&
-        FirstRow(previousLine) < FirstRow(previousLine + 1))
-        Notify(FirstRow(previousLine), QAccessible::SelectionRemove);
-    if (line < 0 || line >= Rows.Count() || FirstRow(line) == FirstRow(line + 1)) return;
-    Notify(FirstRow(line), QAccessible::SelectionAdd);
+    if (AccessibleEventsHeld()) {
+        ChangedWhileHeld = true;
+        return;
+    }
+    if (previousLine >= 0 && previousLine < List.Count() && Interfaces.count(previousLine))
+        Notify(previousLine, QAccessible::SelectionRemove);
+    if (line < 0 || line >= List.Count()) return;
+    Notify(line, QAccessible::SelectionAdd);
     // The screen reader goes with the selection while the keys move it.
-    if (KeysGoToTape(List)) Notify(FirstRow(line), QAccessible::Focus);
+    if (!KeysGoToTape(List)) return;
+    FocusedName = ItemName(line);
+    Notify(line, QAccessible::Focus);
 }
 
-int TQtListReading::RowCount() {
-    Count();
-    return static_cast<int>(Rows.Total());
+void TQtListReading::FocusSelected() {
+    const int line = List.Selected();
+    if (!Listening() || line < 0 || line >= List.Count()) return;
+    // A new item, not the one the reader holds: it reads what it has not read yet.
+    DropInterface(line);
+    FocusedName = ItemName(line);
+    Notify(line, QAccessible::SelectionAdd);
+    Notify(line, QAccessible::Focus);
 }
 
-int TQtListReading::LineOfRow(int row) {
-    Count();
-    return Rows.IndexAt(row);
+int TQtListReading::ItemCount() const {
+    return List.Count();
 }
 
-int TQtListReading::FirstRow(int line) {
-    Count();
-    return static_cast<int>(Rows.Top(std::clamp(line, 0, Rows.Count())));
-}
-
-std::string TQtListReading::RowText(int row) {
-    const int line = LineOfRow(row);
-    if (line < 0) return {};
+std::string TQtListReading::ItemName(int line) {
+    if (line < 0 || line >= List.Count()) return {};
     const TItemText text = Events.OnItemText(ControlId, line, List.ItemData(line));
-    const std::size_t at = static_cast<std::size_t>(row - FirstRow(line));
-    return at < text.Rows.size() ? text.Rows[at] : std::string();
+    if (!text.Name.empty()) return text.Name;
+    std::string name;
+    for (const std::string& row : text.Rows)
+        name += (name.empty() ? "" : ", ") + row;
+    return name;
 }
 
-std::string TQtListReading::RowNote(int row) {
-    const int line = LineOfRow(row);
-    if (line < 0) return {};
-    const TItemText text = Events.OnItemText(ControlId, line, List.ItemData(line));
-    return row - FirstRow(line) == text.NoteRow ? text.Note : std::string();
+std::string TQtListReading::ItemNote(int line) {
+    if (line < 0 || line >= List.Count()) return {};
+    return Events.OnItemText(ControlId, line, List.ItemData(line)).Note;
 }
 
-QAccessibleInterface* TQtListReading::Row(int row) {
-    const int line = LineOfRow(row);
-    if (row < 0 || line < 0) return nullptr;
-    const std::pair where{line, row - FirstRow(line)};
-    if (auto it = Interfaces.find(where); it != Interfaces.end())
+QAccessibleInterface* TQtListReading::Item(int line) {
+    if (line < 0 || line >= List.Count()) return nullptr;
+    if (auto it = Interfaces.find(line); it != Interfaces.end())
         return QAccessible::accessibleInterface(it->second);
-    auto* iface = new TListRow(List, where.first, where.second);
-    Interfaces.emplace(where, QAccessible::registerAccessibleInterface(iface));
+    auto* iface = new TListRow(List, line);
+    Interfaces.emplace(line, QAccessible::registerAccessibleInterface(iface));
     return iface;
 }
 
-int TQtListReading::RowOf(QAccessibleInterface* iface) const {
-    for (const auto& [where, id] : Interfaces)
-        if (QAccessible::accessibleInterface(id) == iface)
-            return static_cast<int>(Rows.Top(where.first)) + where.second;
-    return -1;
+int TQtListReading::LineOf(QAccessibleInterface* iface) const {
+    auto* row = dynamic_cast<TListRow*>(iface);
+    if (!row || row->Owner() != &List || !row->isValid()) return -1;
+    return row->Line;
 }

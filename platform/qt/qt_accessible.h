@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
 
 class QWidget;
 class TQtList;
@@ -31,13 +30,37 @@ void Announce(QAccessibleEvent& event);
 using TAccessibleObserver = void (*)(QAccessibleEvent* event);
 void SetAccessibleObserver(TAccessibleObserver observer);
 
+// Has a screen reader say a short text now, whatever has the focus (a change that shows
+// nowhere the focus is: a memory chosen, a display mode, a toggle): a notification of the
+// window's.
+void AnnounceText(QWidget& window, const QString& text);
+
 // Puts a control under a group box in the accessible tree (not on screen: it stays a child
 // of the window, in its place and Tab order).
 void SetAccessibleGroup(QWidget& member, QWidget& groupBox);
 
-// The rows a screen reader reads of an owner-drawn list, kept beside its lines. The list
-// reports each change; the rows of a line are what its owner's OnItemText answers. While
-// nothing listens the rows are forgotten, and counted again at the first question.
+// Holds back what screen readers are told while many changes come at once (a macro's run):
+// meanwhile nothing is sent; when the last hold ends, the lists and displays that changed
+// send one change each. Holds nest.
+void HoldAccessibleEvents(bool hold);
+bool AccessibleEventsHeld();
+// A dialog or message box shown during a hold is heard as always: the hold is lifted (what
+// changed so far is sent) while it is open, and taken again afterwards.
+class TAccessibleHoldLifted {
+public:
+    TAccessibleHoldLifted();
+    ~TAccessibleHoldLifted();
+    TAccessibleHoldLifted(const TAccessibleHoldLifted&) = delete;
+    TAccessibleHoldLifted& operator=(const TAccessibleHoldLifted&) = delete;
+
+private:
+    int Lifted;
+};
+
+// The items a screen reader reads of an owner-drawn list: one a line, in the line's order, so
+// that an item's place, the count, the item at a line and the selection are each answered at
+// once, on any length of list. What a line says is its owner's OnItemText, asked only when a
+// reader asks. The list reports each change.
 class TQtListReading {
 public:
     TQtListReading(TQtList& list, int controlId, TWindowEvents& events);
@@ -52,34 +75,33 @@ public:
     void Changed(int line);
     void ChangedAll();
     void SelectionMoved(int previousLine, int line);
+    // Sends a changed list's one change at the end of a hold.
+    void HoldEnded();
 
-    int RowCount();
-    int LineOfRow(int row);
-    int FirstRow(int line);
-    std::string RowText(int row);
-    std::string RowNote(int row);
-    // The row interface for a row, made on first use and kept while its line is there (it
-    // follows the line when lines above come or go).
-    QAccessibleInterface* Row(int row);
-    // The row a row interface stands for; -1 if it is not one of this list's.
-    int RowOf(QAccessibleInterface* iface) const;
+    int ItemCount() const;
+    // What a line says, as one text, and its note.
+    std::string ItemName(int line);
+    std::string ItemNote(int line);
+    // The item of a line, made on first use and kept while its line is there (it follows
+    // the line when lines above come or go).
+    QAccessibleInterface* Item(int line);
+    // The line an item stands for; -1 if it is not one of this list's.
+    int LineOf(QAccessibleInterface* iface) const;
+    // Makes the selected line's item anew and gives it the focus: a reader reads it whole.
+    void FocusSelected();
 
 private:
     bool Listening() const;
-    int RowsOf(int line);
-    void Count();
-    void Forget();
-    // Drops the interfaces of a line's rows from row `fromSub` on.
-    void DropInterfaces(int line, int fromSub = 0);
+    void DropInterface(int line);
     void DropAllInterfaces();
     // Lines from `line` on move by `by`.
     void ShiftInterfaces(int line, int by);
-    void Notify(int row, QAccessible::Event event);
+    void Notify(int line, QAccessible::Event event);
 
     TQtList& List;
     int ControlId;
     TWindowEvents& Events;
-    bool Known = false;
-    TListLines Rows; // a "height" per line: its number of rows
-    std::map<std::pair<int, int>, QAccessible::Id> Interfaces; // by line and row in it
+    bool ChangedWhileHeld = false;
+    std::string FocusedName;                   // what the line with the focus said when it took it
+    std::map<int, QAccessible::Id> Interfaces; // by line
 };

@@ -211,7 +211,9 @@ QWidget* TQtControls::Create(const TControlTemplate& control, int group) {
         button->setAutoDefault(false);
         button->setDefault(control.Kind == TControlKind::DefaultButton);
         // Buttons do not take the focus, unless they are tab stops.
-        button->setFocusPolicy((control.Style & csTabStop) ? Qt::StrongFocus : Qt::NoFocus);
+        button->setFocusPolicy((control.Style & csTabStop)   ? Qt::StrongFocus
+                               : (control.Style & csTabOnly) ? Qt::TabFocus
+                                                             : Qt::NoFocus);
         connect(button, &QPushButton::clicked, this,
                 [this, id] { Events.OnControl(id, nfClicked); });
         return button;

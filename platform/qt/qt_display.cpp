@@ -25,11 +25,24 @@ void TQtDisplay::SetText(const QString& text) {
     Content = text;
     update();
     // A screen reader speaks each result as it appears.
-    if (ScreenReaderListening()) {
-        QAccessibleTextUpdateEvent change(this, 0, QString(before).remove(QLatin1Char('\r')),
-                                          QString(text).remove(QLatin1Char('\r')));
-        Announce(change);
+    if (!ScreenReaderListening()) return;
+    if (AccessibleEventsHeld()) {
+        if (!Held) Announced = before;
+        Held = true;
+        return;
     }
+    QAccessibleTextUpdateEvent change(this, 0, QString(before).remove(QLatin1Char('\r')),
+                                      QString(text).remove(QLatin1Char('\r')));
+    Announce(change);
+}
+
+void TQtDisplay::HoldEnded() {
+    if (!Held) return;
+    Held = false;
+    if (Announced == Content) return;
+    QAccessibleTextUpdateEvent change(this, 0, QString(Announced).remove(QLatin1Char('\r')),
+                                      QString(Content).remove(QLatin1Char('\r')));
+    Announce(change);
 }
 
 QRect TQtDisplay::FormattingRect() const {

@@ -19,6 +19,8 @@ public:
     QString Text() const { return Content; }
     // The area inside the margins where the text is laid out, in the field's coordinates.
     QRect FormattingRect() const;
+    // Tells screen readers of the text that changed while their events were held back.
+    void HoldEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,5 +30,7 @@ private:
     std::uint32_t Style;
     TWindowEvents& Events;
     QString Content;
+    QString Announced; // what screen readers were last told, while events are held back
+    bool Held = false;
     TTextFitter Fitter;
 };

@@ -24,6 +24,9 @@ TQtHelpViewer::TQtHelpViewer() : QWidget(nullptr, Qt::Window) {
     auto* home = new QPushButton(QtTr("&Home"), this);
     View = new QTextBrowser(this);
     View->setOpenExternalLinks(true);
+    // A caret the arrow keys move, line by line and link by link: screen readers read the
+    // text where it is, not the whole page at once.
+    View->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contents);

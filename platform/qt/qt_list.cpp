@@ -105,6 +105,11 @@ void TQtList::SetTopIndex(int index) {
     ScrollTo(Lines.Top(index));
 }
 
+int TQtList::PageLines() const {
+    const int line = Lines.Count() > 0 ? std::max(1, Lines.Height(0)) : 1;
+    return std::max(1, VisibleHeight() / line);
+}
+
 void TQtList::SetRedraw(bool on) {
     if (on == Redraw) return;
     Redraw = on;
@@ -264,6 +269,19 @@ void TQtList::mousePressEvent(QMouseEvent* event) {
 void TQtList::SelectByUser(int index) {
     Select(index);
     if (Style & csNotify) Events.OnControl(ControlId, nfSelectionChanged);
+}
+
+void TQtList::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    // Back from a dialog or another control, a screen reader reads the line the keys act on:
+    // after the list's own focus event, which Qt sends once this returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Not while a menu is open (the bar moving from one menu to the next).
+            if (hasFocus() && Redraw && !QApplication::activePopupWidget()) Rows.FocusSelected();
+        },
+        Qt::QueuedConnection);
 }
 
 void TQtList::keyPressEvent(QKeyEvent* event) {

@@ -39,6 +39,7 @@ public:
     void Invalidate() override;
     void CaptureMouse(bool capture) override;
     void InvalidateLine(int index) override;
+    int PageLines() const override;
 
     // Pixel height of line index, and how far the lines are scrolled up.
     int LineHeight(int index) const { return Lines.Height(index); }
@@ -59,6 +60,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int Measure(int index);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_shared_style.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_convert.h"
 
 #include <QAction>
@@ -60,6 +61,20 @@ void SetTextAndShortcut(QAction& action, const QString& text, QObject& shortcutF
     action.installEventFilter(&shortcutFilter);
 }
 
+void AnnounceActiveItem(QMenu& popup) {
+    if (!popup.isVisible()) return;
+    if (!popup.activeAction())
+        for (QAction* action : popup.actions())
+            if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+                popup.setActiveAction(action);
+                break;
+            }
+    if (!popup.activeAction() || !ScreenReaderListening()) return;
+    QAccessibleEvent focus(&popup, QAccessible::Focus);
+    focus.setChild(static_cast<int>(popup.actions().indexOf(popup.activeAction())));
+    Announce(focus);
+}
+
 // Collects every action below a menu, submenus included.
 void Walk(QMenu& menu, std::unordered_multimap<int, QPointer<QAction>>& into) {
     for (QAction* action : menu.actions()) {
@@ -81,8 +96,16 @@ TQtMenu::TQtMenu(QMenuBar& bar, const TMenuTemplate& menu, TWindowEvents& events
         QMenu* popup = Bar.addMenu(ToQString(top.Text));
         Popups.emplace_back(popup);
         // The owner brings the items up to date before the popup shows them.
-        connect(popup, &QMenu::aboutToShow, this,
-                [this, position] { Events.OnMenuPopup(position); });
+        connect(popup, &QMenu::aboutToShow, this, [this, position, popup] {
+            Events.OnMenuPopup(position);
+            // Opened from the keyboard (Alt and a letter, or Left and Right from the next
+            // menu), the menu's first item is highlighted and a screen reader told so once
+            // the menu left has given the focus back to the window: it hears the menu it is
+            // in, not the window behind.
+            if (QApplication::mouseButtons() != Qt::NoButton) return;
+            QMetaObject::invokeMethod(
+                popup, [popup] { AnnounceActiveItem(*popup); }, Qt::QueuedConnection);
+        });
         Fill(*popup, top.Items);
         ++position;
     }

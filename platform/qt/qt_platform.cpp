@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include "platform/pulse/pulse_wave_out.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop_windows.h"
@@ -226,6 +227,7 @@ int TQtPlatform::RunDialog(TWindow* owner, const TDialogTemplate& tmpl, TDialogH
     TQtWindow dialog(dynamic_cast<TQtWindow*>(owner), Translated(tmpl), handler);
     const TDialogBinding binding(handler, dialog);
     handler.OnInit(dialog);
+    const TAccessibleHoldLifted heard;
     return dialog.RunModal();
 }
 
@@ -236,6 +238,7 @@ int TQtPlatform::MessageBox(TWindow* owner, const std::string& text, const std::
     box.setTextFormat(Qt::PlainText);
     if (!detail.empty()) box.setDetailedText(ToQString(detail));
     box.setDefaultButton(FirstButton(buttons));
+    const TAccessibleHoldLifted heard;
     return Answer(box.exec());
 }
 
@@ -311,6 +314,10 @@ void TQtPlatform::WaitForMessages(std::uint32_t timeoutMs) {
     Keys->SetBypassed(true);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     Keys->SetBypassed(wasBypassed);
+}
+
+void TQtPlatform::HoldScreenReaderNotices(bool hold) {
+    HoldAccessibleEvents(hold);
 }
 
 void TQtPlatform::UpdateWindows() {

@@ -43,6 +43,7 @@ public:
     void WaitForMessages(std::uint32_t timeoutMs) override;
     void UpdateWindows() override;
     void TakeEndRequests() override;
+    void HoldScreenReaderNotices(bool hold) override;
     void SetKeyFilter(TKeyFilter* filter) override;
     bool ChooseColor(TWindow* owner, TColor& color) override;
     TPrinting& Printing() override;

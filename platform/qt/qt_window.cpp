@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window.h"
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_always_on_top.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
@@ -92,9 +93,20 @@ void TQtWindow::Stretch() {
         if (placed.Widget) placed.Widget->setGeometry(placed.Base.translated(0, extra));
 }
 
+namespace {
+// A caption as a screen reader says it: "Find:-" is "Find" (the marks would be read out).
+void SetCaptionOf(QWidget& top, const QString& caption) {
+    top.setWindowTitle(caption);
+    QString spoken = caption;
+    for (const QLatin1String mark : {QLatin1String(":-"), QLatin1String(":")})
+        if (spoken.trimmed().endsWith(mark)) spoken = spoken.trimmed().chopped(mark.size());
+    top.setAccessibleName(spoken == caption ? QString() : spoken.trimmed());
+}
+} // namespace
+
 void TQtWindow::Build(const TDialogTemplate& tmpl, QWidget& client) {
     ClientWidget = &client;
-    Top->setWindowTitle(ToQString(tmpl.Caption));
+    SetCaptionOf(*Top, ToQString(tmpl.Caption));
     client.setFont(TemplateFont(tmpl.FontFace, tmpl.FontPoints));
     ControlSet = std::make_unique<TQtControls>(client, tmpl, Events);
     PositionX = ControlSet->Units().X(tmpl.X);
@@ -169,7 +181,7 @@ void TQtWindow::ClickCancel() {
 }
 
 void TQtWindow::SetCaption(const std::string& caption) {
-    Top->setWindowTitle(ToQString(caption));
+    SetCaptionOf(*Top, ToQString(caption));
 }
 
 std::string TQtWindow::Caption() const {
@@ -182,6 +194,10 @@ void TQtWindow::SetText(int id, const std::string& text) {
 
 std::string TQtWindow::Text(int id) const {
     return ControlSet->Text(id);
+}
+
+void TQtWindow::SayToScreenReader(const std::string& text) {
+    AnnounceText(TopLevel(), ToQString(text));
 }
 
 void TQtWindow::SetTextLimit(int id, int limit) {

@@ -35,6 +35,7 @@ public:
     std::string Caption() const override;
     void SetText(int id, const std::string& text) override;
     std::string Text(int id) const override;
+    void SayToScreenReader(const std::string& text) override;
     void SetTextLimit(int id, int limit) override;
     void SetChecked(int id, bool checked) override;
     bool IsChecked(int id) const override;

@@ -95,6 +95,8 @@ std::vector<TCase> TableKeys() {
         {"Up", Key(vkUp), 5551},
         {"Home", Key(vkHome), 5552},
         {"End", Key(vkEnd), 5553},
+        {"Page Up", Key(vkPageUp), 5554},
+        {"Page Down", Key(vkPageDown), 5555},
     };
     cases.insert(cases.end(), rest.begin(), rest.end());
     return cases;
@@ -114,9 +116,9 @@ TEST(Accelerators, EveryEntryReachesItsCommand) {
         EXPECT_TRUE(reached.count(a.Command)) << a.Command;
 }
 
-TEST(Accelerators, TableHoldsNinetyThreeDistinctKeys) {
+TEST(Accelerators, TableHoldsNinetyFiveDistinctKeys) {
     const auto& table = AcceleratorTable();
-    EXPECT_EQ(table.size(), 93u);
+    EXPECT_EQ(table.size(), 95u);
     // A second entry for the same key could never be reached.
     std::set<std::tuple<int, int, int, int>> keys;
     for (const auto& a : table) {
@@ -146,7 +148,7 @@ TEST(Accelerators, ModifiersDecideBetweenNeighbours) {
         {"Space", Typed(' '), 0},
         {"a letter", Typed('q'), 0},
         {"Ctrl+B", CtrlLetter('B'), 0},
-        {"Page Down", Key(vkPageDown), 0},
+        {"Ctrl+Page Down", Key(vkPageDown, kmCtrl), 0},
         {"Left", Key(vkLeft), 0},
         {"nothing at all", Key(vkNone), 0},
     };

@@ -544,7 +544,7 @@ TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {
     EXPECT_EQ(Win().Text(idMainDisplay), "12");
     // Enter ends the title without acting as "=", and the keys after it calculate.
     EXPECT_TRUE(Platform.PressKey({vkReturn, 0, 0}));
-    EXPECT_EQ(Win().FocusId, 0);
+    EXPECT_EQ(Win().FocusId, idRollList);
     EXPECT_EQ(State().Roll->Count(), 1u);
     EXPECT_TRUE(Platform.PressKey({vkNone, 0, '3'}));
     EXPECT_EQ(Win().Text(idMainDisplay), "123");
@@ -619,4 +619,47 @@ TEST_F(MainWindowTest, AnErrorIsShownInAnErrorBoxAndClosesTheCalculation) {
     EXPECT_EQ(Platform.MessageBoxes[0].Text, "Cannot divide by 0, calculation terminated");
     EXPECT_EQ(Platform.MessageBoxes[0].Owner, &Win());
     EXPECT_EQ(Win().Text(idMainDisplay), "0");
+}
+
+TEST_F(MainWindowTest, ChangesThatShowNowhereNearTheTapeAreSaidToAScreenReader) {
+    Start();
+    Keys("12+");
+    Win().Said.clear();
+    struct TCase {
+        const char* What;
+        std::function<void()> Act;
+        std::vector<std::string> Said;
+    } cases[] = {
+        {"a memory chosen", [&] { Win().Click(idMemoryFirst + 3); }, {"M3, memory 0"}},
+        {"M+", [&] { Win().Click(idMemoryAdd); }, {"memory 12"}},
+        {"another memory", [&] { Win().Click(idMemoryFirst); }, {"M0, memory 0"}},
+        {"M rcl", [&] { Win().Click(idMemoryRecall); }, {"0"}}, // M0 holds nothing
+        {"a display mode by its key (Ctrl+A)",
+         [&] {
+             Platform.PressKey({vkNone, kmCtrl, 1});
+         },
+         {"Currency, 12.00"}},
+        // Auto Subtotal starts on.
+        {"Auto Subtotal off (Ctrl+O)",
+         [&] {
+             Platform.PressKey({vkNone, kmCtrl, 15});
+         },
+         {"Auto Subtotal, off"}},
+        {"and on",
+         [&] {
+             Platform.PressKey({vkNone, kmCtrl, 15});
+         },
+         {"Auto Subtotal, on"}},
+        {"All SubTotals (Ctrl+L)",
+         [&] {
+             Platform.PressKey({vkNone, kmCtrl, 12});
+         },
+         {"All SubTotals, on"}},
+        {"a digit: its key's echo is enough", [&] { Keys("7"); }, {}},
+    };
+    for (const TCase& c : cases) {
+        Win().Said.clear();
+        c.Act();
+        EXPECT_EQ(Win().Said, c.Said) << c.What;
+    }
 }

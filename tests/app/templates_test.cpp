@@ -91,10 +91,14 @@ TEST(Templates, MainWindowRadioGroupsAndTabStops) {
             EXPECT_EQ((radio->Style & csGroup) != 0, id == g.First) << id;
         }
     }
+    // Tab reaches the title, the tape, each radio group and every button (a button's click
+    // leaves the focus where it was).
     std::set<int> tabStops;
-    for (const auto& c : t.Controls)
+    for (const auto& c : t.Controls) {
         if (c.Style & csTabStop) tabStops.insert(c.Id);
-    EXPECT_EQ(tabStops, (std::set<int>{idTitleBox, idMemoryFirst}));
+        if (c.Kind == TControlKind::PushButton) EXPECT_TRUE(c.Style & csTabOnly) << c.Id;
+    }
+    EXPECT_EQ(tabStops, (std::set<int>{idTitleBox, idRollList, idMemoryFirst, idModeFirst}));
 }
 
 TEST(Templates, MainWindowCaptionsOutsideAscii) {

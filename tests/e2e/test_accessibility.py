@@ -138,9 +138,11 @@ def test_tape_and_display_are_read_and_each_result_announced(display, binary):
         r.app.type("12+30")
         r.app.keys("Return")
         r.pump()
-        tape = r.find(Role.LIST, "Tape")
-        expect([item.get_name() for item in r.children(tape)], ["(1) 12", "(2) + 30", "42 t"],
-               "the tape's items")
+        tape = r.find(Role.PANEL, "Tape")
+        # One item a line, its marks and result in words; the first line is the blank one
+        # a tape starts with.
+        expect([item.get_name() for item in r.children(tape)],
+               ["new calculation", "(1) 12", "(2) + 30, 42, total"], "the tape's items")
         expect({item.get_role() for item in r.children(tape)}, {Role.LIST_ITEM}, "item roles")
         shown = r.find(Role.LABEL, "Display")
         expect(r.text(shown), "42", "the display")
@@ -155,8 +157,8 @@ def test_tape_and_display_are_read_and_each_result_announced(display, binary):
         expect(inserted[-1][3] if inserted else None, "50", "the text change of the display")
         added = [e for e in r.events if e[0].startswith("object:children-changed:add")]
         expect(bool(added), True, "children-changed of the tape")
-        expect([item.get_name() for item in r.children(tape)][-2:], ["(3) + 8", "50 t"],
-               "the tape's last items")
+        expect([item.get_name() for item in r.children(tape)][-2:],
+               ["(2) + 30, 42, subtotal", "(3) + 8, 50, total"], "the tape's last items")
 
         # The selection is the list's selected item, and the screen reader goes with it.
         r.events.clear()
@@ -164,9 +166,10 @@ def test_tape_and_display_are_read_and_each_result_announced(display, binary):
         r.pump(0.5)
         selected = [item.get_name() for item in r.children(tape)
                     if item.get_state_set().contains(r.Atspi.StateType.SELECTED)]
-        expect(selected, ["(2) + 30"], "the selected item after Up")
+        expect(selected, ["(2) + 30, 42, subtotal"], "the selected item after Up")
         focused = [e[1] for e in r.events if e[0] == "focus:"]
-        expect(focused[-1:] if focused else None, ["(2) + 30"], "focus event after Up")
+        expect(focused[-1:] if focused else None, ["(2) + 30, 42, subtotal"],
+               "focus event after Up")
     with_reader(display, binary, body)
 
 

@@ -100,8 +100,8 @@ protected:
         Parent.show();
         QApplication::processEvents();
     }
-    void Add(std::vector<std::string> rows, std::string note = {}, int noteRow = 0) {
-        Texts.push_back(TItemText{std::move(rows), std::move(note), noteRow});
+    void Add(std::vector<std::string> rows, std::string note = {}, std::string name = {}) {
+        Texts.push_back(TItemText{std::move(rows), std::move(name), std::move(note), 0});
         List->Add(Texts.size() - 1);
     }
     QAccessibleInterface* Tape() { return QAccessible::queryAccessibleInterface(List); }
@@ -113,24 +113,26 @@ protected:
     TQtList* List = nullptr;
 };
 
-TEST_F(ListReadingTest, RowsOfEveryLineAreTheItemsInOrder) {
-    Add({});                             // a blank line: nothing to read
-    Add({"(1) 12"}, "lunch");            // a note on the value
-    Add({"(2) + 30", "42 t"}, "May", 1); // a note on the result
+TEST_F(ListReadingTest, EachLineIsOneItemSayingItsRowsOrItsName) {
+    Add({}, {}, "new calculation"); // a blank line says what it stands for
+    Add({"(1) 12"}, "lunch");
+    Add({"(2) + 30", "42 t"}, "May", "(2) + 30, 42, total");
+    Add({"(3) 5", "47 s"}); // no name of its own: its rows one after another
     QAccessibleInterface* tape = Tape();
-    EXPECT_EQ(tape->role(), QAccessible::List);
+    EXPECT_EQ(tape->role(), QAccessible::Pane); // see TList: not a list, for Orca's sake
     EXPECT_EQ(tape->text(QAccessible::Name), "Tape");
-    EXPECT_EQ(Names(tape), (std::vector<std::string>{"(1) 12", "(2) + 30", "42 t"}));
+    EXPECT_EQ(Names(tape), (std::vector<std::string>{"new calculation", "(1) 12",
+                                                     "(2) + 30, 42, total", "(3) 5, 47 s"}));
     std::vector<std::string> notes;
     for (int i = 0; i < tape->childCount(); ++i) {
-        QAccessibleInterface* row = tape->child(i);
-        EXPECT_EQ(row->role(), QAccessible::ListItem);
-        EXPECT_EQ(row->parent(), tape);
-        EXPECT_EQ(tape->indexOfChild(row), i);
-        notes.push_back(row->text(QAccessible::Description).toStdString());
+        QAccessibleInterface* item = tape->child(i);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->parent(), tape);
+        EXPECT_EQ(tape->indexOfChild(item), i);
+        notes.push_back(item->text(QAccessible::Description).toStdString());
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"lunch", "", "May"}));
-    EXPECT_EQ(tape->child(3), nullptr);
+    EXPECT_EQ(notes, (std::vector<std::string>{"", "lunch", "May", ""}));
+    EXPECT_EQ(tape->child(4), nullptr);
 }
 
 TEST_F(ListReadingTest, TheSelectedLineIsTheSelectedItem) {
@@ -142,19 +144,19 @@ TEST_F(ListReadingTest, TheSelectedLineIsTheSelectedItem) {
     std::vector<bool> selected;
     for (int i = 0; i < tape->childCount(); ++i)
         selected.push_back(tape->child(i)->state().selected);
-    EXPECT_EQ(selected, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(selected, (std::vector<bool>{false, true}));
     List->Select(0);
     // The keys move the selection (the window is active, no text field has them): the screen
     // reader goes with it.
-    EXPECT_EQ(Sent, (std::vector<std::string>{"selected + 30", "focus + 30", "unselected + 30",
-                                              "selected 12", "focus 12"}));
+    EXPECT_EQ(Sent, (std::vector<std::string>{"selected + 30, 42 t", "focus + 30, 42 t",
+                                              "unselected + 30, 42 t", "selected 12", "focus 12"}));
 }
 
 TEST_F(ListReadingTest, ChangesSendTheListsEvents) {
     Add({"12"});
     Add({"+ 30", "42 t"});
     Tape()->childCount();
-    QAccessibleInterface* later = Tape()->child(2); // "42 t"
+    QAccessibleInterface* later = Tape()->child(1); // "+ 30, 42 t"
 
     struct TStep {
         const char* What;
@@ -167,33 +169,32 @@ TEST_F(ListReadingTest, ChangesSendTheListsEvents) {
          [&] {
              Add({"+ 5", "47 t"});
          },
-         {"created + 5", "created 47 t"},
-         {"12", "+ 30", "42 t", "+ 5", "47 t"}},
-        {"a line removed",
-         [&] { List->Remove(0); },
-         {"destroyed #0"},
-         {"+ 30", "42 t", "+ 5", "47 t"}},
+         {"created + 5, 47 t"},
+         {"12", "+ 30, 42 t", "+ 5, 47 t"}},
+        {"a line removed", [&] { List->Remove(0); }, {"destroyed #0"}, {"+ 30, 42 t", "+ 5, 47 t"}},
         {"a line put in",
          [&] {
-             Texts.push_back({{"7"}, {}, 0});
+             Texts.push_back({{"7"}, {}, {}, 0});
              List->Insert(0, Texts.size() - 1);
          },
          {"created 7"},
-         {"7", "+ 30", "42 t", "+ 5", "47 t"}},
+         {"7", "+ 30, 42 t", "+ 5, 47 t"}},
         {"a line redrawn",
-         [&] {
-             Texts[1].Rows = {"+ 30 c", "42 t"};
-             List->InvalidateLine(1);
-         },
-         {"name + 30 c", "name 42 t"},
-         {"7", "+ 30 c", "42 t", "+ 5", "47 t"}},
-        {"a result row gone",
          [&] {
              Texts[1].Rows = {"+ 30 c"};
              List->InvalidateLine(1);
          },
-         {"destroyed #2", "name + 30 c"},
-         {"7", "+ 30 c", "+ 5", "47 t"}},
+         {"name + 30 c"},
+         {"7", "+ 30 c", "+ 5, 47 t"}},
+        {"the selected line redrawn: read anew",
+         [&] {
+             List->Select(1);
+             Sent.clear();
+             Texts[1].Rows = {"+ 30 c", "42 t"};
+             List->InvalidateLine(1);
+         },
+         {"selected + 30 c, 42 t", "focus + 30 c, 42 t"},
+         {"7", "+ 30 c, 42 t", "+ 5, 47 t"}},
     };
     for (const TStep& step : steps) {
         Sent.clear();
@@ -201,8 +202,9 @@ TEST_F(ListReadingTest, ChangesSendTheListsEvents) {
         EXPECT_EQ(Sent, step.Events) << step.What;
         EXPECT_EQ(Names(Tape()), step.Items) << step.What;
         if (std::string(step.What) == "a line put in") {
-            // A row kept by the screen reader follows its line.
-            EXPECT_EQ(later->text(QAccessible::Name), "42 t");
+            // An item kept by the screen reader follows its line.
+            EXPECT_EQ(later->text(QAccessible::Name), "+ 30, 42 t");
+            EXPECT_EQ(Tape()->indexOfChild(later), 1);
         }
     }
 }
@@ -220,28 +222,60 @@ TEST_F(ListReadingTest, ARefillIsReadAgainAsAWholeNotLineByLine) {
         List->Add(static_cast<std::uintptr_t>(i));
     List->Select(10);
     List->SetRedraw(true);
-    // The rows held that are on screen, and the selected one, read again; no event per line.
-    EXPECT_EQ(Sent, (std::vector<std::string>{"name 9", "name 10"}));
+    // The items held (each line told of as it came) that are on screen, down to the selected
+    // one, read again; no event for the others.
+    std::vector<std::string> shown;
+    for (int i = List->TopIndex(); i <= 10; ++i)
+        shown.push_back("name " + std::to_string(i));
+    EXPECT_EQ(List->TopIndex(), 3);
+    EXPECT_EQ(Sent, shown);
     EXPECT_EQ(Tape()->childCount(), 50);
 }
 
-TEST(ListReadingQuietTest, NothingIsAskedWhileNoScreenReaderListens) {
+TEST_F(ListReadingTest, WhileHeldNothingIsSentThenOneChange) {
+    Add({"12"});
+    List->Select(0);
+    Sent.clear();
+    const int asked = Events.ItemTextRequests;
+    HoldAccessibleEvents(true);
+    HoldAccessibleEvents(true); // holds nest
+    for (int i = 0; i < 100; ++i) {
+        Add({"+ " + std::to_string(i)});
+        List->Select(List->Count() - 1);
+        List->InvalidateLine(List->Count() - 2);
+    }
+    HoldAccessibleEvents(false);
+    EXPECT_EQ(Sent, std::vector<std::string>{});
+    EXPECT_EQ(Events.ItemTextRequests, asked);
+    HoldAccessibleEvents(false);
+    EXPECT_EQ(Sent, (std::vector<std::string>{"reorder Tape", "selected + 99", "focus + 99"}));
+    Sent.clear();
+    HoldAccessibleEvents(false); // one too many: nothing
+    Add({"+ 100"});
+    EXPECT_EQ(Sent, std::vector<std::string>{"created + 100"});
+}
+
+TEST(ListReadingQuietTest, NothingIsAskedWhileNoScreenReaderListensNorToCountOrPlace) {
     InstallAccessibleInterfaces();
     QWidget parent;
     TRecordingEvents events;
-    events.ItemText = [](int index) { return TItemText{{std::to_string(index)}, {}, 0}; };
+    events.ItemText = [](int index) { return TItemText{{std::to_string(index)}, {}, {}, 0}; };
     auto* list = new TQtList(ListId, csNotify, events, &parent);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 16380; ++i)
         list->Add(0);
     list->Select(500);
     list->Invalidate();
     EXPECT_EQ(events.ItemTextRequests, 0);
-    // Asked, the lines are counted once; reading a row asks for its line only.
+    // Asked, the count, an item and its place come without reading any line; its name reads
+    // its own line only.
     QAccessibleInterface* tape = QAccessible::queryAccessibleInterface(list);
-    EXPECT_EQ(tape->childCount(), 1000);
-    EXPECT_EQ(events.ItemTextRequests, 1000);
-    EXPECT_EQ(tape->child(700)->text(QAccessible::Name), "700");
-    EXPECT_EQ(events.ItemTextRequests, 1001);
+    EXPECT_EQ(tape->childCount(), 16380);
+    QAccessibleInterface* item = tape->child(16000);
+    EXPECT_EQ(tape->indexOfChild(item), 16000);
+    EXPECT_TRUE(item->state().selected == false);
+    EXPECT_EQ(events.ItemTextRequests, 0);
+    EXPECT_EQ(item->text(QAccessible::Name), "16000");
+    EXPECT_EQ(events.ItemTextRequests, 1);
 }
 
 TEST(DisplayReadingTest, ADisplayIsNamedTextThatAnnouncesEachChange) {

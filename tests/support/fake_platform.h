@@ -203,6 +203,8 @@ public:
     std::string Caption() const override { return CaptionText; }
     void SetText(int id, const std::string& text) override;
     std::string Text(int id) const override { return Control(id).Text; }
+    void SayToScreenReader(const std::string& text) override { Said.push_back(text); }
+    std::vector<std::string> Said; // what a screen reader was told to say
     void SetTextLimit(int id, int limit) override;
     void SetChecked(int id, bool checked) override;
     bool IsChecked(int id) const override { return Control(id).Checked; }
