@@ -40,6 +40,12 @@ TRect TMainRollEditHost::NotesDialogAnchor() {
 const TTallyRoll& TMainPrintHost::Roll() {
     return Main.Calculator().Roll();
 }
+const TRollOptions& TMainPrintHost::PaperModes() {
+    return Main.ListBox().Options;
+}
+TNumberFormat TMainPrintHost::NumberFormat() {
+    return Main.Calculator().Format();
+}
 std::string TMainPrintHost::TitleText() {
     return Main.TitleText();
 }
@@ -66,6 +72,9 @@ TWindow& TMainDesktopHost::Window() {
 }
 const TTallyRoll& TMainDesktopHost::Roll() {
     return Main.Calculator().Roll();
+}
+TNumberFormat TMainDesktopHost::NumberFormat() {
+    return Main.Calculator().Format();
 }
 int TMainDesktopHost::SelectedLine() {
     return Main.SelectedLine();

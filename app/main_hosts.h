@@ -41,6 +41,8 @@ class TMainPrintHost final : public TPrintHost {
 public:
     explicit TMainPrintHost(TMainWindow& main) : Main(main) {}
     const TTallyRoll& Roll() override;
+    const TRollOptions& PaperModes() override;
+    TNumberFormat NumberFormat() override;
     std::string TitleText() override;
     std::string TallyFilePath() override;
     TWindow& Window() override;
@@ -57,6 +59,7 @@ public:
     explicit TMainDesktopHost(TMainWindow& main) : Main(main) {}
     TWindow& Window() override;
     const TTallyRoll& Roll() override;
+    TNumberFormat NumberFormat() override;
     int SelectedLine() override;
     void ShowMessage(int stringNo) override;
 

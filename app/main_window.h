@@ -37,7 +37,8 @@ constexpr std::chrono::seconds PendingSaveTime{60};
 class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
 public:
     // Everything that comes before the window exists, settings included.
-    explicit TMainWindow(TPlatform& platform);
+    // decimalSeparator is the user's (SystemDecimalSeparator), for the tally's options.
+    explicit TMainWindow(TPlatform& platform, char decimalSeparator = '.');
     ~TMainWindow() override;
     TMainWindow(const TMainWindow&) = delete;
     TMainWindow& operator=(const TMainWindow&) = delete;
@@ -182,6 +183,7 @@ private:
     TTallyPrinter RollPrinter{PrintHost};
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
+    TRollOptions StoredPaper;
     bool StoredOnTop = false;
     int StoredExtraHeight = 0;
     // When a key last had the window painted at once (ProcessPendingEvents).

@@ -39,22 +39,23 @@ bool HasAtMostTwoDecimals(long double rate) {
 
 class TTaxRateDialog : public TDialogHandler {
 public:
-    TTaxRateDialog(TMessageBoxes& boxes, int key) : Boxes(boxes), Key(key) {}
+    TTaxRateDialog(TMessageBoxes& boxes, int key, const TTallyOptions& options)
+        : Boxes(boxes), Key(key), Options(options) {}
 
     long double NewRate = 0;
 
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadSentence(snTaxRateCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
-        dialog.SetText(idTaxEdit, WithSeparator(RateText(CoreOptions.TaxRate[Key]), Separator()));
+        dialog.SetText(idTaxEdit, WithSeparator(RateText(Options.TaxRate[Key]), Separator()));
     }
 
     void OnControl(int controlId, int notification) override {
         if (controlId == daOk && notification == nfClicked) {
             long double rate = 0;
             // A rate of more decimals, read from the settings, stays when Ok takes it unchanged.
-            if (ParseNumber(Dialog->Text(idTaxEdit), rate, CurrentFormat()) == 0 && rate > 0 &&
-                rate < 100 && (HasAtMostTwoDecimals(rate) || rate == CoreOptions.TaxRate[Key])) {
+            if (ParseNumber(Dialog->Text(idTaxEdit), rate, Options.Format()) == 0 && rate > 0 &&
+                rate < 100 && (HasAtMostTwoDecimals(rate) || rate == Options.TaxRate[Key])) {
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {
@@ -67,22 +68,23 @@ public:
     }
 
 private:
-    static char Separator() { return CurrentFormat().DecimalSeparator; }
+    char Separator() const { return Options.DecimalSeparator; }
 
     TMessageBoxes& Boxes;
     int Key;
+    const TTallyOptions& Options;
 };
 
 class TTaxButtonDialog : public TDialogHandler {
 public:
-    explicit TTaxButtonDialog(int key) : Key(key) {}
+    TTaxButtonDialog(int key, std::string legend) : Key(key), Legend(std::move(legend)) {}
 
     std::string NewLegend;
 
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadSentence(snTaxButtonCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxLegendLimit);
-        dialog.SetText(idTaxEdit, CoreOptions.TaxLegend[Key]);
+        dialog.SetText(idTaxEdit, Legend);
     }
 
     void OnControl(int controlId, int notification) override {
@@ -92,22 +94,23 @@ public:
 
 private:
     int Key;
+    std::string Legend;
 };
 
 } // namespace
 
 void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;
-    TTaxRateDialog dialog(platform, key);
+    TTaxRateDialog dialog(platform, key, calculator.Options());
     if (platform.RunDialog(owner, TaxRateTemplate(), dialog) == daOk)
-        CoreOptions.TaxRate[key] = dialog.NewRate;
+        calculator.SetTaxRate(key, dialog.NewRate);
     calculator.RecalculateAndShow();
 }
 
 void EditTaxButtonName(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;
-    TTaxButtonDialog dialog(key);
+    TTaxButtonDialog dialog(key, calculator.Options().TaxLegend[key]);
     if (platform.RunDialog(owner, TaxButtonTemplate(), dialog) == daOk)
-        CoreOptions.TaxLegend[key] = dialog.NewLegend;
+        calculator.SetTaxLegend(key, dialog.NewLegend);
     calculator.UpdateTaxButtons();
 }

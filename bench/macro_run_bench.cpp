@@ -32,6 +32,7 @@ public:
 
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    bool SaysResults() const override { return false; }
     void BeginMacroRun() override {}
     void EndMacroRun() override {}
 };

@@ -24,7 +24,7 @@ public:
 // A full roll keyed the way people use an adding machine: calculations of 3 to 20 lines of
 // amounts in cents, mostly additions and subtractions, some products, quotients, percentages,
 // tax lines and the odd square root, each closed by = and a marker.
-std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
+std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host, const TTallyOptions& options) {
     auto roll = std::make_unique<TTallyRoll>();
     StartCalculation(host, *roll);
     std::mt19937 random(20240607);
@@ -42,7 +42,8 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
                                    .Percent = percent,
                                    .TaxA = tax == 0,
                                    .TaxB = tax == 1,
-                                   .TaxC = tax == 2});
+                                   .TaxC = tax == 2},
+                                  options);
         if (!entry) return false;
         return roll->Append(std::move(entry));
     };
@@ -83,13 +84,13 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
 }
 
 void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
-    const TDisplayMode saved = CoreOptions.DisplayMode;
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    TTallyOptions options;
+    options.DisplayMode = dmTwoPlaces;
     TQuietRollHost host;
-    auto roll = MakeFullRoll(host);
-    CoreOptions.DisplayMode = mode;
+    auto roll = MakeFullRoll(host, options);
+    options.DisplayMode = mode;
     for (auto _ : state) {
-        Recalculate(host, *roll);
+        Recalculate(host, *roll, options);
         benchmark::DoNotOptimize(roll->Last().Result);
     }
     // RoundToMode calls of one pass: two for each step joined by an operator, one more for a
@@ -103,7 +104,6 @@ void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
     }
     state.counters["lines"] = static_cast<double>(roll->Count());
     state.counters["roundings"] = static_cast<double>(roundings);
-    CoreOptions.DisplayMode = saved;
 }
 
 void BM_RecalculateTwoPlaces(benchmark::State& state) {
@@ -117,17 +117,16 @@ void BM_RecalculateFloating(benchmark::State& state) {
 
 // RoundToMode alone, once for each result of the roll.
 void BM_RoundToModeTwoPlaces(benchmark::State& state) {
-    const TDisplayMode saved = CoreOptions.DisplayMode;
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    TTallyOptions options;
+    options.DisplayMode = dmTwoPlaces;
     TQuietRollHost host;
-    auto roll = MakeFullRoll(host);
+    auto roll = MakeFullRoll(host, options);
     for (auto _ : state) {
         for (std::size_t i = 0; i < roll->Count(); ++i)
             benchmark::DoNotOptimize(
-                RoundToMode((*roll)[i].Result * 1.0001L, CurrentFormat().Mode));
+                RoundToMode((*roll)[i].Result * 1.0001L, options.Format().Mode));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * roll->Count()));
-    CoreOptions.DisplayMode = saved;
 }
 
 } // namespace

@@ -27,6 +27,8 @@ struct TCalcState {
     long double Memory[10] = {};
     int MemoryIndex = 0;
     bool TaxKeyUsed[3] = {};
+    // The tally's options: its mode, separator, Auto Subtotal, tax keys and the macro run.
+    TTallyOptions Options;
 };
 
 // What the calculator needs of the window that owns it.
@@ -63,6 +65,19 @@ public:
     // The roll, whose lines the roll's own commands edit in place (amend, notes, marks).
     TTallyRoll& Roll() { return *Current.Roll; }
     const TTallyRoll& Roll() const { return *Current.Roll; }
+    const TTallyOptions& Options() const { return Current.Options; }
+    // The format the tally's numbers are keyed, computed and shown in now.
+    TNumberFormat Format() const { return Current.Options.Format(); }
+
+    // Options as the settings give them, before the window is set up: nothing is shown or
+    // recomputed (SetDisplayMode and UpdateTaxButtons do that).
+    void SetOptions(const TTallyOptions& options) { Current.Options = options; }
+    // A tax rate (Options > Tax Rate), the roll recomputed at it and the last result shown;
+    // a tax key's caption (Options > Tax Button), the keys shown anew.
+    void SetTaxRate(int key, long double rate);
+    void SetTaxLegend(int key, std::string legend);
+    // Around a macro run: the run keys in a format of its own and takes no automatic "=".
+    void SetMacroRunning(bool running) { Current.Options.MacroRunning = running; }
 
     // File > New: an empty roll, every register 0 and a new calculation shown.
     void NewTally();

@@ -25,7 +25,7 @@ bool TCalculator::RefuseWhenFull() {
 }
 
 void TCalculator::SayResult() {
-    if (CoreOptions.Say.Results) Speech.SayNumber(Current.DisplayText);
+    if (Speech.SaysResults()) Speech.SayNumber(Current.DisplayText);
 }
 
 void TCalculator::DigitKey(char c) {
@@ -43,13 +43,13 @@ void TCalculator::DigitKey(char c) {
         std::string extended = Current.DisplayText + c;
         long double value = 0;
         // A second separator does not read as a number and is dropped without a beep.
-        if (ParseNumber(extended, value, CurrentFormat()) == 0) {
+        if (ParseNumber(extended, value, Format()) == 0) {
             Current.DisplayText = std::move(extended);
             Current.EntryState = esTyping;
         }
     }
-    if (CurrentFormat().Mode == dmCurrency)
-        Current.DisplayText = CurrencyEntryText(Current.DisplayText, CurrentFormat());
+    if (Format().Mode == dmCurrency)
+        Current.DisplayText = CurrencyEntryText(Current.DisplayText, Format());
     UpdateDisplays();
     // The new text shows at once, even while keys come quickly.
     Host.ProcessPendingEvents();
@@ -63,8 +63,8 @@ void TCalculator::DigitButton(int digit) {
 
 void TCalculator::PointKey() {
     // Currency digits are cents; there is no point to key.
-    if (CurrentFormat().Mode == dmCurrency) return;
-    DigitKey(CoreOptions.DecimalSeparator);
+    if (Format().Mode == dmCurrency) return;
+    DigitKey(Current.Options.DecimalSeparator);
     Speech.SayClip(clipPoint);
 }
 
@@ -93,8 +93,8 @@ void TCalculator::BackspaceKey() {
         Current.DisplayText = "0";
     else
         Current.DisplayText.pop_back();
-    if (CurrentFormat().Mode == dmCurrency)
-        Current.DisplayText = CurrencyEntryText(Current.DisplayText, CurrentFormat());
+    if (Format().Mode == dmCurrency)
+        Current.DisplayText = CurrencyEntryText(Current.DisplayText, Format());
     UpdateDisplays();
 }
 
@@ -114,7 +114,7 @@ void TCalculator::UpdateDisplays() {
 
 void TCalculator::FlashButton(int key) {
     constexpr int FlashMs = 100;
-    if (CoreOptions.MacroRunning) {
+    if (Current.Options.MacroRunning) {
         // A macro's Esc is a pause in the run, which paints nothing while it waits for a timer:
         // the run waits until the key has shown pressed for its time.
         EndFlash();
@@ -138,9 +138,9 @@ void TCalculator::EndFlash() {
 }
 
 void TCalculator::RecalculateAndShow() {
-    Recalculate(Host, *Current.Roll);
+    Recalculate(Host, *Current.Roll, Current.Options);
     Current.EntryState = esOperated;
-    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
+    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, Format());
     UpdateDisplays();
 }
 
@@ -164,12 +164,12 @@ void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long doub
     Current.Roll = std::move(roll);
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
-        FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, CurrentFormat());
+        FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, Format());
     ShowLastResult();
 }
 
 void TCalculator::ShowLastResult() {
-    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
+    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, Format());
     Current.EntryState = esOperated;
     UpdateDisplays();
 }

@@ -155,10 +155,10 @@ private:
 // Makes the line keyed after a line whose result was prevResult, from a seed holding what
 // was keyed (Value, Op, PrevOp, Count and the marks); AppendEntry puts it on the roll. The first
 // value of a calculation counts 1 whatever the seed says. Null, after the message, when it does not
-// compute. This and Recalculate round in the mode in force (CurrentFormat) at the current
-// tax rates.
-std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
-                                          TTallyEntry seed);
+// compute. This and Recalculate round in the options' format in force (TTallyOptions::Format) at
+// their tax rates.
+std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult, TTallyEntry seed,
+                                          const TTallyOptions& options);
 // Puts a line at the end of the roll, then shows it: the view only ever hears of lines the
 // roll holds. False, with nothing shown, when the roll is full.
 bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry);
@@ -180,6 +180,6 @@ void StartCalculation(TRollHost& host, TTallyRoll& roll);
 // Recomputes every line in place: entries keep their addresses. A line that no longer
 // computes keeps its old value and result; the first such line's message is shown, once for
 // the whole replay.
-void Recalculate(TRollHost& host, TTallyRoll& roll);
+void Recalculate(TRollHost& host, TTallyRoll& roll, const TTallyOptions& options);
 // Gives an entry its note, by value or by result; an empty text leaves it without one.
 void SetNote(TTallyEntry& entry, std::string text, bool onResult);

@@ -1,5 +1,4 @@
 #include "macros/macros.h"
-#include "core/options.h"
 
 #include "core/calculator.h"
 #include "core/keypad_ids.h"
@@ -50,13 +49,13 @@ std::string WithPath(int stringNo, const std::string& path) {
 // ---- the run frame
 
 // Everything a run switches for itself, given back on every way out of it: MacroRunning
-// (under which Currency is keyed as two places, see CurrentFormat) and, unless Say Macros is
-// on, the three speech toggles.
+// (under which Currency is keyed as two places, see TTallyOptions::Format) and, unless Say Macros
+// is on, the three speech toggles.
 class TMacros::TRunFrame {
 public:
     TRunFrame(TMacros& macros, TSpeech& speech) : Macros(macros), Speech(speech) {
         Macros.Run = this;
-        CoreOptions.MacroRunning = true;
+        Macros.Host.Calculator().SetMacroRunning(true);
         Speech.BeginMacroRun();
         // A screen reader hears where the run ended, not each of its keys.
         Macros.Host.Services().HoldScreenReaderNotices(true);
@@ -64,7 +63,7 @@ public:
     ~TRunFrame() {
         Macros.Host.Services().HoldScreenReaderNotices(false);
         Speech.EndMacroRun();
-        CoreOptions.MacroRunning = false;
+        Macros.Host.Calculator().SetMacroRunning(false);
         Macros.Run = nullptr;
     }
     TRunFrame(const TRunFrame&) = delete;
@@ -356,11 +355,12 @@ void TMacros::SelectRegister(int n) {
 }
 
 void TMacros::AskNumber(std::string_view prompt) {
-    TQueryDialog dialog(Host.Services(), OperandText(prompt));
+    TQueryDialog dialog(Host.Services(), OperandText(prompt), Host.Calculator().Format());
     Host.Services().RunDialog(&Host.Window(), QueryTemplate(), dialog);
     // Cancelled, the answer is empty, which counts as 0.
     long double value = 0;
-    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, CurrentFormat()) != 0) value = 0;
+    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, Host.Calculator().Format()) != 0)
+        value = 0;
     Host.Calculator().StoreInMemory(value);
 }
 

@@ -1,6 +1,5 @@
 #include "roll/entry_editing.h"
 
-#include "core/options.h"
 #include "core/tally_roll.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
@@ -85,9 +84,9 @@ void SetOperatorState(TEntryRecord& record, int buttonId) {
 
 // The amount the user gave: the text read as a number, negated by the Negative box. Choosing
 // "Sqrt" also drops the percentage, which a root has no use for.
-long double Operand(TEntryRecord& record) {
+long double Operand(TEntryRecord& record, TNumberFormat format) {
     long double value = 0;
-    if (ParseNumber(record.AmountText, value, CurrentFormat()) != 0) value = 0;
+    if (ParseNumber(record.AmountText, value, format) != 0) value = 0;
     if (record.Negative == 1) value = -value;
     if (record.Operator() == opSqrt) record.Percentage = 0;
     return value;
@@ -139,8 +138,9 @@ bool TAmountEdit::OnChar(char32_t typed) {
     return true;
 }
 
-TEntryDialog::TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record)
-    : Boxes(boxes), Caption(std::move(caption)), Record(record) {}
+TEntryDialog::TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record,
+                           TNumberFormat format)
+    : Boxes(boxes), Caption(std::move(caption)), Record(record), Format(format) {}
 
 void TEntryDialog::SelectOperator(int buttonId) {
     for (int id : OperatorButtons)
@@ -183,7 +183,7 @@ void TEntryDialog::OnControl(int controlId, int notification) {
         Record.Percentage = State(Dialog->IsChecked(idEntryPercentage));
         Record.Sqrt = State(Dialog->IsChecked(idEntrySqrt));
         long double value = 0;
-        if (ParseNumber(Record.AmountText, value, CurrentFormat()) != 0) {
+        if (ParseNumber(Record.AmountText, value, Format) != 0) {
             BeepAndShowError(Boxes, Dialog, strInvalidNumber);
             return;
         }
@@ -198,7 +198,7 @@ bool TEntryDialog::OnEditChar(int controlId, char32_t typed) {
 }
 
 bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecord& record) {
-    TEntryDialog dialog(host.Services(), caption, record);
+    TEntryDialog dialog(host.Services(), caption, record, host.Calculator().Format());
     return host.Services().RunDialog(&host.Window(), EntryTemplate(), dialog) == daOk;
 }
 
@@ -217,14 +217,14 @@ void AmendEntry(TRollEditHost& host) {
         record.Negative = 1;
         value = -value;
     }
-    record.AmountText = FormatNumber(value, opStart, true, CurrentFormat());
+    record.AmountText = FormatNumber(value, opStart, true, host.Calculator().Format());
     SetOperatorState(record, ButtonOf(above.Op));
     if (above.Op == opSqrt) record.AmountText = "0";
     // The first value of a calculation is no percentage of anything.
     record.Percentage = above.IsMarker() ? TEntryRecord::NotAvailable : State(entry.Percent);
     if (!RunEntryDialog(host, LoadString(strAmendEntry), record)) return;
 
-    const long double operand = Operand(record);
+    const long double operand = Operand(record, host.Calculator().Format());
     const TTallyOp op = record.Operator();
     entry.Percent = record.Percentage == 1;
     entry.Value = operand;
@@ -252,7 +252,7 @@ void InsertEntry(TRollEditHost& host) {
     record.Add = 1;
     if (!RunEntryDialog(host, LoadString(strInsertEntry), record)) return;
 
-    const long double operand = Operand(record);
+    const long double operand = Operand(record, host.Calculator().Format());
     const TTallyOp op = record.Operator();
     TTallyEntry& selected = roll[s];
     if (op != opNone) selected.Op = op; // it now joins the new line to the selected one

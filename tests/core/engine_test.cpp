@@ -21,7 +21,7 @@ class EngineSequence : public CalcTest, public ::testing::WithParamInterface<TSe
 
 TEST_P(EngineSequence, MakesTheseLines) {
     const TSequenceCase& c = GetParam();
-    CoreOptions.DisplayMode = c.Mode;
+    SetOption(&TTallyOptions::DisplayMode, c.Mode);
     Keys(c.Keys);
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalcTest, SaysResultsOnlyForEqualsAndOnlyWhenAsked) {
     Keys("5+3=");
     EXPECT_THAT(Host.Said, IsEmpty());
-    CoreOptions.Say.Results = true;
+    Host.Say.Results = true;
     Keys("C5+3=");
     EXPECT_THAT(Host.Said, ElementsAre("8"));
     // "=" straight after "=" or an operator speaks the display again.
@@ -171,7 +171,7 @@ TEST_F(CalcTest, SaysResultsOnlyForEqualsAndOnlyWhenAsked) {
 }
 
 TEST_F(CalcTest, PercentAndSqrtSpeakOnceThroughTheirAutomaticEquals) {
-    CoreOptions.Say.Results = true;
+    Host.Say.Results = true;
     Keys("200+10%");
     EXPECT_THAT(Host.Said, ElementsAre("220"));
     Keys("C16r");
@@ -179,14 +179,14 @@ TEST_F(CalcTest, PercentAndSqrtSpeakOnceThroughTheirAutomaticEquals) {
 }
 
 TEST_F(CalcTest, FailedEqualsSpeaksTheClearedDisplay) {
-    CoreOptions.Say.Results = true;
+    Host.Say.Results = true;
     Keys("8/0=");
     EXPECT_THAT(Host.Said, ElementsAre("0"));
 }
 
 TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
-    CoreOptions.MacroRunning = true;
-    CoreOptions.Say.Results = true;
+    SetOption(&TTallyOptions::MacroRunning, true);
+    Host.Say.Results = true;
     Keys("16r");
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 16 sqrt => 16 #1"));
     EXPECT_EQ(Calc.State().DisplayText, "16");
@@ -201,11 +201,11 @@ TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
 
 TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
     Calc.ToggleAutoSubtotal();
-    EXPECT_FALSE(CoreOptions.AutoSubtotal);
+    EXPECT_FALSE(Calc.Options().AutoSubtotal);
     Keys("5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2");
     Calc.ToggleAutoSubtotal();
-    EXPECT_TRUE(CoreOptions.AutoSubtotal);
+    EXPECT_TRUE(Calc.Options().AutoSubtotal);
     Keys("C5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2 S");
     EXPECT_THAT(Host.TraceOf("autosub"), ElementsAre("autosubtotal off", "autosubtotal on"));
@@ -217,7 +217,7 @@ TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     Keys("7");
     Forget();
     Calc.SetDisplayMode(dmTwoPlaces);
-    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(Calc.Options().DisplayMode, dmTwoPlaces);
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));
     EXPECT_EQ(Calc.State().DisplayText, "3.33");
     EXPECT_EQ(Calc.State().EntryState, esOperated);
@@ -306,3 +306,38 @@ TEST_F(CalcTest, FullRollStillTakesKeysThatMakeNoLine) {
 }
 
 } // namespace
+
+// The options are each calculator's own: two in one process key the same sequence, one in Two
+// Places at a tax rate of 10 %, the other Floating with a comma at 20 %, and each gets its own
+// results; a mode change of one leaves the other as it was.
+TEST(TwoCalculators, KeyTheSameSequenceEachInItsOwnOptions) {
+    TFakeCalcHost hostA, hostB;
+    TCalculator a(hostA, hostA), b(hostB, hostB);
+    TTallyOptions options;
+    options.DisplayMode = dmTwoPlaces;
+    options.TaxRate[0] = 10;
+    a.SetOptions(options);
+    options.DisplayMode = dmFloating;
+    options.DecimalSeparator = ',';
+    options.TaxRate[0] = 20;
+    b.SetOptions(options);
+
+    for (TCalculator* calc : {&a, &b}) {
+        calc->ClearKey();
+        calc->DigitButton(1);
+        calc->DigitButton(0);
+        calc->DivideKey();
+        calc->DigitButton(3);
+        calc->AddKey();
+        calc->TaxKey(0);
+    }
+    EXPECT_EQ(hostA.MainText, "3.66");
+    EXPECT_EQ(hostB.MainText, "4");
+    EXPECT_EQ(a.Roll().Last().Result, 3.66L);
+    EXPECT_EQ(b.Roll().Last().Result, 4);
+
+    a.SetDisplayMode(dmFourPlaces);
+    EXPECT_EQ(hostA.MainText, "3.6666"); // recomputed in four places
+    EXPECT_EQ(hostB.MainText, "4");
+    EXPECT_EQ(b.Format(), (TNumberFormat{dmFloating, ','}));
+}

@@ -22,18 +22,7 @@ struct TStep {
 
 class TallyRollTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::copy(std::begin(CoreOptions.TaxRate), std::end(CoreOptions.TaxRate), SavedRates);
-        CoreOptions.DisplayMode = dmFloating;
-        CoreOptions.TaxRate[0] = 17.5L;
-        CoreOptions.TaxRate[1] = 10;
-        CoreOptions.TaxRate[2] = 20;
-        StartCalculation(Host, *Roll);
-    }
-    void TearDown() override {
-        CoreOptions.DisplayMode = SavedMode;
-        std::copy(std::begin(SavedRates), std::end(SavedRates), CoreOptions.TaxRate);
-    }
+    void SetUp() override { StartCalculation(Host, *Roll); }
 
     // Keys a value and the operator after it, as the keys do: joined to the last line.
     const TTallyEntry* Key(const TStep& step) {
@@ -46,7 +35,8 @@ protected:
                                    .Percent = step.Percent,
                                    .TaxA = step.Tax == 0,
                                    .TaxB = step.Tax == 1,
-                                   .TaxC = step.Tax == 2});
+                                   .TaxC = step.Tax == 2},
+                                  Options);
         const TTallyEntry* made = entry.get();
         if (entry) {
             EXPECT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
@@ -58,10 +48,10 @@ protected:
             ASSERT_NE(Key(step), nullptr) << "value " << step.Value;
     }
 
-    void Recalc() { Recalculate(Host, *Roll); }
+    void Recalc() { Recalculate(Host, *Roll, Options); }
 
-    TDisplayMode SavedMode = CoreOptions.DisplayMode;
-    long double SavedRates[3];
+    // Floating, at the rates of 17.5, 10 and 20 %.
+    TTallyOptions Options;
     TFakeRollHost Host;
     std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
 };
@@ -103,7 +93,8 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
                                .PrevOp = opNone,
                                .Count = 7,
                                .Note = "lunch",
-                               .NoteOnResult = true});
+                               .NoteOnResult = true},
+                              Options);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Value, 5);
     EXPECT_EQ(entry->Op, opAdd);
@@ -193,7 +184,7 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
-        CoreOptions.DisplayMode = c.Mode;
+        Options.DisplayMode = c.Mode;
         StartCalculation(Host, *Roll);
         KeyAll(c.Steps);
         ASSERT_EQ(Roll->Count(), c.Steps.size() + 1);
@@ -205,9 +196,9 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
 }
 
 TEST_F(TallyRollTest, DisplayCutsWhileTheNextStepRounds) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    Options.DisplayMode = dmTwoPlaces;
     KeyAll({{1.235L, opAdd}});
-    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false, CurrentFormat()), "1.23");
+    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false, Options.Format()), "1.23");
 }
 
 TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
@@ -236,7 +227,7 @@ TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
-        CoreOptions.TaxRate[0] = c.Rate;
+        Options.TaxRate[0] = c.Rate;
         StartCalculation(Host, *Roll);
         KeyAll(c.Before);
         const std::size_t lines = Roll->Count();
@@ -431,8 +422,8 @@ TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     ASSERT_NE((*Roll)[7].Result, 3.03L);
     ASSERT_EQ((*Roll)[8].PrevOp, opStart);
 
-    CoreOptions.DisplayMode = dmTwoPlaces;
-    CoreOptions.TaxRate[0] = 10;
+    Options.DisplayMode = dmTwoPlaces;
+    Options.TaxRate[0] = 10;
     Host.Trace.clear();
     Recalc();
 
@@ -460,7 +451,7 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
     // A long roll of calculations k + 2 x 3 / 4 - 1 = with their totals, then a tax line and
     // 9 sqrt + 1 =.
     auto build = [this] {
-        CoreOptions.TaxRate[0] = 17.5L;
+        Options.TaxRate[0] = 17.5L;
         Roll = std::make_unique<TTallyRoll>();
         StartCalculation(Host, *Roll);
         for (int k = 1; k <= 30; ++k) {
@@ -511,7 +502,7 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
          {strNegativeRoot}},
         {"tax rate pushing a result to 1e14",
          [&] {
-             CoreOptions.TaxRate[0] = 900;
+             Options.TaxRate[0] = 900;
              return std::vector<std::size_t>{Roll->Count() - 6};
          },
          {strOverflow}},
@@ -595,7 +586,7 @@ TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {
     bare->Append(make(5, opAdd));
     bare->Append(make(3, opEquals));
     Host.ViewAdds.clear();
-    Recalculate(Host, *bare);
+    Recalculate(Host, *bare, Options);
     Roll = std::move(bare);
 
     ASSERT_EQ(Roll->Count(), 3u);

@@ -32,7 +32,9 @@ protected:
         Platform.FileChooser.Answers.push_back(chosen);
         Win().SendCommand(cmOpen);
     }
-    std::string Tape() { return RollAsText(*State().Roll, true, false, CurrentFormat()); }
+    std::string Tape() {
+        return RollAsText(*State().Roll, true, false, Main->Calculator().Format());
+    }
     std::string FileName() { return Main->Files().FileName(); }
     // A tally worth losing: lines, a title and a memory.
     void KeySomeTally() {

@@ -254,7 +254,7 @@ TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
     Roll().Select(4);
     std::size_t before = Platform.Trace.size();
     Win().RightButton(800, true);
-    EXPECT_TRUE(RollOptions.QuickView);
+    EXPECT_TRUE(Main->ListBox().Options.QuickView);
     EXPECT_THAT(TraceFrom(before),
                 ElementsAre("rbutton 800 1", "list 800 capture 1", "list 800 invalidate"));
     EXPECT_THAT(Texts(1), ElementsAre(TText{"lunch", "text", tfLeft | tfMultiLine, 0, Blue}));
@@ -269,7 +269,7 @@ TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
 
     before = Platform.Trace.size();
     Win().RightButton(800, false);
-    EXPECT_FALSE(RollOptions.QuickView);
+    EXPECT_FALSE(Main->ListBox().Options.QuickView);
     EXPECT_THAT(TraceFrom(before),
                 ElementsAre("rbutton 800 0", "list 800 invalidate", "list 800 capture 0"));
     EXPECT_EQ(Texts(1)[0].Text, "12");

@@ -24,6 +24,8 @@ public:
     int PendingEventCalls = 0;
     // What the flash timer runs when its time has come; empty while it is not running.
     std::function<void()> FlashTimeout;
+    // The user's speech toggles, as the voice would hold them.
+    TSayOptions Say;
 
     // Trace lines that start with prefix, in order.
     std::vector<std::string> TraceOf(const std::string& prefix) const;
@@ -52,6 +54,7 @@ public:
 
     void SayClip(int clip) override;
     void SayNumber(const std::string& text) override;
+    bool SaysResults() const override { return Say.Results; }
     void BeginMacroRun() override { Trace.push_back("macro begin"); }
     void EndMacroRun() override { Trace.push_back("macro end"); }
 };

@@ -7,7 +7,6 @@
 #include "platform/strings.h"
 #include "roll/edit_host.h"
 #include "roll/roll_options.h"
-#include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +87,7 @@ public:
     void ProcessPendingEvents() override {}
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    bool SaysResults() const override { return false; }
     void BeginMacroRun() override {}
     void EndMacroRun() override {}
     void ShowAutoSubtotal(bool) override {}
@@ -100,10 +100,12 @@ public:
 
     // The roll list's questions.
     int OnMeasureItem(int, int index, std::uintptr_t) override {
-        return MeasureRollLine(Calc.Roll(), index, Box ? Box->List.Count() : index + 1);
+        if (!Box) return MeasureRollLine(Calc.Roll(), index, index + 1, TRollOptions{});
+        return MeasureRollLine(Calc.Roll(), index, Box->List.Count(), Box->Options);
     }
     void OnDrawItem(const TDrawItem& item) override {
-        DrawRollLine(item, Calc.Roll(), Box->List.Count(), TColorSet{});
+        DrawRollLine(item, Calc.Roll(), Box->List.Count(), TColorSet{}, Box->Options,
+                     Calc.Format());
     }
 };
 
@@ -113,15 +115,10 @@ protected:
     std::unique_ptr<TRollEditTestHost> Host;
 
     void SetUp() override {
-        ResetCalculatorGlobals();
-        RollOptions = {};
         Host = std::make_unique<TRollEditTestHost>(Platform);
         Host->Calc.ClearKey(); // the roll's first marker line
     }
-    void TearDown() override {
-        Host.reset();
-        ResetCalculatorGlobals();
-    }
+    void TearDown() override { Host.reset(); }
 
     TFakeWindow& Win() { return *Platform.Main; }
     TFakeList& List() { return Win().FakeList(TRollEditTestHost::idRoll); }
@@ -163,8 +160,8 @@ protected:
         std::vector<std::string> out;
         for (std::size_t i = 0; i < Roll().Count(); ++i) {
             const TTallyEntry& e = Roll()[i];
-            out.push_back(e.IsMarker() ? ""
-                                       : FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()));
+            out.push_back(
+                e.IsMarker() ? "" : FormatNumber(e.Value, e.PrevOp, true, Host->Calc.Format()));
         }
         return out;
     }
@@ -173,7 +170,8 @@ protected:
     void ExpectViewMatchesRoll() {
         ASSERT_EQ(List().Count(), static_cast<int>(Roll().Count()));
         for (int i = 0; i < List().Count(); ++i)
-            EXPECT_EQ(List().LineHeight(i), MeasureRollLine(Roll(), i, List().Count()))
+            EXPECT_EQ(List().LineHeight(i),
+                      MeasureRollLine(Roll(), i, List().Count(), Host->Box->Options))
                 << "line " << i;
     }
 
