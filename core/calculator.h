@@ -18,12 +18,23 @@ enum TEntryState : std::uint8_t {
     esOperated = 2,
 };
 
+// The roll a tally's state holds: everyone reads it, only the calculator changes it.
+class TRollHolder {
+public:
+    const TTallyRoll& operator*() const { return *Lines; }
+    const TTallyRoll* operator->() const { return Lines.get(); }
+
+private:
+    friend class TCalculator;
+    std::unique_ptr<TTallyRoll> Lines = std::make_unique<TTallyRoll>();
+};
+
 struct TCalcState {
     std::string DisplayText = "0";
     std::string MemoryText = "0";
     long double Operand = 0;
     TEntryState EntryState = esOperated;
-    std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
+    TRollHolder Roll;
     long double Memory[10] = {};
     int MemoryIndex = 0;
     bool TaxKeyUsed[3] = {};
@@ -62,8 +73,6 @@ public:
 
     // What the calculator holds, to read: only its own operations change it.
     const TCalcState& State() const { return Current; }
-    // The roll, whose lines the roll's own commands edit in place (amend, notes, marks).
-    TTallyRoll& Roll() { return *Current.Roll; }
     const TTallyRoll& Roll() const { return *Current.Roll; }
     const TTallyOptions& Options() const { return Current.Options; }
     // The format the tally's numbers are keyed, computed and shown in now.
@@ -130,6 +139,26 @@ public:
     void SelectMemory(int n);
     void StoreMemoryText();
 
+    // Edits of the roll's lines, by line number on the roll as it is: the roll's commands and
+    // the macros decide what to change (dialogs, selection, beeps), these change it. Lines out
+    // of range, and the blank lines between calculations where a change has no meaning, are
+    // left alone.
+    // The line takes value and percent as given and loses its tax marks; the line above takes
+    // joinOp unless it is opNone; every result anew, the last one shown.
+    void AmendLine(std::size_t line, long double value, TTallyOp joinOp, bool percent);
+    // A new line after `line`: it takes over the operator that followed `line`, and `line`
+    // takes joinOp unless it is opNone; every result anew. False, with nothing changed, when
+    // the roll is full.
+    bool InsertLine(std::size_t line, long double value, TTallyOp joinOp, bool percent);
+    // The line goes, the line above taking its operator; every result anew.
+    void DeleteLine(std::size_t line);
+    void ToggleCheckMark(std::size_t line);
+    void UncheckAll();
+    void ToggleIndividualSubtotal(std::size_t line);
+    void ClearIndividualSubtotals();
+    // The line's note, by value or by result; an empty text leaves it without one.
+    void SetLineNote(std::size_t line, std::string text, bool onResult);
+
     // Tax keys (0, 1, 2 for a, b, c).
     void TaxKey(int key);
     void UpdateTaxButtons();
@@ -140,6 +169,10 @@ private:
     TCalcState Current;
     std::optional<int> Flashed;
 
+    TTallyRoll& Lines() { return *Current.Roll.Lines; }
+    // The line to edit, or null when the roll has no such line or it is a marker (a blank line
+    // between calculations) where markers are refused.
+    TTallyEntry* LineToEdit(std::size_t line, bool markerToo);
     // The roll's last line; an empty roll first gets its marker.
     TTallyEntry& LastLine();
     // Reports a full roll; true when no line may be added.

@@ -55,7 +55,7 @@ bool TCalculator::Operate(TTallyOp k) {
                               Current.Options);
     if (entry) {
         const long double result = entry->Result;
-        AppendEntry(Host, *Current.Roll, std::move(entry));
+        AppendEntry(Host, Lines(), std::move(entry));
         Current.DisplayText = FormatNumber(result, opStart, false, Format());
         UpdateDisplays();
     } else {

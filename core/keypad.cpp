@@ -14,12 +14,12 @@ constexpr std::size_t MaxKeyedLength = 14;
 } // namespace
 
 TTallyEntry& TCalculator::LastLine() {
-    if (Current.Roll->Empty()) StartCalculation(Host, *Current.Roll);
-    return Current.Roll->Last();
+    if (Lines().Empty()) StartCalculation(Host, Lines());
+    return Lines().Last();
 }
 
 bool TCalculator::RefuseWhenFull() {
-    if (!Current.Roll->Full()) return false;
+    if (!Lines().Full()) return false;
     Host.ReportError(strRollFull);
     return true;
 }
@@ -77,7 +77,7 @@ void TCalculator::ClearEntryKey() {
 bool TCalculator::StartNewCalculation() {
     if (RefuseWhenFull()) return false;
     Current.EntryState = esOperated;
-    StartCalculation(Host, *Current.Roll);
+    StartCalculation(Host, Lines());
     Current.DisplayText = "0";
     UpdateDisplays();
     return true;
@@ -138,21 +138,21 @@ void TCalculator::EndFlash() {
 }
 
 void TCalculator::RecalculateAndShow() {
-    Recalculate(Host, *Current.Roll, Current.Options);
+    Recalculate(Host, Lines(), Current.Options);
     Current.EntryState = esOperated;
     Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, Format());
     UpdateDisplays();
 }
 
 void TCalculator::EnterText(const std::string& text) {
-    if (!Current.Roll->Empty() && Current.Roll->Last().Op == opEquals) ClearKey();
+    if (!Lines().Empty() && Lines().Last().Op == opEquals) ClearKey();
     Current.DisplayText = text;
     Current.EntryState = esTyping;
     UpdateDisplays();
 }
 
 void TCalculator::NewTally() {
-    Current.Roll = std::make_unique<TTallyRoll>();
+    Current.Roll.Lines = std::make_unique<TTallyRoll>();
     ClearKey();
     for (long double& m : Current.Memory)
         m = 0;
@@ -161,7 +161,7 @@ void TCalculator::NewTally() {
 }
 
 void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]) {
-    Current.Roll = std::move(roll);
+    Current.Roll.Lines = std::move(roll);
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
         FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, Format());

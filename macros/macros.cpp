@@ -334,11 +334,11 @@ void TMacros::Perform(const TKeystrokeAction& action) {
 }
 
 void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
-    TTallyRoll& roll = Host.Calculator().Roll();
+    const TTallyRoll& roll = Host.Calculator().Roll();
     const int s = Host.SelectedLine();
     // The lines between calculations carry no note, as for the Notes command.
     if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
-    SetNote(roll[s], OperandText(text), onResult);
+    Host.Calculator().SetLineNote(static_cast<std::size_t>(s), OperandText(text), onResult);
     Host.RepaintRollView();
 }
 

@@ -92,11 +92,9 @@ long double Operand(TEntryRecord& record, TNumberFormat format) {
     return value;
 }
 
-// After a change to the arithmetic: every result anew, the view rebuilt, line `select` chosen.
-void RecalculateAndSelect(TRollEditHost& host, int select) {
-    TCalculator& calculator = host.Calculator();
-    calculator.RecalculateAndShow();
-    RebuildRollView(host.ListBox(), calculator.Roll());
+// After a change to the arithmetic (every result anew): the view rebuilt, line `select` chosen.
+void ShowEditedLine(TRollEditHost& host, int select) {
+    RebuildRollView(host.ListBox(), host.Calculator().Roll());
     host.ListBox().List.Select(select);
 }
 
@@ -205,9 +203,11 @@ bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecor
 void AmendEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = host.Calculator().Roll();
-    TTallyEntry& entry = roll[s];
-    TTallyEntry& above = roll[s - 1];
+    // What the dialog offers is copied from the roll; the change is made afterwards by line
+    // number, on the roll as it is then.
+    const TTallyRoll& roll = host.Calculator().Roll();
+    const TTallyEntry& entry = roll[s];
+    const TTallyOp aboveOp = roll[s - 1].Op;
     // A blank line between calculations has no value to amend.
     if (entry.IsMarker()) return;
 
@@ -218,34 +218,28 @@ void AmendEntry(TRollEditHost& host) {
         value = -value;
     }
     record.AmountText = FormatNumber(value, opStart, true, host.Calculator().Format());
-    SetOperatorState(record, ButtonOf(above.Op));
-    if (above.Op == opSqrt) record.AmountText = "0";
+    SetOperatorState(record, ButtonOf(aboveOp));
+    if (aboveOp == opSqrt) record.AmountText = "0";
     // The first value of a calculation is no percentage of anything.
-    record.Percentage = above.IsMarker() ? TEntryRecord::NotAvailable : State(entry.Percent);
+    record.Percentage = aboveOp == opNone ? TEntryRecord::NotAvailable : State(entry.Percent);
     if (!RunEntryDialog(host, LoadString(strAmendEntry), record)) return;
 
     const long double operand = Operand(record, host.Calculator().Format());
-    const TTallyOp op = record.Operator();
-    entry.Percent = record.Percentage == 1;
-    entry.Value = operand;
-    // An amended tax line becomes an ordinary line with the amount keyed.
-    entry.TaxA = entry.TaxB = entry.TaxC = false;
-    // No button chosen (the line above closed a calculation): its operator stays.
-    if (op != opNone) SetOperator(above, op);
-    RecalculateAndSelect(host, s);
+    host.Calculator().AmendLine(static_cast<std::size_t>(s), operand, record.Operator(),
+                                record.Percentage == 1);
+    ShowEditedLine(host, s);
 }
 
 void InsertEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 0) return;
-    TTallyRoll& roll = host.Calculator().Roll();
+    const TTallyRoll& roll = host.Calculator().Roll();
     if (roll[s].IsMarker()) return;
     // Refused before anything changes: there is no room for the new line.
     if (roll.Full()) {
         ShowError(host.Services(), &host.Window(), strRollFull);
         return;
     }
-    const TTallyOp following = roll[s].Op;
 
     TEntryRecord record;
     record.AmountText = "0";
@@ -253,61 +247,49 @@ void InsertEntry(TRollEditHost& host) {
     if (!RunEntryDialog(host, LoadString(strInsertEntry), record)) return;
 
     const long double operand = Operand(record, host.Calculator().Format());
-    const TTallyOp op = record.Operator();
-    TTallyEntry& selected = roll[s];
-    if (op != opNone) selected.Op = op; // it now joins the new line to the selected one
-    auto line = std::make_unique<TTallyEntry>();
-    line->Value = operand;
-    line->Op = following; // the new line takes over what followed the selected one
-    line->Percent = record.Percentage == 1;
-    // A new line that fails to compute keeps its result, as every line does; starting from
-    // the selected line's result makes such an insert change nothing below it.
-    line->Result = selected.Result;
-    roll.Insert(static_cast<std::size_t>(s) + 1, std::move(line));
-    RecalculateAndSelect(host, s + 1);
+    if (!host.Calculator().InsertLine(static_cast<std::size_t>(s), operand, record.Operator(),
+                                      record.Percentage == 1))
+        return;
+    ShowEditedLine(host, s + 1);
 }
 
 void DeleteEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = host.Calculator().Roll();
     // Deleting a blank line would hand its opNone to the line above, which would then draw
     // blank although it holds a value.
-    if (roll[s].IsMarker()) {
+    if (host.Calculator().Roll()[s].IsMarker()) {
         host.Services().Beep(TBeep::Warning);
         return;
     }
-    SetOperator(roll[s - 1], roll[s].Op);
-    roll.Remove(static_cast<std::size_t>(s));
-    RecalculateAndSelect(host, s);
+    host.Calculator().DeleteLine(static_cast<std::size_t>(s));
+    ShowEditedLine(host, s);
 }
 
 void CheckEntry(TRollEditHost& host) {
     const int s = SelectedRollLineOrBeep(host);
     if (s < 0) return;
-    TTallyRoll& roll = host.Calculator().Roll();
-    ToggleCheck(roll[s]);
+    host.Calculator().ToggleCheckMark(static_cast<std::size_t>(s));
     // The selection moves down with each press, as when ticking off a list.
     TListControl& list = host.ListBox().List;
-    list.Select(static_cast<std::size_t>(s) + 1 < roll.Count() ? s + 1 : -1);
+    list.Select(static_cast<std::size_t>(s) + 1 < host.Calculator().Roll().Count() ? s + 1 : -1);
     list.InvalidateLine(s);
 }
 
 void UncheckAll(TRollEditHost& host) {
-    host.Calculator().Roll().ClearAllChecks();
+    host.Calculator().UncheckAll();
     RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }
 
 void IndividualSubtotal(TRollEditHost& host) {
     const int s = SelectedRollLineOrBeep(host);
     if (s < 0) return;
-    TTallyRoll& roll = host.Calculator().Roll();
-    ToggleSubtotal(roll[s]);
+    host.Calculator().ToggleIndividualSubtotal(static_cast<std::size_t>(s));
     // The line's height changes between one and two text lines.
-    RebuildRollView(host.ListBox(), roll);
+    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }
 
 void ClearIndividualSubtotals(TRollEditHost& host) {
-    host.Calculator().Roll().ClearAllSubtotals();
+    host.Calculator().ClearIndividualSubtotals();
     RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }

@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick)
 TEST_F(MainWindowTest, RollEditingCommandsAndTheirButtonsReachTheRoll) {
     Start();
     Keys("12+5=");
-    auto line = [this](int i) -> TTallyEntry& { return (*State().Roll)[i]; };
+    auto line = [this](int i) -> const TTallyEntry& { return (*State().Roll)[i]; };
     auto cancelNext = [this] {
         Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) { d.PressEscape(); });
     };

@@ -288,8 +288,8 @@ TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {
 
 TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     Key("100+a");
-    TTallyRoll& roll = Calc.Roll();
-    roll[1].Checked = true;
+    const TTallyRoll& roll = Calc.Roll();
+    Calc.ToggleCheckMark(1);
     Main.SetText(idMainDisplay, "stale");
     Platform.Trace.clear();
     Cancel();

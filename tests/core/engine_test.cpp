@@ -213,7 +213,7 @@ TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
 
 TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     Keys("10/3=+");
-    (Calc.Roll())[2].Checked = true;
+    Calc.ToggleCheckMark(2);
     Keys("7");
     Forget();
     Calc.SetDisplayMode(dmTwoPlaces);
@@ -236,26 +236,29 @@ TEST_F(CalcTest, EachDisplayModeChecksItsOwnRadio) {
     }
 }
 
-// Fills the roll to its last line with a running sum whose pending operator is op.
+// A full roll in place of the calculator's: a marker and a running sum to the last line, whose
+// pending operator is op.
 void FillRoll(TCalculator& calc, TTallyOp op) {
-    TTallyRoll& roll = calc.Roll();
-    while (!roll.Full()) {
+    auto roll = std::make_unique<TTallyRoll>();
+    roll->Append(std::make_unique<TTallyEntry>(TTallyEntry{.PrevOp = opStart}));
+    while (!roll->Full()) {
         auto e = std::make_unique<TTallyEntry>();
         e->Value = 1;
         e->Op = opAdd;
-        e->PrevOp = roll.Last().Op;
-        e->Result = roll.Last().Result + 1;
-        e->Count = static_cast<std::int16_t>(roll.Last().Count + 1);
-        roll.Append(std::move(e));
+        e->PrevOp = roll->Last().Op;
+        e->Result = roll->Last().Result + 1;
+        e->Count = static_cast<std::int16_t>(roll->Last().Count + 1);
+        roll->Append(std::move(e));
     }
-    roll.Last().Op = op;
+    roll->Last().Op = op;
+    const long double memory[10] = {};
+    calc.ReplaceTally(std::move(roll), memory);
 }
 
 struct TFullCase {
     const char* Name;
     TTallyOp LastOp;
     const char* Keys; // the last key is the one that would need a line
-    const char* Display;
 };
 
 class FullRoll : public CalcTest, public ::testing::WithParamInterface<TFullCase> {};
@@ -263,32 +266,31 @@ class FullRoll : public CalcTest, public ::testing::WithParamInterface<TFullCase
 TEST_P(FullRoll, RefusesALineOnceAndKeepsEverything) {
     const TFullCase& c = GetParam();
     std::string keys = c.Keys;
-    Keys(keys.substr(0, keys.size() - 1));
     FillRoll(Calc, c.LastOp);
+    Keys(keys.substr(0, keys.size() - 1));
     const auto before = Lines();
     const TCalcState& s = Calc.State();
     const TEntryState state = s.EntryState;
+    const std::string display = s.DisplayText;
     Forget();
     Keys(keys.substr(keys.size() - 1));
     EXPECT_THAT(Host.Errors, ElementsAre(strRollFull));
     EXPECT_THAT(Host.TraceOf("add"), IsEmpty());
     EXPECT_EQ(Lines(), before);
-    EXPECT_EQ(s.DisplayText, c.Display);
+    EXPECT_EQ(s.DisplayText, display);
     EXPECT_EQ(s.EntryState, state);
     for (bool used : s.TaxKeyUsed)
         EXPECT_FALSE(used);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FullRoll,
-                         ::testing::Values(TFullCase{"Operator", opAdd, "5+", "5"},
-                                           TFullCase{"Equals", opAdd, "5=", "5"},
-                                           TFullCase{"Percent", opAdd, "5%", "5"},
-                                           TFullCase{"Clear", opAdd, "5C", "5"},
-                                           TFullCase{"DigitAfterEquals", opEquals, "7", "0"},
-                                           TFullCase{"RecallAfterEquals", opEquals, "R", "0"},
-                                           TFullCase{"TaxKey", opAdd, "a", "0"},
-                                           TFullCase{"SqrtAfterEquals", opEquals, "r", "0"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FullRoll,
+    ::testing::Values(TFullCase{"Operator", opAdd, "5+"}, TFullCase{"Equals", opAdd, "5="},
+                      TFullCase{"Percent", opAdd, "5%"}, TFullCase{"Clear", opAdd, "5C"},
+                      TFullCase{"DigitAfterEquals", opEquals, "7"},
+                      TFullCase{"RecallAfterEquals", opEquals, "R"},
+                      TFullCase{"TaxKey", opAdd, "a"}, TFullCase{"SqrtAfterEquals", opEquals, "r"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CalcTest, FullRollStillTakesKeysThatMakeNoLine) {
     FillRoll(Calc, opAdd);

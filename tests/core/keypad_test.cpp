@@ -226,7 +226,7 @@ TEST_F(CalcTest, AFlashInAMacroRunWaitsItsTime) {
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {
     SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys("10/3=+7");
-    (Calc.Roll())[1].Checked = true;
+    Calc.ToggleCheckMark(1);
     Calc.RecalculateAndShow();
     // The 7 being keyed is dropped; check marks go with the recalculation.
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));

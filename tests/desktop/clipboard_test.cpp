@@ -43,10 +43,10 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
     Win().Click(idTaxA); // tax a
     Keys("C100+");
     Win().Click(idTaxA + 2); // tax c
-    TTallyRoll& roll = *State().Roll;
-    roll[2].Checked = true; // the percent line
-    roll[5].Checked = true; // the tax line
-    roll[8].Subtotal = true;
+    const TTallyRoll& roll = *State().Roll;
+    Main->Calculator().ToggleCheckMark(2); // the percent line
+    Main->Calculator().ToggleCheckMark(5); // the tax line
+    Main->Calculator().ToggleIndividualSubtotal(8);
     // The tax marks are the roll's letters: a digit there would read as part of the number.
     std::string text = RollAsText(roll, true, false, Main->Calculator().Format());
     EXPECT_EQ(text, "\r\n\r\n"

@@ -358,7 +358,7 @@ TEST_F(TallyCommandsTest, TitlesAndNotesNoCodePageHoldsAreSavedWhole) {
         SCOPED_TRACE(c.Title);
         Keys("C12+30=");
         Win().Type(idTitleBox, c.Title);
-        SetNote((*State().Roll)[Roll().Count() - 1], c.Note, false);
+        Main->Calculator().SetLineNote(State().Roll->Count() - 1, c.Note, false);
         const std::string path = Folder / "tally.twc";
         SaveAs(path);
         Keys("C");

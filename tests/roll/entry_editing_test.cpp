@@ -286,8 +286,7 @@ TEST_F(EntryEditingTest, AnInsertedLineThatFailsChangesNothingBelowIt) {
 
 TEST_F(EntryEditingTest, InsertOnAFullRollIsRefusedBeforeTheDialog) {
     Keys("12+5=");
-    while (!Roll().Full())
-        Roll().Append(std::make_unique<TTallyEntry>());
+    FillRollWithBlankLines();
     Select(1);
     InsertEntry(*Host);
     EXPECT_EQ(DialogCount(), 0u);
@@ -344,9 +343,8 @@ TEST_F(EntryEditingTest, RecalculationDropsCheckMarksAndKeepsTheRest) {
     Host->Calc.TaxKey(0);
     Keys("C200+10%C50+C1+2=");
     const int percent = 5, subtotal = 7, edited = 10;
-    Line(1).Note = "paid";
-    Line(1).NoteOnResult = true;
-    Line(subtotal).Subtotal = true;
+    Host->Calc.SetLineNote(1, "paid", true);
+    Host->Calc.ToggleIndividualSubtotal(subtotal);
     ASSERT_TRUE(Line(2).TaxA);
     ASSERT_TRUE(Line(percent).Percent);
     ASSERT_EQ(Roll().Count(), 11u);
@@ -377,7 +375,7 @@ TEST_F(EntryEditingTest, RecalculationDropsCheckMarksAndKeepsTheRest) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         for (std::size_t i = 0; i < Roll().Count(); ++i)
-            Roll()[i].Checked = !Roll()[i].IsMarker();
+            if (Roll()[i].Checked == Roll()[i].IsMarker()) Host->Calc.ToggleCheckMark(i);
         c.Edit();
         for (std::size_t i = 0; i < Roll().Count(); ++i)
             EXPECT_FALSE(Roll()[i].Checked) << "line " << i;
@@ -391,8 +389,8 @@ TEST_F(EntryEditingTest, RecalculationDropsCheckMarksAndKeepsTheRest) {
 
 TEST_F(EntryEditingTest, DeleteTakesTheLinesNoteWithItAndLeavesOthers) {
     Keys("1+2+3=");
-    Line(1).Note = "first";
-    Line(2).Note = "second";
+    Host->Calc.SetLineNote(1, "first", false);
+    Host->Calc.SetLineNote(2, "second", false);
     Select(2);
     DeleteEntry(*Host);
     ASSERT_EQ(Roll().Count(), 3u);

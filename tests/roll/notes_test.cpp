@@ -37,8 +37,7 @@ protected:
 };
 
 TEST_F(NotesTest, OpensAtTheModeSelectorWithTheLinesNote) {
-    Line(2).Note = "for lunch";
-    Line(2).NoteOnResult = true;
+    Host->Calc.SetLineNote(2, "for lunch", true);
     struct TCase {
         int Line;
         const char* Text;
@@ -107,7 +106,7 @@ TEST_F(NotesTest, NothingOnABlankLineOrWithoutASelection) {
 // kept exactly as it was when the user leaves it alone.
 TEST_F(NotesTest, ALongerNoteIsShownWholeAndKeptUnlessEdited) {
     const std::string longNote = std::string(150, 'a') + "\r\n" + std::string(148, 'b') + "\n";
-    Line(1).Note = longNote;
+    Host->Calc.SetLineNote(1, longNote, false);
     std::string shown;
     List().Select(1);
     Answer([&](TFakeWindow& d) {

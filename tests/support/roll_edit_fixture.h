@@ -122,8 +122,8 @@ protected:
 
     TFakeWindow& Win() { return *Platform.Main; }
     TFakeList& List() { return Win().FakeList(TRollEditTestHost::idRoll); }
-    TTallyRoll& Roll() { return Host->Calc.Roll(); }
-    TTallyEntry& Line(int i) { return Roll()[static_cast<std::size_t>(i)]; }
+    const TTallyRoll& Roll() { return Host->Calc.Roll(); }
+    const TTallyEntry& Line(int i) { return Roll()[static_cast<std::size_t>(i)]; }
     std::string Display() { return Win().Text(TRollEditTestHost::idMain); }
 
     // Keys for the calculator: digits, ".", "+-*/=%", "C" (Clear), "s" (Sqrt).
@@ -173,6 +173,16 @@ protected:
             EXPECT_EQ(List().LineHeight(i),
                       MeasureRollLine(Roll(), i, List().Count(), Host->Box->Options))
                 << "line " << i;
+    }
+
+    // The roll's lines, then blank lines up to the roll's last.
+    void FillRollWithBlankLines() {
+        auto roll = std::make_unique<TTallyRoll>();
+        for (std::size_t i = 0; i < Roll().Count(); ++i)
+            roll->Append(std::make_unique<TTallyEntry>(Roll()[i]));
+        while (!roll->Full())
+            roll->Append(std::make_unique<TTallyEntry>());
+        Host->Calc.ReplaceTally(std::move(roll), Host->Calc.State().Memory);
     }
 
     // What the next dialog does once it has been set up.
