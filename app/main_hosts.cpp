@@ -103,9 +103,6 @@ void TMainFileHost::SetTitleText(const std::string& text) {
 void TMainFileHost::ShowCaption(const std::string& caption) {
     Main.ShowCaption(caption);
 }
-void TMainFileHost::RebuildRollView() {
-    Main.RebuildRollView();
-}
 void TMainFileHost::ScrollRollToEnd() {
     Main.ScrollRollToEnd();
 }
@@ -135,7 +132,4 @@ bool TMainMacroHost::StopRun() {
 }
 int TMainMacroHost::SelectedLine() {
     return Main.SelectedLine();
-}
-void TMainMacroHost::RepaintRollView() {
-    Main.RepaintRollView();
 }

@@ -76,7 +76,6 @@ public:
     std::string TitleText() override;
     void SetTitleText(const std::string& text) override;
     void ShowCaption(const std::string& caption) override;
-    void RebuildRollView() override;
     void ScrollRollToEnd() override;
 
 private:
@@ -94,7 +93,6 @@ public:
     void DispatchCommand(int commandId) override;
     bool StopRun() override;
     int SelectedLine() override;
-    void RepaintRollView() override;
 
 private:
     TMainWindow& Main;

@@ -425,7 +425,6 @@ void TMainWindow::DispatchControl(int id, int notification) {
     if (!row || row->Notification != notification) return;
     row->Action(id);
     if (notification == nfClicked) Say(ControlConfirmation(id, *Win));
-    TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
 }
@@ -449,7 +448,6 @@ void TMainWindow::DispatchCommand(int id) {
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     // A switch turned on or off is said, wherever the focus is.
     if (Win) Say(CommandConfirmation(id, wasChecked, CheckedState(id)));
-    TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
 }
@@ -517,18 +515,10 @@ void TMainWindow::ScrollRollToEnd() {
     if (Box->List.Selected() < 1) Box->SelectLast();
 }
 
-void TMainWindow::AddEntryToView(const TTallyEntry& /*entry*/, bool refreshPrevious) {
-    Box->AddLine(refreshPrevious);
-}
-
-void TMainWindow::ClearView() {
-    Box->List.Clear();
-}
-void TMainWindow::SuspendViewRedraw() {
-    Box->List.SetRedraw(false);
-}
-void TMainWindow::ResumeViewRedraw() {
-    Box->List.SetRedraw(true);
+void TMainWindow::OnTallyChanged(const TTallyChange& change) {
+    // Settings read before the window exists change the options only.
+    if (Box) ShowRollChange(*Box, Calc.Roll(), change);
+    if (change.TouchesFile()) TallyFiles.TapeMayHaveChanged();
 }
 
 void TMainWindow::SetBusyCursor(bool busy) {
@@ -594,9 +584,6 @@ void TMainWindow::CheckMenuItem(int commandId, bool checked) {
     Win->Menu()->Check(commandId, checked);
 }
 
-void TMainWindow::RepaintRollView() {
-    Box->List.Invalidate();
-}
 void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
     if (key < 0 || key > 2) return;
     // A hidden key keeps its last caption, which is what the settings write back.

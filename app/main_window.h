@@ -138,10 +138,6 @@ public:
 
     // What the calculator asks of the window.
     void ReportError(int stringNo) override;
-    void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) override;
-    void ClearView() override;
-    void SuspendViewRedraw() override;
-    void ResumeViewRedraw() override;
     void SetBusyCursor(bool busy) override;
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
     void ShowKeyPressed(int key, bool pressed) override;
@@ -151,7 +147,8 @@ public:
     void ProcessPendingEvents() override;
     void ShowAutoSubtotal(bool on) override;
     void ShowDisplayMode(TDisplayMode mode) override;
-    void RepaintRollView() override;
+    // The view and the live tape follow the tally.
+    void OnTallyChanged(const TTallyChange& change) override;
     void ShowTaxKey(int key, const std::string& legend) override;
 
 private:

@@ -14,10 +14,6 @@ namespace {
 class TQuietRollHost : public TRollHost {
 public:
     void ReportError(int) override {}
-    void AddEntryToView(const TTallyEntry&, bool) override {}
-    void ClearView() override {}
-    void SuspendViewRedraw() override {}
-    void ResumeViewRedraw() override {}
     void SetBusyCursor(bool) override {}
 };
 
@@ -26,7 +22,7 @@ public:
 // tax lines and the odd square root, each closed by = and a marker.
 std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host, const TTallyOptions& options) {
     auto roll = std::make_unique<TTallyRoll>();
-    StartCalculation(host, *roll);
+    StartCalculation(*roll);
     std::mt19937 random(20240607);
     auto chance = [&](int percent) {
         return std::uniform_int_distribution<int>(0, 99)(random) < percent;
@@ -78,7 +74,7 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host, const TTallyOptions& o
             if (prevOp == opSqrt) value = 0;
             if (!key(value, op, percent, tax)) break;
         }
-        StartCalculation(host, *roll);
+        StartCalculation(*roll);
     }
     return roll;
 }

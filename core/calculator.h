@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/speech.h"
+#include "core/tally_change.h"
 #include "core/tally_roll.h"
 
 #include <cstdint>
@@ -62,7 +63,9 @@ public:
     virtual void ShowAutoSubtotal(bool on) = 0;
     // The display mode's radio button.
     virtual void ShowDisplayMode(TDisplayMode mode) = 0;
-    virtual void RepaintRollView() = 0;
+    // Once for each change of the tally (its lines, memories, options, title), when the change
+    // is complete: the views and the live tape follow it.
+    virtual void OnTallyChanged(const TTallyChange& change) = 0;
     // Tax key 0, 1 or 2 shows legend as its caption; an empty legend hides the key.
     virtual void ShowTaxKey(int key, const std::string& legend) = 0;
 };
@@ -170,6 +173,17 @@ private:
     std::optional<int> Flashed;
 
     TTallyRoll& Lines() { return *Current.Roll.Lines; }
+    // Tells the host of a change, or keeps it for the end of the operation under way (TBatch),
+    // so that an operation made of several steps is told once.
+    void Notify(const TTallyChange& change);
+    class TBatch;
+    int Batching = 0;
+    TTallyChange Pending;
+    // Puts a marker after the last line (StartCalculation) and says so; false when the roll was
+    // full.
+    bool CloseCalculation();
+    // Recalculate and show, told as one change together with `also`.
+    void Recompute(TTallyChange also);
     // The line to edit, or null when the roll has no such line or it is a marker (a blank line
     // between calculations) where markers are refused.
     TTallyEntry* LineToEdit(std::size_t line, bool markerToo);

@@ -17,7 +17,11 @@ bool TCalculator::Operate(TTallyOp k) {
     // follows "Sqrt" is the exception, as it makes the root line.
     if (!(last.Op == opSqrt && k == opEquals) && Current.EntryState == esOperated &&
         !IsTaxCode(k)) {
-        if (k != opEquals && k != opPercent) SetOperator(last, k);
+        if (k != opEquals && k != opPercent && !last.IsMarker() && last.Op != k) {
+            SetOperator(last, k);
+            const std::size_t line = Lines().Count() - 1;
+            Notify({.Roll = rcMarked, .First = line, .Last = line});
+        }
         if (k == opEquals) SayResult();
         return true;
     }
@@ -55,7 +59,10 @@ bool TCalculator::Operate(TTallyOp k) {
                               Current.Options);
     if (entry) {
         const long double result = entry->Result;
-        AppendEntry(Host, Lines(), std::move(entry));
+        if (AppendEntry(Lines(), std::move(entry))) {
+            const std::size_t line = Lines().Count() - 1;
+            Notify({.Roll = rcAppended, .First = line, .Last = line});
+        }
         Current.DisplayText = FormatNumber(result, opStart, false, Format());
         UpdateDisplays();
     } else {
@@ -125,11 +132,11 @@ void TCalculator::SqrtKey() {
 void TCalculator::ToggleAutoSubtotal() {
     Current.Options.AutoSubtotal = !Current.Options.AutoSubtotal;
     Host.ShowAutoSubtotal(Current.Options.AutoSubtotal);
+    Notify({.Options = true});
 }
 
 void TCalculator::SetDisplayMode(TDisplayMode mode) {
     Current.Options.DisplayMode = mode;
-    RecalculateAndShow();
+    Recompute({.Options = true});
     Host.ShowDisplayMode(mode);
-    Host.RepaintRollView();
 }

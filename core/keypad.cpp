@@ -13,8 +13,45 @@ constexpr std::size_t MaxKeyedLength = 14;
 
 } // namespace
 
+// Holds the notices of an operation made of several steps until its end, then tells them as
+// one.
+class TCalculator::TBatch {
+public:
+    explicit TBatch(TCalculator& calc) : Calc(calc) { ++Calc.Batching; }
+    ~TBatch() {
+        if (--Calc.Batching > 0 || !Calc.Pending.Any()) return;
+        const TTallyChange change = Calc.Pending;
+        Calc.Pending = {};
+        Calc.Host.OnTallyChanged(change);
+    }
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+private:
+    TCalculator& Calc;
+};
+
+void TCalculator::Notify(const TTallyChange& change) {
+    if (Batching > 0) return Pending.Merge(change);
+    Host.OnTallyChanged(change);
+}
+
+bool TCalculator::CloseCalculation() {
+    TTallyRoll& roll = Lines();
+    const bool hadLines = !roll.Empty();
+    const TTallyOp lastOp = hadLines ? roll.Last().Op : opNone;
+    if (StartCalculation(roll)) {
+        Notify({.Roll = rcAppended, .First = roll.Count() - 1, .Last = roll.Count() - 1});
+        return true;
+    }
+    // Full: the calculation is closed without its marker.
+    if (hadLines && roll.Last().Op != lastOp)
+        Notify({.Roll = rcMarked, .First = roll.Count() - 1, .Last = roll.Count() - 1});
+    return false;
+}
+
 TTallyEntry& TCalculator::LastLine() {
-    if (Lines().Empty()) StartCalculation(Host, Lines());
+    if (Lines().Empty()) CloseCalculation();
     return Lines().Last();
 }
 
@@ -77,7 +114,7 @@ void TCalculator::ClearEntryKey() {
 bool TCalculator::StartNewCalculation() {
     if (RefuseWhenFull()) return false;
     Current.EntryState = esOperated;
-    StartCalculation(Host, Lines());
+    CloseCalculation();
     Current.DisplayText = "0";
     UpdateDisplays();
     return true;
@@ -138,7 +175,16 @@ void TCalculator::EndFlash() {
 }
 
 void TCalculator::RecalculateAndShow() {
+    Recompute({});
+}
+
+void TCalculator::Recompute(TTallyChange also) {
+    // The busy cursor stays until the views have followed.
+    Host.SetBusyCursor(true);
     Recalculate(Host, Lines(), Current.Options);
+    also.Merge({.Roll = rcRecomputed});
+    Notify(also);
+    Host.SetBusyCursor(false);
     Current.EntryState = esOperated;
     Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, Format());
     UpdateDisplays();
@@ -152,7 +198,9 @@ void TCalculator::EnterText(const std::string& text) {
 }
 
 void TCalculator::NewTally() {
+    const TBatch batch(*this);
     Current.Roll.Lines = std::make_unique<TTallyRoll>();
+    Notify({.Roll = rcReplaced, .Memory = true});
     ClearKey();
     for (long double& m : Current.Memory)
         m = 0;
@@ -161,7 +209,9 @@ void TCalculator::NewTally() {
 }
 
 void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]) {
+    const TBatch batch(*this);
     Current.Roll.Lines = std::move(roll);
+    Notify({.Roll = rcReplaced, .Memory = true});
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
         FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, Format());

@@ -18,6 +18,7 @@ void TCalculator::StoreMemoryText() {
     long double value = Current.Memory[Current.MemoryIndex];
     ParseNumber(Current.MemoryText, value, Format());
     Current.Memory[Current.MemoryIndex] = value;
+    Notify({.Memory = true});
 }
 
 void TCalculator::MemoryAdd() {
@@ -63,6 +64,7 @@ void TCalculator::MemoryClear() {
 void TCalculator::SelectMemory(int n) {
     if (n < 0 || n > 9) return;
     Current.MemoryIndex = n;
+    Notify({.Memory = true});
     Current.MemoryText = FormatNumber(Current.Memory[n], opStart, false, Format());
     UpdateDisplays();
 }

@@ -50,21 +50,33 @@ void TCalculator::DeleteLine(std::size_t line) {
 }
 
 void TCalculator::ToggleCheckMark(std::size_t line) {
-    if (TTallyEntry* entry = LineToEdit(line, true)) ToggleCheck(*entry);
+    TTallyEntry* entry = LineToEdit(line, true);
+    if (!entry) return;
+    ToggleCheck(*entry);
+    Notify({.Roll = rcMarked, .First = line, .Last = line});
 }
 
 void TCalculator::UncheckAll() {
     Lines().ClearAllChecks();
+    Notify({.Roll = rcChanged});
 }
 
 void TCalculator::ToggleIndividualSubtotal(std::size_t line) {
-    if (TTallyEntry* entry = LineToEdit(line, true)) ToggleSubtotal(*entry);
+    TTallyEntry* entry = LineToEdit(line, true);
+    if (!entry) return;
+    ToggleSubtotal(*entry);
+    // The line's height changes between one and two text lines.
+    Notify({.Roll = rcChanged});
 }
 
 void TCalculator::ClearIndividualSubtotals() {
     Lines().ClearAllSubtotals();
+    Notify({.Roll = rcChanged});
 }
 
 void TCalculator::SetLineNote(std::size_t line, std::string text, bool onResult) {
-    if (TTallyEntry* entry = LineToEdit(line, false)) SetNote(*entry, std::move(text), onResult);
+    TTallyEntry* entry = LineToEdit(line, false);
+    if (!entry) return;
+    SetNote(*entry, std::move(text), onResult);
+    Notify({.Roll = rcMarked, .First = line, .Last = line});
 }

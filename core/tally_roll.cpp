@@ -159,12 +159,8 @@ std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResul
     return entry;
 }
 
-bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry) {
-    if (!entry) return false;
-    const TTallyEntry& line = *entry;
-    if (!roll.Append(std::move(entry))) return false;
-    host.AddEntryToView(line, line.PrevOp != opStart);
-    return true;
+bool AppendEntry(TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry) {
+    return entry && roll.Append(std::move(entry));
 }
 
 void SetOperator(TTallyEntry& entry, TTallyOp op) {
@@ -179,21 +175,18 @@ void ToggleSubtotal(TTallyEntry& entry) {
     if (!entry.IsMarker()) entry.Subtotal = !entry.Subtotal;
 }
 
-void StartCalculation(TRollHost& host, TTallyRoll& roll) {
+bool StartCalculation(TTallyRoll& roll) {
     if (!roll.Empty()) SetOperator(roll.Last(), opTotal);
     // A full roll has no room for the marker. The calculation is closed all the same, and the
-    // marker is not even made, so that the view is never told of a line the roll lacks. The
-    // caller sees the outcome in roll.Last() (still the total, not a marker).
-    if (roll.Full()) return;
+    // marker is not even made. The caller sees the outcome in roll.Last() (still the total,
+    // not a marker).
+    if (roll.Full()) return false;
     // A marker computes to 0 in every mode and at every rate.
-    AppendEntry(host, roll,
-                std::make_unique<TTallyEntry>(TTallyEntry{.Op = opNone, .PrevOp = opStart}));
+    return AppendEntry(roll,
+                       std::make_unique<TTallyEntry>(TTallyEntry{.Op = opNone, .PrevOp = opStart}));
 }
 
 void Recalculate(TRollHost& host, TTallyRoll& roll, const TTallyOptions& options) {
-    host.SetBusyCursor(true);
-    host.SuspendViewRedraw();
-    host.ClearView();
 
     // The lines are replayed where they stand: each entry is rebuilt exactly as a fresh line
     // made from it would be, but keeps its address, so the replay allocates nothing and
@@ -205,7 +198,6 @@ void Recalculate(TRollHost& host, TTallyRoll& roll, const TTallyOptions& options
         TTallyEntry& marker = roll[0];
         marker = TTallyEntry{};
         marker.PrevOp = opStart;
-        host.AddEntryToView(marker, false);
         first = 1;
     }
 
@@ -231,11 +223,7 @@ void Recalculate(TRollHost& host, TTallyRoll& roll, const TTallyOptions& options
             reported = true;
             entry.Value = oldValue;
         }
-        host.AddEntryToView(entry, prevOp != opStart);
     }
-
-    host.ResumeViewRedraw();
-    host.SetBusyCursor(false);
 }
 
 void SetNote(TTallyEntry& entry, std::string text, bool onResult) {

@@ -22,9 +22,12 @@ void TCalculator::UpdateTaxButtons() {
 void TCalculator::SetTaxRate(int key, long double rate) {
     if (key < 0 || key > 2) return;
     Current.Options.TaxRate[key] = rate;
+    Notify({.Options = true});
 }
 
 void TCalculator::SetTaxLegend(int key, std::string legend) {
     if (key < 0 || key > 2) return;
+    if (Current.Options.TaxLegend[key] == legend) return;
     Current.Options.TaxLegend[key] = std::move(legend);
+    Notify({.Options = true});
 }

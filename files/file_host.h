@@ -23,8 +23,7 @@ public:
     virtual void SetTitleText(const std::string& text) = 0;
     virtual void ShowCaption(const std::string& caption) = 0;
 
-    // The roll view: filled anew from the roll, keeping the selected index; scrolled so that
-    // its last line is the top line, as far as it goes.
-    virtual void RebuildRollView() = 0;
+    // The roll view (which follows the calculator's notices), scrolled so that its last line
+    // is the top line, as far as it goes.
     virtual void ScrollRollToEnd() = 0;
 };

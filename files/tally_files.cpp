@@ -86,7 +86,6 @@ void TTallyFiles::New() {
     {
         const TBusyCursor busy(Host.Services());
         Host.Calculator().NewTally();
-        Host.RebuildRollView();
         SetFileName("");
         Host.SetTitleText("");
     }
@@ -135,7 +134,6 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
     if (Closed) return false;
     if (!got) {
         // Given up: the tally stays, as after a file that could not be read.
-        Host.RebuildRollView();
         ShowRollEnd();
         return false;
     }
@@ -144,7 +142,6 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
         ShowError(platform, &Host.Window(), read.Message);
         // The tally stays, but not a number keyed before the Open: the next operator would
         // take it unseen behind the message.
-        Host.RebuildRollView();
         ShowRollEnd();
         return false;
     }
@@ -229,7 +226,6 @@ void TTallyFiles::SetFileName(std::string name) {
 void TTallyFiles::ReplaceTally(TTally tally) {
     Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
     Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
-    Host.RebuildRollView();
     Host.ScrollRollToEnd();
 }
 

@@ -24,10 +24,6 @@ namespace {
 class TQuietHost final : public TRollHost {
 public:
     void ReportError(int) override {}
-    void AddEntryToView(const TTallyEntry&, bool) override {}
-    void ClearView() override {}
-    void SuspendViewRedraw() override {}
-    void ResumeViewRedraw() override {}
     void SetBusyCursor(bool) override {}
 };
 

@@ -26,8 +26,6 @@ public:
     // meanwhile, which stops the run there. Keys and clicks of the user wait for its end.
     virtual bool StopRun() = 0;
 
-    // The roll view: the selected line (-1 for none, and it may name no line of the roll),
-    // and a repaint of it.
+    // The roll view's selected line (-1 for none, and it may name no line of the roll).
     virtual int SelectedLine() = 0;
-    virtual void RepaintRollView() = 0;
 };

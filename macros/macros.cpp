@@ -339,7 +339,6 @@ void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
     // The lines between calculations carry no note, as for the Notes command.
     if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
     Host.Calculator().SetLineNote(static_cast<std::size_t>(s), OperandText(text), onResult);
-    Host.RepaintRollView();
 }
 
 std::string TMacros::OperandText(std::string_view text) const {

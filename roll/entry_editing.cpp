@@ -92,9 +92,9 @@ long double Operand(TEntryRecord& record, TNumberFormat format) {
     return value;
 }
 
-// After a change to the arithmetic (every result anew): the view rebuilt, line `select` chosen.
+// After a change to the arithmetic (every result anew, the view filled anew): line `select`
+// chosen.
 void ShowEditedLine(TRollEditHost& host, int select) {
-    RebuildRollView(host.ListBox(), host.Calculator().Roll());
     host.ListBox().List.Select(select);
 }
 
@@ -273,23 +273,18 @@ void CheckEntry(TRollEditHost& host) {
     // The selection moves down with each press, as when ticking off a list.
     TListControl& list = host.ListBox().List;
     list.Select(static_cast<std::size_t>(s) + 1 < host.Calculator().Roll().Count() ? s + 1 : -1);
-    list.InvalidateLine(s);
 }
 
 void UncheckAll(TRollEditHost& host) {
     host.Calculator().UncheckAll();
-    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }
 
 void IndividualSubtotal(TRollEditHost& host) {
     const int s = SelectedRollLineOrBeep(host);
     if (s < 0) return;
     host.Calculator().ToggleIndividualSubtotal(static_cast<std::size_t>(s));
-    // The line's height changes between one and two text lines.
-    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }
 
 void ClearIndividualSubtotals(TRollEditHost& host) {
     host.Calculator().ClearIndividualSubtotals();
-    RebuildRollView(host.ListBox(), host.Calculator().Roll());
 }

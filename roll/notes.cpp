@@ -84,6 +84,4 @@ void EditNote(TRollEditHost& host) {
     TNotesDialog dialog(record, anchor.Left, anchor.Top);
     if (host.Services().RunDialog(&host.Window(), NotesTemplate(), dialog) != daOk) return;
     host.Calculator().SetLineNote(static_cast<std::size_t>(s), record.Text, record.ByResult == 1);
-    // The whole list, so that the pin moves or goes.
-    host.ListBox().List.Invalidate();
 }

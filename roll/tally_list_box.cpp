@@ -182,12 +182,43 @@ TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount,
     return text;
 }
 
-void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
-    int selected = box.List.Selected();
+namespace {
+
+void Refill(TTallyListBox& box, const TTallyRoll& roll, bool keepSelection) {
+    const int selected = box.List.Selected();
     box.List.SetRedraw(false);
     box.List.Clear();
     for (std::size_t i = 0; i < roll.Count(); ++i)
         box.AddLine(roll[i].PrevOp != opStart);
-    box.List.Select(selected);
+    if (keepSelection) box.List.Select(selected);
     box.List.SetRedraw(true);
+}
+
+} // namespace
+
+void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
+    Refill(box, roll, true);
+}
+
+void ShowRollChange(TTallyListBox& box, const TTallyRoll& roll, const TTallyChange& change) {
+    switch (change.Roll) {
+    case rcNone:
+        return;
+    case rcMarked:
+        for (std::size_t i = change.First; i <= change.Last && i < roll.Count(); ++i)
+            box.List.InvalidateLine(static_cast<int>(i));
+        return;
+    case rcAppended:
+        // The view holds every line before the new ones; a view that does not is filled anew.
+        if (static_cast<std::size_t>(box.List.Count()) != change.First) break;
+        for (std::size_t i = change.First; i < roll.Count(); ++i)
+            box.AddLine(roll[i].PrevOp != opStart);
+        return;
+    case rcRecomputed:
+        return Refill(box, roll, false);
+    case rcChanged:
+    case rcReplaced:
+        break;
+    }
+    Refill(box, roll, true);
 }

@@ -2,6 +2,7 @@
 // from the roll itself; the lines hold nothing of the entries.
 #pragma once
 
+#include "core/tally_change.h"
 #include "core/tally_roll.h"
 #include "platform/window.h"
 #include "roll/colors.h"
@@ -44,3 +45,7 @@ TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount,
                        const TRollOptions& options, TNumberFormat format);
 // Refills the list from the roll, keeping the selected index.
 void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll);
+// The view following a change of the tally's lines: new lines added, marked lines repainted,
+// or the list filled anew (keeping its selected index, or, after a recalculation, as a fresh
+// fill leaves it: on the last line).
+void ShowRollChange(TTallyListBox& box, const TTallyRoll& roll, const TTallyChange& change);

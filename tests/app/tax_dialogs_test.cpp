@@ -7,6 +7,7 @@
 #include "app/templates.h"
 #include "core/calculator.h"
 #include "platform/strings.h"
+#include "roll/tally_list_box.h"
 #include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,12 @@ public:
         Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                             TMsgButtons::Ok);
     }
-    void AddEntryToView(const TTallyEntry& entry, bool) override {
-        Win->List(idRollList)->Add(reinterpret_cast<std::uintptr_t>(&entry));
+    // The roll's view as the main window has it; Calc is set by the test once made.
+    TTallyListBox Box{*Win->List(idRollList)};
+    const TCalculator* Calc = nullptr;
+    void OnTallyChanged(const TTallyChange& change) override {
+        if (Calc) ShowRollChange(Box, Calc->Roll(), change);
     }
-    void ClearView() override { Win->List(idRollList)->Clear(); }
-    void SuspendViewRedraw() override { Win->List(idRollList)->SetRedraw(false); }
-    void ResumeViewRedraw() override { Win->List(idRollList)->SetRedraw(true); }
     void SetBusyCursor(bool busy) override {
         Platform.SetCursor(busy ? TCursor::Busy : TCursor::Arrow);
     }
@@ -64,7 +65,6 @@ public:
         for (int id = idModeFirst; id <= idModeLast; ++id)
             Win->SetChecked(id, id == idModeFirst + static_cast<int>(mode));
     }
-    void RepaintRollView() override { Win->Invalidate(idRollList); }
     void ShowTaxKey(int key, const std::string& legend) override {
         if (!legend.empty()) Win->SetText(idTaxA + key, legend);
         Win->SetVisible(idTaxA + key, !legend.empty());
@@ -81,6 +81,7 @@ protected:
     TFakeWindow& Main = *Platform.Main;
 
     void SetUp() override {
+        Host.Calc = &Calc;
         TTallyOptions options;
         options.DisplayMode = dmTwoPlaces;
         for (int k = 0; k < 3; ++k)

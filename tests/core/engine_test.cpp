@@ -221,10 +221,9 @@ TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));
     EXPECT_EQ(Calc.State().DisplayText, "3.33");
     EXPECT_EQ(Calc.State().EntryState, esOperated);
-    // The view is rebuilt first, then the radio buttons follow, then the whole roll repaints.
-    EXPECT_EQ(Host.Trace.front(), "busy");
-    const auto tail = std::vector<std::string>(Host.Trace.end() - 3, Host.Trace.end());
-    EXPECT_THAT(tail, ElementsAre("display 3.33|0", "mode 2", "repaint"));
+    // One notice while the cursor is busy, then the displays, then the radio buttons follow.
+    EXPECT_THAT(Host.Trace, ElementsAre("busy", "change recomputed options", "arrow",
+                                        "display 3.33|0", "mode 2"));
     Keys("+");
     EXPECT_EQ(Lines().size(), 3u) << "a number that was dropped must not make a line";
 }

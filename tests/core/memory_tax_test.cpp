@@ -204,7 +204,8 @@ TEST_F(CalcTest, TaxButtonsFollowTheirLegends) {
     Calc.SetTaxLegend(0, "&Vat 17.5%");
     Calc.SetTaxLegend(2, "Tax &C 20%");
     Calc.UpdateTaxButtons();
-    EXPECT_THAT(Host.Trace, ElementsAre("tax 0 &Vat 17.5%", "tax 1 hidden", "tax 2 Tax &C 20%"));
+    EXPECT_THAT(Host.TraceOf("tax"),
+                ElementsAre("tax 0 &Vat 17.5%", "tax 1 hidden", "tax 2 Tax &C 20%"));
     Forget();
     Calc.SetTaxLegend(1, "Duty");
     Calc.UpdateTaxButtons();

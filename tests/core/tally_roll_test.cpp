@@ -22,7 +22,7 @@ struct TStep {
 
 class TallyRollTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartCalculation(Host, *Roll); }
+    void SetUp() override { StartCalculation(*Roll); }
 
     // Keys a value and the operator after it, as the keys do: joined to the last line.
     const TTallyEntry* Key(const TStep& step) {
@@ -39,7 +39,7 @@ protected:
                                   Options);
         const TTallyEntry* made = entry.get();
         if (entry) {
-            EXPECT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
+            EXPECT_TRUE(AppendEntry(*Roll, std::move(entry)));
         }
         return made;
     }
@@ -56,17 +56,14 @@ protected:
     std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
 };
 
-// What every roll must satisfy after a recalculation, view included.
-void ExpectConsistentAfterRecalculate(const TTallyRoll& roll, const TFakeRollHost& host) {
+// What every roll must satisfy after a recalculation.
+void ExpectConsistentAfterRecalculate(const TTallyRoll& roll) {
     ASSERT_FALSE(roll.Empty());
     EXPECT_TRUE(roll[0].IsMarker());
     EXPECT_EQ(roll[0].PrevOp, opStart);
     EXPECT_EQ(roll[0].Count, 0);
-    ASSERT_EQ(host.ViewAdds.size(), roll.Count());
     for (std::size_t i = 0; i < roll.Count(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i));
-        EXPECT_EQ(host.ViewAdds[i].Entry, &roll[i]);
-        EXPECT_EQ(host.ViewAdds[i].RefreshPrevious, i > 0);
         EXPECT_FALSE(roll[i].Checked);
         EXPECT_TRUE(std::isfinite(roll[i].Result));
         EXPECT_LT(roll[i].Result, 1e14L);
@@ -83,8 +80,6 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_EQ(marker.PrevOp, opStart);
     EXPECT_EQ(marker.Count, 0);
     EXPECT_EQ(marker.Result, 0);
-    ASSERT_EQ(Host.ViewAdds.size(), 1u);
-    EXPECT_FALSE(Host.ViewAdds[0].RefreshPrevious);
 
     // The count passed in is overridden on the first value of a calculation.
     auto entry = ComputeEntry(Host, 0,
@@ -103,14 +98,9 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_EQ(entry->Count, 1);
     EXPECT_EQ(entry->Note, "lunch");
     EXPECT_TRUE(entry->NoteOnResult);
-    // The view hears of the line only once the roll holds it.
-    EXPECT_EQ(Host.ViewAdds.size(), 1u);
     const TTallyEntry* made = entry.get();
-    ASSERT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
-    ASSERT_EQ(Host.ViewAdds.size(), 2u);
-    EXPECT_EQ(Host.ViewAdds[1].Entry, made);
+    ASSERT_TRUE(AppendEntry(*Roll, std::move(entry)));
     EXPECT_EQ(&Roll->Last(), made);
-    EXPECT_TRUE(Host.ViewAdds[1].RefreshPrevious);
 }
 
 TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
@@ -185,7 +175,7 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
         Options.DisplayMode = c.Mode;
-        StartCalculation(Host, *Roll);
+        StartCalculation(*Roll);
         KeyAll(c.Steps);
         ASSERT_EQ(Roll->Count(), c.Steps.size() + 1);
         for (std::size_t i = 0; i < c.Results.size(); ++i)
@@ -228,16 +218,14 @@ TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
         Options.TaxRate[0] = c.Rate;
-        StartCalculation(Host, *Roll);
+        StartCalculation(*Roll);
         KeyAll(c.Before);
         const std::size_t lines = Roll->Count();
-        const std::size_t views = Host.ViewAdds.size();
         Host.Errors.clear();
 
         EXPECT_EQ(Key(c.Failing), nullptr);
         EXPECT_EQ(Host.Errors, std::vector<int>{c.Error});
         EXPECT_EQ(Roll->Count(), lines);
-        EXPECT_EQ(Host.ViewAdds.size(), views);
     }
 }
 
@@ -383,15 +371,14 @@ TEST(TallyRollListTest, LimitGrowsByStepsUpToTheLargestRoll) {
 
 TEST_F(TallyRollTest, StartCalculationTotalsTheLastLineAndAppendsAMarker) {
     KeyAll({{5, opAdd}});
-    StartCalculation(Host, *Roll);
+    EXPECT_TRUE(StartCalculation(*Roll));
     ASSERT_EQ(Roll->Count(), 3u);
     EXPECT_EQ((*Roll)[1].Op, opTotal);
     EXPECT_TRUE(Roll->Last().IsMarker());
     EXPECT_EQ(Roll->Last().PrevOp, opStart);
-    EXPECT_FALSE(Host.ViewAdds.back().RefreshPrevious);
 
     // A marker as the last line stays a marker.
-    StartCalculation(Host, *Roll);
+    EXPECT_TRUE(StartCalculation(*Roll));
     ASSERT_EQ(Roll->Count(), 4u);
     EXPECT_EQ((*Roll)[2].Op, opNone);
 }
@@ -399,20 +386,18 @@ TEST_F(TallyRollTest, StartCalculationTotalsTheLastLineAndAppendsAMarker) {
 TEST_F(TallyRollTest, StartCalculationOnAFullRollClosesTheCalculationOnly) {
     while (!Roll->Full())
         KeyAll({{1, opAdd}});
-    const std::size_t views = Host.ViewAdds.size();
 
-    StartCalculation(Host, *Roll);
+    EXPECT_FALSE(StartCalculation(*Roll));
     EXPECT_EQ(Roll->Count(), TTallyRoll::MaxLines);
     EXPECT_EQ(Roll->Last().Op, opTotal);
-    EXPECT_EQ(Host.ViewAdds.size(), views);
     EXPECT_TRUE(Host.Errors.empty());
 }
 
 TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     KeyAll({{100, opAdd}, {0, opAdd, false, 0}, {10, opDivide}, {4, opEquals}});
-    StartCalculation(Host, *Roll);
+    StartCalculation(*Roll);
     KeyAll({{1.006L, opMultiply}, {3, opEquals}});
-    StartCalculation(Host, *Roll);
+    StartCalculation(*Roll);
     KeyAll({{7, opSubtract}, {2, opAdd}});
     for (std::size_t i = 0; i < Roll->Count(); ++i)
         (*Roll)[i].Checked = true;
@@ -439,12 +424,9 @@ TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     EXPECT_EQ((*Roll)[8].PrevOp, opTotal);
     EXPECT_EQ((*Roll)[8].Result, 0);
     EXPECT_TRUE(Host.Errors.empty());
-    ExpectConsistentAfterRecalculate(*Roll, Host);
-
-    std::vector<std::string> expected = {"busy", "suspend", "clear"};
-    expected.insert(expected.end(), Roll->Count(), "add");
-    expected.insert(expected.end(), {"resume", "arrow"});
-    EXPECT_EQ(Host.Trace, expected);
+    ExpectConsistentAfterRecalculate(*Roll);
+    // Entries keep their addresses; the roll's owner tells the views.
+    EXPECT_TRUE(Host.Trace.empty());
 }
 
 TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
@@ -453,17 +435,17 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
     auto build = [this] {
         Options.TaxRate[0] = 17.5L;
         Roll = std::make_unique<TTallyRoll>();
-        StartCalculation(Host, *Roll);
+        StartCalculation(*Roll);
         for (int k = 1; k <= 30; ++k) {
             KeyAll({{static_cast<long double>(k), opAdd},
                     {2, opMultiply},
                     {3, opDivide},
                     {4, opSubtract},
                     {1, opEquals}});
-            StartCalculation(Host, *Roll);
+            StartCalculation(*Roll);
         }
         KeyAll({{1e13L, opAdd}, {0, opAdd, false, 0}, {5, opEquals}});
-        StartCalculation(Host, *Roll);
+        StartCalculation(*Roll);
         KeyAll({{9, opSqrt}, {0, opAdd}, {1, opEquals}});
     };
     auto divisor = [this](int nth) {
@@ -525,19 +507,13 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
 
         EXPECT_EQ(Host.Errors, c.Errors);
         ASSERT_EQ(Roll->Count(), lines);
-        ExpectConsistentAfterRecalculate(*Roll, Host);
+        ExpectConsistentAfterRecalculate(*Roll);
         for (std::size_t at : failing) {
             EXPECT_EQ((*Roll)[at].Result, oldResults[at]) << "line " << at;
             // The next line carries on from the kept result.
             EXPECT_EQ((*Roll)[at + 1].Result, oldResults[at + 1]) << "line " << at + 1;
         }
         EXPECT_EQ((*Roll)[failing[0]].Value, amendedValue); // a tax line keeps its old amount
-        // Each message comes just before the view hears of its line.
-        for (std::size_t i = 0; i + 1 < Host.Trace.size(); ++i) {
-            if (Host.Trace[i].rfind("error", 0) == 0) {
-                EXPECT_EQ(Host.Trace[i + 1], "add");
-            }
-        }
     }
 }
 
@@ -555,7 +531,7 @@ TEST_F(TallyRollTest, RecalculateShowsOneMessageWhenManyLinesFail) {
     Recalc();
 
     EXPECT_EQ(Host.Errors, (std::vector<int>{strOverflow}));
-    EXPECT_EQ(Host.Trace.at(5), "error 25"); // told at the first failing line, before it shows
+    EXPECT_EQ(Host.Trace, (std::vector<std::string>{"error 25"})); // told once, at the first
     EXPECT_EQ((*Roll)[1].Result, 9e13L);
     for (std::size_t i = 2; i < Roll->Count(); ++i)
         EXPECT_EQ((*Roll)[i].Result, i == 2 ? 1.8e14L : 1.8e14L + static_cast<long double>(i))
@@ -585,14 +561,13 @@ TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {
     };
     bare->Append(make(5, opAdd));
     bare->Append(make(3, opEquals));
-    Host.ViewAdds.clear();
     Recalculate(Host, *bare, Options);
     Roll = std::move(bare);
 
     ASSERT_EQ(Roll->Count(), 3u);
     EXPECT_EQ((*Roll)[1].Result, 5);
     EXPECT_EQ((*Roll)[2].Result, 8);
-    ExpectConsistentAfterRecalculate(*Roll, Host);
+    ExpectConsistentAfterRecalculate(*Roll);
 }
 
 // The screen and the copied tape agree on which lines show a result, but for "=".

@@ -286,12 +286,12 @@ TEST_F(MacroRunTest, NotesGoOnTheSelectedLineAndTheirTextIsNeverReadAsKeys) {
                {5, "N\"" + longText + "\""}});
     Keys("100+");
     Roll().Select(1);
-    const int invalidations = Roll().Invalidations;
+    const std::size_t repaints = Platform.TraceOf("list 800 invalidate line 1").size();
     RunMacro(1);
     const TTallyEntry& line = (*State().Roll)[1];
     EXPECT_EQ(line.Note, "rent");
     EXPECT_FALSE(line.NoteOnResult);
-    EXPECT_GT(Roll().Invalidations, invalidations);
+    EXPECT_GT(Platform.TraceOf("list 800 invalidate line 1").size(), repaints);
     RunMacro(2);
     EXPECT_EQ(line.Note, "gross");
     EXPECT_TRUE(line.NoteOnResult);

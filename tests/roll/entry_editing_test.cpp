@@ -10,6 +10,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -410,7 +411,7 @@ TEST_F(EntryEditingTest, CheckEntryTicksAndMovesDownTheRoll) {
     EXPECT_EQ(List().Selected(), -1);
     const std::vector<std::string> steps(Platform.Trace.begin() + static_cast<long>(trace),
                                          Platform.Trace.end());
-    EXPECT_THAT(steps, ElementsAre("list 800 select -1", "list 800 invalidate line 2"));
+    EXPECT_THAT(steps, UnorderedElementsAre("list 800 select -1", "list 800 invalidate line 2"));
     CheckEntry(*Host);
     EXPECT_THAT(Platform.TraceOf("beep"), ElementsAre("beep warning"));
 
@@ -622,3 +623,24 @@ TEST(EntryTemplate, ControlsAndTheirCaptions) {
 }
 
 } // namespace
+
+// An edit of the arithmetic fills the view anew once, whatever it edits.
+TEST_F(EntryEditingTest, EachEditFillsTheViewOnce) {
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"amend", [this] { AmendEntry(*Host); }},
+        {"insert", [this] { InsertEntry(*Host); }},
+        {"delete", [this] { DeleteEntry(*Host); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        Keys("12+5+7=");
+        Select(2);
+        Enter("4");
+        const std::size_t clears = Platform.TraceOf("list 800 clear").size();
+        edit();
+        EXPECT_EQ(Platform.TraceOf("list 800 clear").size(), clears + 1);
+        EXPECT_EQ(List().Selected(), name == std::string("insert") ? 3 : 2);
+        ExpectViewMatchesRoll();
+        Platform.DialogScripts.clear();
+    }
+}

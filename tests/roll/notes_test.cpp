@@ -66,12 +66,12 @@ TEST_F(NotesTest, OpensAtTheModeSelectorWithTheLinesNote) {
     EXPECT_FALSE(Line(1).Note.has_value());
 }
 
-TEST_F(NotesTest, OkStoresTheNoteAndRedrawsTheRoll) {
-    const int invalidations = List().Invalidations;
+TEST_F(NotesTest, OkStoresTheNoteAndRedrawsItsLine) {
+    const std::size_t repaints = Platform.TraceOf("list 800 invalidate line 3").size();
     Note(3, "two\r\nlines");
     EXPECT_EQ(Line(3).Note, "two\r\nlines");
     EXPECT_FALSE(Line(3).NoteOnResult);
-    EXPECT_EQ(List().Invalidations, invalidations + 1);
+    EXPECT_EQ(Platform.TraceOf("list 800 invalidate line 3").size(), repaints + 1);
     EXPECT_EQ(PinRow(3), 0);
 
     Note(3, nullptr, idNoteByResult); // the last line shows its result: the pin moves there

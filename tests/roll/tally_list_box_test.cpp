@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 #include <gmock/gmock.h>
 
@@ -128,9 +129,12 @@ TEST_F(RollViewTest, LinesAreDrawnFromTheRollAsItIsNow) {
     ASSERT_EQ(Roll().Count(), 4);
     Main->Calculator().ToggleCheckMark(2);
     EXPECT_THAT(Texts(2), Contains(Field(&TText::Text, "c")));
-    Main->Calculator().NewTally(); // the view still has the old lines past the new marker
-    ASSERT_GT(Roll().Count(), 3);
-    EXPECT_THAT(Texts(3), IsEmpty());
+    // A line the roll no longer holds draws nothing, whatever the list asks.
+    const TTallyRoll shorter;
+    TRecordingCanvas canvas;
+    const TDrawItem item{.ControlId = 800, .Index = 3, .Rect = {0, 0, 100, 26}, .Canvas = &canvas};
+    DrawRollLine(item, shorter, 4, TColorSet{}, Main->ListBox().Options, TNumberFormat{});
+    EXPECT_TRUE(canvas.Calls.empty());
 }
 
 TEST_F(RollViewTest, AllSubTotalsShowsEveryResultMarkedSubtotalOrTotal) {
@@ -319,8 +323,8 @@ TEST_F(RollViewTest, RecalculationPaintsTheListOnce) {
     for (const auto& s : steps)
         if (s.find("redraw") != std::string::npos || s.find("invalidate") != std::string::npos)
             redraws.push_back(s);
-    EXPECT_THAT(redraws,
-                ElementsAre("list 800 redraw 0", "list 800 redraw 1", "list 800 invalidate"));
+    // Turning the redraw back on paints the list: nothing else repaints it.
+    EXPECT_THAT(redraws, ElementsAre("list 800 redraw 0", "list 800 redraw 1"));
     EXPECT_EQ(Roll().Count(), static_cast<int>(State().Roll->Count()));
     EXPECT_EQ(Texts(Roll().Count() - 1)[3].Text, "9.99");
 }

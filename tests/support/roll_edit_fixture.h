@@ -67,12 +67,9 @@ public:
         Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                             TMsgButtons::Ok);
     }
-    void AddEntryToView(const TTallyEntry&, bool refreshPrevious) override {
-        Box->AddLine(refreshPrevious);
+    void OnTallyChanged(const TTallyChange& change) override {
+        ShowRollChange(*Box, Calc.Roll(), change);
     }
-    void ClearView() override { Box->List.Clear(); }
-    void SuspendViewRedraw() override { Box->List.SetRedraw(false); }
-    void ResumeViewRedraw() override { Box->List.SetRedraw(true); }
     void SetBusyCursor(bool busy) override {
         Platform.SetCursor(busy ? TCursor::Busy : TCursor::Arrow);
     }
@@ -95,7 +92,6 @@ public:
         for (int i = 0; i < 5; ++i)
             Win->SetChecked(idModeFirst + i, i == static_cast<int>(mode));
     }
-    void RepaintRollView() override { Box->List.Invalidate(); }
     void ShowTaxKey(int, const std::string&) override {}
 
     // The roll list's questions.
