@@ -94,12 +94,6 @@ TPlatform& TMainFileHost::Services() {
 TWindow& TMainFileHost::Window() {
     return Main.Window();
 }
-std::string TMainFileHost::TitleText() {
-    return Main.TitleText();
-}
-void TMainFileHost::SetTitleText(const std::string& text) {
-    Main.SetTitleText(text);
-}
 void TMainFileHost::ShowCaption(const std::string& caption) {
     Main.ShowCaption(caption);
 }

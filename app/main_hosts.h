@@ -73,8 +73,6 @@ public:
     TCalculator& Calculator() override;
     TPlatform& Services() override;
     TWindow& Window() override;
-    std::string TitleText() override;
-    void SetTitleText(const std::string& text) override;
     void ShowCaption(const std::string& caption) override;
     void ScrollRollToEnd() override;
 

@@ -335,6 +335,8 @@ void TMainWindow::QuitAfterMacroRun() {
 
 bool TMainWindow::CanClose(bool mayRefuse) {
     if (Sound.Waiting()) return false; // the close under way ends the run
+    // What was typed in the title box goes with the tape that is kept.
+    TakeTitleFromBox();
     // The tape is kept among the recent ones and the live tape goes; a tape that cannot be
     // kept is the user's to save elsewhere or let go first.
     if (!TallyFiles.Close(mayRefuse)) return false;
@@ -411,7 +413,7 @@ void TMainWindow::OnListRightButton(int controlId, bool down) {
 void TMainWindow::OnFocusChange(int controlId, bool gained) {
     if (controlId != idTitleBox) return;
     AppOptions.AcceleratorsEnabled = !gained;
-    if (!gained) TallyFiles.TapeMayHaveChanged(); // the title may have been typed in
+    if (!gained) TakeTitleFromBox();
 }
 
 // ---- command map
@@ -423,6 +425,8 @@ void TMainWindow::OnControl(int controlId, int notification) {
 void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
     if (!row || row->Notification != notification) return;
+    // What was typed in the title box is the title before anything else happens.
+    TakeTitleFromBox();
     row->Action(id);
     if (notification == nfClicked) Say(ControlConfirmation(id, *Win));
     NoteChosenOptions();
@@ -444,6 +448,8 @@ bool TMainWindow::CheckedState(int commandId) const {
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
     if (!row) return;
+    // What was typed in the title box is the title before anything else happens.
+    TakeTitleFromBox();
     const bool wasChecked = CheckedState(id);
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     // A switch turned on or off is said, wherever the focus is.
@@ -496,12 +502,13 @@ void TMainWindow::ReportError(int stringNo) {
 
 // ---- the title, the caption and the roll view
 
-std::string TMainWindow::TitleText() const {
-    return Win->Text(idTitleBox);
+void TMainWindow::TakeTitleFromBox() {
+    if (Win) Calc.SetTitle(Win->Text(idTitleBox));
 }
 
-void TMainWindow::SetTitleText(const std::string& text) {
-    Win->SetText(idTitleBox, text);
+std::string TMainWindow::TitleText() {
+    TakeTitleFromBox();
+    return Calc.State().Title;
 }
 
 void TMainWindow::ShowCaption(const std::string& caption) {
@@ -518,6 +525,9 @@ void TMainWindow::ScrollRollToEnd() {
 void TMainWindow::OnTallyChanged(const TTallyChange& change) {
     // Settings read before the window exists change the options only.
     if (Box) ShowRollChange(*Box, Calc.Roll(), change);
+    // The title box shows the tally's title; a title typed there is the same text already.
+    if (change.Title && Win && Win->Text(idTitleBox) != Calc.State().Title)
+        Win->SetText(idTitleBox, Calc.State().Title);
     if (change.TouchesFile()) TallyFiles.TapeMayHaveChanged();
 }
 

@@ -87,9 +87,8 @@ public:
     void RebuildRollView();
     void ScrollRollToEnd();
     int SelectedLine() const { return Box->List.Selected(); }
-    // The title box above the roll, and the caption.
-    std::string TitleText() const;
-    void SetTitleText(const std::string& text);
+    // The tally's title, with what the user has typed in the title box so far; the caption.
+    std::string TitleText();
     void ShowCaption(const std::string& caption);
     void CheckMenuItem(int commandId, bool checked);
     // Where the notes dialog opens: the screen rectangle of the display-mode selector.
@@ -156,6 +155,8 @@ private:
     bool CheckedState(int commandId) const;
     void Say(const std::string& text);
     void RegisterCommands();
+    // What the user typed in the title box becomes the tally's title.
+    void TakeTitleFromBox();
 
     TPlatform& Platform;
     // The subsystems' hosts: only a reference to this window each, so they come first.

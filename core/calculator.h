@@ -41,6 +41,8 @@ struct TCalcState {
     bool TaxKeyUsed[3] = {};
     // The tally's options: its mode, separator, Auto Subtotal, tax keys and the macro run.
     TTallyOptions Options;
+    // The calculation's title, shown in the title box above the roll and kept in tally files.
+    std::string Title;
 };
 
 // What the calculator needs of the window that owns it.
@@ -91,11 +93,14 @@ public:
     // Around a macro run: the run keys in a format of its own and takes no automatic "=".
     void SetMacroRunning(bool running) { Current.Options.MacroRunning = running; }
 
-    // File > New: an empty roll, every register 0 and a new calculation shown.
+    // File > New: an empty roll, every register 0, no title and a new calculation shown.
     void NewTally();
-    // A tally read from a file: its roll and its ten registers, the selected register shown,
-    // and the display as after "=" (the next digit starts a number of its own).
-    void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]);
+    // A tally read from a file: its roll, its ten registers and its title, the selected
+    // register shown, and the display as after "=" (the next digit starts a number of its own).
+    void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10],
+                      std::string title);
+    // The title as the user typed it in the title box, or as a file gave it.
+    void SetTitle(std::string title);
     // As after "=": the display shows the roll's last result, and the next digit starts a
     // number of its own (a failed Open leaves no keyed number behind).
     void ShowLastResult();

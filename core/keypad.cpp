@@ -201,6 +201,7 @@ void TCalculator::NewTally() {
     const TBatch batch(*this);
     Current.Roll.Lines = std::make_unique<TTallyRoll>();
     Notify({.Roll = rcReplaced, .Memory = true});
+    SetTitle("");
     ClearKey();
     for (long double& m : Current.Memory)
         m = 0;
@@ -208,14 +209,22 @@ void TCalculator::NewTally() {
     UpdateDisplays();
 }
 
-void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]) {
+void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10],
+                               std::string title) {
     const TBatch batch(*this);
     Current.Roll.Lines = std::move(roll);
     Notify({.Roll = rcReplaced, .Memory = true});
+    SetTitle(std::move(title));
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
         FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, Format());
     ShowLastResult();
+}
+
+void TCalculator::SetTitle(std::string title) {
+    if (title == Current.Title) return;
+    Current.Title = std::move(title);
+    Notify({.Title = true});
 }
 
 void TCalculator::ShowLastResult() {

@@ -87,7 +87,6 @@ void TTallyFiles::New() {
         const TBusyCursor busy(Host.Services());
         Host.Calculator().NewTally();
         SetFileName("");
-        Host.SetTitleText("");
     }
     TapeMayHaveChanged();
 }
@@ -202,7 +201,7 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
         const std::string folder = FolderOf(fileName);
         RemoveLeftoverTemporaries(folder.empty() ? "." : folder, ".twc", false, TallyFilePrefix());
         const TCalcState& st = Host.Calculator().State();
-        saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
+        saved = WriteTallyFile(fileName, st.Title, *st.Roll, st.Memory);
     }
     // The caption names a file only once it holds the tally.
     if (saved) {
@@ -224,8 +223,8 @@ void TTallyFiles::SetFileName(std::string name) {
 }
 
 void TTallyFiles::ReplaceTally(TTally tally) {
-    Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
-    Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
+    Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory,
+                                   std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.ScrollRollToEnd();
 }
 
@@ -236,7 +235,7 @@ void TTallyFiles::ShowRollEnd() {
 
 std::optional<std::string> TTallyFiles::TallyBytes() {
     const TCalcState& st = Host.Calculator().State();
-    return TallyFileBytes(Host.TitleText(), *st.Roll, st.Memory);
+    return TallyFileBytes(st.Title, *st.Roll, st.Memory);
 }
 
 bool TTallyFiles::KeepReplacedTape(bool ask) {

@@ -72,7 +72,7 @@ struct TFullRoll {
         }
         roll.Last().Value = 4242.42L; // found only at the very end
         const long double memory[10] = {};
-        Main->Calculator().ReplaceTally(std::move(full), memory);
+        Main->Calculator().ReplaceTally(std::move(full), memory, "");
         Main->Calculator().RecalculateAndShow();
         Main->RebuildRollView();
         Repaint();

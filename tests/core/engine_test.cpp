@@ -251,7 +251,7 @@ void FillRoll(TCalculator& calc, TTallyOp op) {
     }
     roll->Last().Op = op;
     const long double memory[10] = {};
-    calc.ReplaceTally(std::move(roll), memory);
+    calc.ReplaceTally(std::move(roll), memory, "");
 }
 
 struct TFullCase {

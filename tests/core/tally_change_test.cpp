@@ -54,10 +54,18 @@ TEST_F(CalcTest, EachChangeIsToldOnceWithWhatItTouched) {
         {"memory add", "5", [](TCalculator& c) { c.MemoryAdd(); }, {"none memory"}},
         {"register chosen", "", [](TCalculator& c) { c.SelectMemory(3); }, {"none memory"}},
         {"New", "5+3=", [](TCalculator& c) { c.NewTally(); }, {"replaced memory"}},
+        {"New after a title",
+         "5+3=",
+         [](TCalculator& c) {
+             c.SetTitle("May");
+             c.NewTally();
+         },
+         {"none title", "replaced memory title"}},
         {"a tally read",
          "5+",
-         [&](TCalculator& c) { c.ReplaceTally(std::make_unique<TTallyRoll>(), noMemory); },
-         {"replaced memory"}},
+         [&](TCalculator& c) { c.ReplaceTally(std::make_unique<TTallyRoll>(), noMemory, "May"); },
+         {"replaced memory title"}},
+        {"a title", "", [](TCalculator& c) { c.SetTitle("May"); }, {"none title"}},
         {"a key that changes nothing", "5+3=", [](TCalculator& c) { c.ClearEntryKey(); }, {}},
     };
     for (const TCase& c : cases) {

@@ -521,7 +521,7 @@ TEST_F(MacroRunTest, ARunOnAFullRollEndsWithOneBox) {
     StartWith({{1, keys + "N\"after\""}});
     const long double memory[10] = {};
     Main->Calculator().ReplaceTally(
-        FullNotedRoll([](int n) { return static_cast<long double>(n); }), memory);
+        FullNotedRoll([](int n) { return static_cast<long double>(n); }), memory, "");
     const std::size_t last = State().Roll->Count() - 1;
     Roll().Select(static_cast<int>(last));
     RunMacro(1);

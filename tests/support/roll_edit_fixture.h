@@ -178,7 +178,8 @@ protected:
             roll->Append(std::make_unique<TTallyEntry>(Roll()[i]));
         while (!roll->Full())
             roll->Append(std::make_unique<TTallyEntry>());
-        Host->Calc.ReplaceTally(std::move(roll), Host->Calc.State().Memory);
+        Host->Calc.ReplaceTally(std::move(roll), Host->Calc.State().Memory,
+                                Host->Calc.State().Title);
     }
 
     // What the next dialog does once it has been set up.
