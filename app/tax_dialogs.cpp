@@ -39,28 +39,31 @@ bool HasAtMostTwoDecimals(long double rate) {
 
 class TTaxRateDialog : public TDialogHandler {
 public:
-    TTaxRateDialog(TMessageBoxes& boxes, int key, const TTallyOptions& options)
-        : Boxes(boxes), Key(key), Options(options) {}
+    // The rate shown and the format it is read in are copied: the dialog holds nothing of the
+    // tally while it runs.
+    TTaxRateDialog(TMessageBoxes& boxes, int key, long double rate, TNumberFormat format)
+        : Boxes(boxes), Key(key), Rate(rate), Format(format) {}
 
     long double NewRate = 0;
 
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadSentence(snTaxRateCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
-        dialog.SetText(idTaxEdit, WithSeparator(RateText(Options.TaxRate[Key]), Separator()));
+        dialog.SetText(idTaxEdit, WithSeparator(RateText(Rate), Format.DecimalSeparator));
     }
 
     void OnControl(int controlId, int notification) override {
         if (controlId == daOk && notification == nfClicked) {
             long double rate = 0;
             // A rate of more decimals, read from the settings, stays when Ok takes it unchanged.
-            if (ParseNumber(Dialog->Text(idTaxEdit), rate, Options.Format()) == 0 && rate > 0 &&
-                rate < 100 && (HasAtMostTwoDecimals(rate) || rate == Options.TaxRate[Key])) {
+            if (ParseNumber(Dialog->Text(idTaxEdit), rate, Format) == 0 && rate > 0 && rate < 100 &&
+                (HasAtMostTwoDecimals(rate) || rate == Rate)) {
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {
                 Boxes.Beep(TBeep::Default);
-                ShowError(Boxes, Dialog, WithSeparator(LoadString(strInvalidTaxRate), Separator()));
+                ShowError(Boxes, Dialog,
+                          WithSeparator(LoadString(strInvalidTaxRate), Format.DecimalSeparator));
             }
             return;
         }
@@ -68,11 +71,10 @@ public:
     }
 
 private:
-    char Separator() const { return Options.DecimalSeparator; }
-
     TMessageBoxes& Boxes;
     int Key;
-    const TTallyOptions& Options;
+    long double Rate;
+    TNumberFormat Format;
 };
 
 class TTaxButtonDialog : public TDialogHandler {
@@ -101,7 +103,7 @@ private:
 
 void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;
-    TTaxRateDialog dialog(platform, key, calculator.Options());
+    TTaxRateDialog dialog(platform, key, calculator.Options().TaxRate[key], calculator.Format());
     if (platform.RunDialog(owner, TaxRateTemplate(), dialog) == daOk)
         calculator.SetTaxRate(key, dialog.NewRate);
     calculator.RecalculateAndShow();
