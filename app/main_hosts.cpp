@@ -19,7 +19,10 @@ void TMainSoundHost::WaitForEvents(std::uint32_t timeoutMs) {
 
 // ---- editing the roll
 
-TPlatform& TMainRollEditHost::Services() {
+TWindowSystem& TMainRollEditHost::Dialogs() {
+    return Main.Services();
+}
+TMessageBoxes& TMainRollEditHost::Boxes() {
     return Main.Services();
 }
 TWindow& TMainRollEditHost::Window() {
@@ -88,7 +91,16 @@ void TMainDesktopHost::ShowMessage(int stringNo) {
 TCalculator& TMainFileHost::Calculator() {
     return Main.Calculator();
 }
-TPlatform& TMainFileHost::Services() {
+TMessageBoxes& TMainFileHost::Boxes() {
+    return Main.Services();
+}
+TCursors& TMainFileHost::Cursors() {
+    return Main.Services();
+}
+TFileDialogs& TMainFileHost::FileDialogs() {
+    return Main.Services();
+}
+TTimers& TMainFileHost::Timers() {
     return Main.Services();
 }
 TWindow& TMainFileHost::Window() {
@@ -103,7 +115,19 @@ void TMainFileHost::ScrollRollToEnd() {
 
 // ---- macros
 
-TPlatform& TMainMacroHost::Services() {
+TMessageBoxes& TMainMacroHost::Boxes() {
+    return Main.Services();
+}
+TCursors& TMainMacroHost::Cursors() {
+    return Main.Services();
+}
+TWindowSystem& TMainMacroHost::Dialogs() {
+    return Main.Services();
+}
+TFileDialogs& TMainMacroHost::FileDialogs() {
+    return Main.Services();
+}
+TTimers& TMainMacroHost::Timers() {
     return Main.Services();
 }
 TWindow& TMainMacroHost::Window() {

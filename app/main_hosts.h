@@ -27,7 +27,8 @@ private:
 class TMainRollEditHost final : public TRollEditHost {
 public:
     explicit TMainRollEditHost(TMainWindow& main) : Main(main) {}
-    TPlatform& Services() override;
+    TWindowSystem& Dialogs() override;
+    TMessageBoxes& Boxes() override;
     TWindow& Window() override;
     TCalculator& Calculator() override;
     TTallyListBox& ListBox() override;
@@ -71,7 +72,10 @@ class TMainFileHost final : public TFileHost {
 public:
     explicit TMainFileHost(TMainWindow& main) : Main(main) {}
     TCalculator& Calculator() override;
-    TPlatform& Services() override;
+    TMessageBoxes& Boxes() override;
+    TCursors& Cursors() override;
+    TFileDialogs& FileDialogs() override;
+    TTimers& Timers() override;
     TWindow& Window() override;
     void ShowCaption(const std::string& caption) override;
     void ScrollRollToEnd() override;
@@ -83,7 +87,11 @@ private:
 class TMainMacroHost final : public TMacroHost {
 public:
     explicit TMainMacroHost(TMainWindow& main) : Main(main) {}
-    TPlatform& Services() override;
+    TMessageBoxes& Boxes() override;
+    TCursors& Cursors() override;
+    TWindowSystem& Dialogs() override;
+    TFileDialogs& FileDialogs() override;
+    TTimers& Timers() override;
     TWindow& Window() override;
     TCalculator& Calculator() override;
     TSpeech& Speech() override;

@@ -24,7 +24,11 @@ public:
     TFakeCalcHost CalcHost;
     TCalculator Calc{CalcHost, CalcHost};
 
-    TPlatform& Services() override { std::abort(); }
+    TMessageBoxes& Boxes() override { std::abort(); }
+    TCursors& Cursors() override { std::abort(); }
+    TWindowSystem& Dialogs() override { std::abort(); }
+    TFileDialogs& FileDialogs() override { std::abort(); }
+    TTimers& Timers() override { std::abort(); }
     TWindow& Window() override { std::abort(); }
     // Only for the run's own state (MacroRunning): the keys go to DispatchControl.
     TCalculator& Calculator() override { return Calc; }

@@ -4,7 +4,10 @@
 #include <string>
 
 class TCalculator;
-class TPlatform;
+class TCursors;
+class TFileDialogs;
+class TMessageBoxes;
+class TTimers;
 class TWindow;
 
 class TFileHost {
@@ -13,8 +16,11 @@ public:
 
     // The tally: its roll, memories, title and displays.
     virtual TCalculator& Calculator() = 0;
-    // Message boxes, the cursor, the file dialogs and timers.
-    virtual TPlatform& Services() = 0;
+    // Message boxes, the cursor, the file dialogs and the live tape's timer.
+    virtual TMessageBoxes& Boxes() = 0;
+    virtual TCursors& Cursors() = 0;
+    virtual TFileDialogs& FileDialogs() = 0;
+    virtual TTimers& Timers() = 0;
     // The owner of the file dialogs and of the message boxes about a file read.
     virtual TWindow& Window() = 0;
 

@@ -196,8 +196,8 @@ bool TEntryDialog::OnEditChar(int controlId, char32_t typed) {
 }
 
 bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecord& record) {
-    TEntryDialog dialog(host.Services(), caption, record, host.Calculator().Format());
-    return host.Services().RunDialog(&host.Window(), EntryTemplate(), dialog) == daOk;
+    TEntryDialog dialog(host.Boxes(), caption, record, host.Calculator().Format());
+    return host.Dialogs().RunDialog(&host.Window(), EntryTemplate(), dialog) == daOk;
 }
 
 void AmendEntry(TRollEditHost& host) {
@@ -237,7 +237,7 @@ void InsertEntry(TRollEditHost& host) {
     if (roll[s].IsMarker()) return;
     // Refused before anything changes: there is no room for the new line.
     if (roll.Full()) {
-        ShowError(host.Services(), &host.Window(), strRollFull);
+        ShowError(host.Boxes(), &host.Window(), strRollFull);
         return;
     }
 
@@ -259,7 +259,7 @@ void DeleteEntry(TRollEditHost& host) {
     // Deleting a blank line would hand its opNone to the line above, which would then draw
     // blank although it holds a value.
     if (host.Calculator().Roll()[s].IsMarker()) {
-        host.Services().Beep(TBeep::Warning);
+        host.Boxes().Beep(TBeep::Warning);
         return;
     }
     host.Calculator().DeleteLine(static_cast<std::size_t>(s));

@@ -82,6 +82,6 @@ void EditNote(TRollEditHost& host) {
     }
     const TRect anchor = host.NotesDialogAnchor();
     TNotesDialog dialog(record, anchor.Left, anchor.Top);
-    if (host.Services().RunDialog(&host.Window(), NotesTemplate(), dialog) != daOk) return;
+    if (host.Dialogs().RunDialog(&host.Window(), NotesTemplate(), dialog) != daOk) return;
     host.Calculator().SetLineNote(static_cast<std::size_t>(s), record.Text, record.ByResult == 1);
 }

@@ -56,7 +56,8 @@ public:
     TCalculator Calc;
 
     // The roll editing host.
-    TPlatform& Services() override { return Platform; }
+    TWindowSystem& Dialogs() override { return Platform; }
+    TMessageBoxes& Boxes() override { return Platform; }
     TWindow& Window() override { return *Win; }
     TCalculator& Calculator() override { return Calc; }
     TTallyListBox& ListBox() override { return *Box; }
