@@ -80,7 +80,7 @@ void TMainWindow::RegisterCommands() {
     map.Add(Command(cmDigit0, cmDigit0 + 9, click, flSameId));
     map.Add(Command(
         cmPoint, cmPoint,
-        [click](int id) { return CurrentFormat().Mode != dmCurrency && click(id); }, flSameId));
+        [this, click](int id) { return Calc.Format().Mode != dmCurrency && click(id); }, flSameId));
     map.Add(Command(cmClearEntry, cmClearEntry, click, flSameId));
     map.Add(Command(cmBackspace, cmBackspace, click));
     map.Add(Command(cmEquals, cmSign, click, flSameId));
@@ -102,11 +102,11 @@ void TMainWindow::RegisterCommands() {
                         EditTaxButtonName(Platform, Win.get(), Calc, id - cmTaxButtonA);
                     })));
     map.Add(Command(cmAllSubtotals, cmAllSubtotals, Acts([this] {
-                        RollOptions.AllSubTotals = !RollOptions.AllSubTotals;
+                        Box->Options.AllSubTotals = !Box->Options.AllSubTotals;
                         RebuildRollView();
                     })));
     map.Add(Command(cmEntryCount, cmEntryCount, Acts([this] {
-                        RollOptions.DisplayEntryCount = !RollOptions.DisplayEntryCount;
+                        Box->Options.DisplayEntryCount = !Box->Options.DisplayEntryCount;
                         RebuildRollView();
                     })));
     struct TColorCommand {

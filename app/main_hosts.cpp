@@ -19,7 +19,10 @@ void TMainSoundHost::WaitForEvents(std::uint32_t timeoutMs) {
 
 // ---- editing the roll
 
-TPlatform& TMainRollEditHost::Services() {
+TWindowSystem& TMainRollEditHost::Dialogs() {
+    return Main.Services();
+}
+TMessageBoxes& TMainRollEditHost::Boxes() {
     return Main.Services();
 }
 TWindow& TMainRollEditHost::Window() {
@@ -39,6 +42,12 @@ TRect TMainRollEditHost::NotesDialogAnchor() {
 
 const TTallyRoll& TMainPrintHost::Roll() {
     return Main.Calculator().Roll();
+}
+const TRollOptions& TMainPrintHost::PaperModes() {
+    return Main.ListBox().Options;
+}
+TNumberFormat TMainPrintHost::NumberFormat() {
+    return Main.Calculator().Format();
 }
 std::string TMainPrintHost::TitleText() {
     return Main.TitleText();
@@ -67,6 +76,9 @@ TWindow& TMainDesktopHost::Window() {
 const TTallyRoll& TMainDesktopHost::Roll() {
     return Main.Calculator().Roll();
 }
+TNumberFormat TMainDesktopHost::NumberFormat() {
+    return Main.Calculator().Format();
+}
 int TMainDesktopHost::SelectedLine() {
     return Main.SelectedLine();
 }
@@ -79,23 +91,23 @@ void TMainDesktopHost::ShowMessage(int stringNo) {
 TCalculator& TMainFileHost::Calculator() {
     return Main.Calculator();
 }
-TPlatform& TMainFileHost::Services() {
+TMessageBoxes& TMainFileHost::Boxes() {
+    return Main.Services();
+}
+TCursors& TMainFileHost::Cursors() {
+    return Main.Services();
+}
+TFileDialogs& TMainFileHost::FileDialogs() {
+    return Main.Services();
+}
+TTimers& TMainFileHost::Timers() {
     return Main.Services();
 }
 TWindow& TMainFileHost::Window() {
     return Main.Window();
 }
-std::string TMainFileHost::TitleText() {
-    return Main.TitleText();
-}
-void TMainFileHost::SetTitleText(const std::string& text) {
-    Main.SetTitleText(text);
-}
 void TMainFileHost::ShowCaption(const std::string& caption) {
     Main.ShowCaption(caption);
-}
-void TMainFileHost::RebuildRollView() {
-    Main.RebuildRollView();
 }
 void TMainFileHost::ScrollRollToEnd() {
     Main.ScrollRollToEnd();
@@ -103,7 +115,19 @@ void TMainFileHost::ScrollRollToEnd() {
 
 // ---- macros
 
-TPlatform& TMainMacroHost::Services() {
+TMessageBoxes& TMainMacroHost::Boxes() {
+    return Main.Services();
+}
+TCursors& TMainMacroHost::Cursors() {
+    return Main.Services();
+}
+TWindowSystem& TMainMacroHost::Dialogs() {
+    return Main.Services();
+}
+TFileDialogs& TMainMacroHost::FileDialogs() {
+    return Main.Services();
+}
+TTimers& TMainMacroHost::Timers() {
     return Main.Services();
 }
 TWindow& TMainMacroHost::Window() {
@@ -126,7 +150,4 @@ bool TMainMacroHost::StopRun() {
 }
 int TMainMacroHost::SelectedLine() {
     return Main.SelectedLine();
-}
-void TMainMacroHost::RepaintRollView() {
-    Main.RepaintRollView();
 }

@@ -27,7 +27,8 @@ private:
 class TMainRollEditHost final : public TRollEditHost {
 public:
     explicit TMainRollEditHost(TMainWindow& main) : Main(main) {}
-    TPlatform& Services() override;
+    TWindowSystem& Dialogs() override;
+    TMessageBoxes& Boxes() override;
     TWindow& Window() override;
     TCalculator& Calculator() override;
     TTallyListBox& ListBox() override;
@@ -41,6 +42,8 @@ class TMainPrintHost final : public TPrintHost {
 public:
     explicit TMainPrintHost(TMainWindow& main) : Main(main) {}
     const TTallyRoll& Roll() override;
+    const TRollOptions& PaperModes() override;
+    TNumberFormat NumberFormat() override;
     std::string TitleText() override;
     std::string TallyFilePath() override;
     TWindow& Window() override;
@@ -57,6 +60,7 @@ public:
     explicit TMainDesktopHost(TMainWindow& main) : Main(main) {}
     TWindow& Window() override;
     const TTallyRoll& Roll() override;
+    TNumberFormat NumberFormat() override;
     int SelectedLine() override;
     void ShowMessage(int stringNo) override;
 
@@ -68,12 +72,12 @@ class TMainFileHost final : public TFileHost {
 public:
     explicit TMainFileHost(TMainWindow& main) : Main(main) {}
     TCalculator& Calculator() override;
-    TPlatform& Services() override;
+    TMessageBoxes& Boxes() override;
+    TCursors& Cursors() override;
+    TFileDialogs& FileDialogs() override;
+    TTimers& Timers() override;
     TWindow& Window() override;
-    std::string TitleText() override;
-    void SetTitleText(const std::string& text) override;
     void ShowCaption(const std::string& caption) override;
-    void RebuildRollView() override;
     void ScrollRollToEnd() override;
 
 private:
@@ -83,7 +87,11 @@ private:
 class TMainMacroHost final : public TMacroHost {
 public:
     explicit TMainMacroHost(TMainWindow& main) : Main(main) {}
-    TPlatform& Services() override;
+    TMessageBoxes& Boxes() override;
+    TCursors& Cursors() override;
+    TWindowSystem& Dialogs() override;
+    TFileDialogs& FileDialogs() override;
+    TTimers& Timers() override;
     TWindow& Window() override;
     TCalculator& Calculator() override;
     TSpeech& Speech() override;
@@ -91,7 +99,6 @@ public:
     void DispatchCommand(int commandId) override;
     bool StopRun() override;
     int SelectedLine() override;
-    void RepaintRollView() override;
 
 private:
     TMainWindow& Main;

@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 #include "app/app_options.h"
-#include "core/options.h"
-#include "roll/roll_options.h"
 
 #include "app/accelerators.h"
 #include "app/command_ids.h"
@@ -25,12 +23,13 @@
 #include <string_view>
 #include <utility>
 
-TMainWindow::TMainWindow(TPlatform& platform)
+TMainWindow::TMainWindow(TPlatform& platform, char decimalSeparator)
     : Platform(platform), Sound(SoundHost, platform.WaveOut()), Calc(*this, Sound) {
+    TTallyOptions options;
+    options.DecimalSeparator = decimalSeparator;
+    Calc.SetOptions(options);
     RegisterCommands();
     // The pin bitmap is a resource the canvas draws by name; nothing to load here.
-    RollOptions.QuickView = false;
-    CoreOptions.MacroRunning = false;
     TraceStartup("main window: subsystems");
     Sound.LoadClips(AppOptions.ProgramDir);
     TraceStartup("main window: voice clips");
@@ -70,14 +69,15 @@ void TMainWindow::Create() {
     Win->SetChecked(idMemoryFirst, true);
     Win->SetText(idTitleBox, "");
     TSize x = Win->MeasureText(idRollList, "X");
-    RollOptions.RollLineHeight = x.Height;
-    RollOptions.RollCharWidth = x.Width;
+    Box->Options = StoredPaper;
+    Box->Options.RollLineHeight = x.Height;
+    Box->Options.RollCharWidth = x.Width;
     Win->SetExtraHeight(StoredExtraHeight);
     if (StoredOnTop) {
         Win->SetAlwaysOnTop(true);
         CheckMenuItem(cmAlwaysOnTop, true);
     }
-    if (CoreOptions.AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
+    if (Calc.Options().AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
     Sound.ShowToggleMarks();
     Calc.SetDisplayMode(StoredMode);
     TraceStartup("set-up: display mode");
@@ -137,18 +137,20 @@ void TMainWindow::LoadSettings(const TProfileFile& profile) {
     ColorSet.CountColor = s.ColorCount;
     CreateColorBrushes();
     StoredMode = static_cast<TDisplayMode>(s.Mode);
-    RollOptions.DisplayEntryCount = s.OptionCount;
-    RollOptions.AllSubTotals = s.SubTotals;
+    StoredPaper.DisplayEntryCount = s.OptionCount;
+    StoredPaper.AllSubTotals = s.SubTotals;
     StoredOnTop = s.OnTop;
     StoredExtraHeight = s.ExtraHeight;
-    CoreOptions.AutoSubtotal = s.AutoSub;
-    CoreOptions.Say = s.Say;
-    CoreOptions.TaxRate[0] = s.Tax;
-    CoreOptions.TaxRate[1] = s.Tax2;
-    CoreOptions.TaxRate[2] = s.Tax3;
-    CoreOptions.TaxLegend[0] = ShownLegend(s.TaxALegend);
-    CoreOptions.TaxLegend[1] = ShownLegend(s.TaxBLegend);
-    CoreOptions.TaxLegend[2] = ShownLegend(s.TaxCLegend);
+    TTallyOptions options = Calc.Options();
+    options.AutoSubtotal = s.AutoSub;
+    options.TaxRate[0] = s.Tax;
+    options.TaxRate[1] = s.Tax2;
+    options.TaxRate[2] = s.Tax3;
+    options.TaxLegend[0] = ShownLegend(s.TaxALegend);
+    options.TaxLegend[1] = ShownLegend(s.TaxBLegend);
+    options.TaxLegend[2] = ShownLegend(s.TaxCLegend);
+    Calc.SetOptions(options);
+    Sound.Say = s.Say;
 }
 
 TStoredOptions TMainWindow::CurrentOptions() {
@@ -160,22 +162,22 @@ TStoredOptions TMainWindow::CurrentOptions() {
     s.Entries = ColorSet.EntriesColor;
     s.ColorCount = ColorSet.CountColor;
     s.OnTop = Win->IsAlwaysOnTop();
-    s.AutoSub = CoreOptions.AutoSubtotal;
-    s.OptionCount = RollOptions.DisplayEntryCount;
-    s.SubTotals = RollOptions.AllSubTotals;
+    const TTallyOptions& options = Calc.Options();
+    s.AutoSub = options.AutoSubtotal;
+    s.OptionCount = Box->Options.DisplayEntryCount;
+    s.SubTotals = Box->Options.AllSubTotals;
     // The user's own choices: a macro run keys and speaks in its own way without changing them.
-    s.Say = CoreOptions.Say;
-    s.Mode = CoreOptions.DisplayMode;
-    s.Tax = CoreOptions.TaxRate[0];
-    s.Tax2 = CoreOptions.TaxRate[1];
-    s.Tax3 = CoreOptions.TaxRate[2];
+    s.Say = Sound.Say;
+    s.Mode = options.DisplayMode;
+    s.Tax = options.TaxRate[0];
+    s.Tax2 = options.TaxRate[1];
+    s.Tax3 = options.TaxRate[2];
     // The legends are what the buttons show; a hidden button keeps its last caption.
     for (int i = 0; i < 3; ++i)
-        CoreOptions.TaxLegend[i] =
-            std::string(CutToCharacters(Win->Text(idTaxA + i), LegendLength));
-    s.TaxALegend = StoredLegend(CoreOptions.TaxLegend[0]);
-    s.TaxBLegend = StoredLegend(CoreOptions.TaxLegend[1]);
-    s.TaxCLegend = StoredLegend(CoreOptions.TaxLegend[2]);
+        Calc.SetTaxLegend(i, std::string(CutToCharacters(Win->Text(idTaxA + i), LegendLength)));
+    s.TaxALegend = StoredLegend(options.TaxLegend[0]);
+    s.TaxBLegend = StoredLegend(options.TaxLegend[1]);
+    s.TaxCLegend = StoredLegend(options.TaxLegend[2]);
     s.ExtraHeight = Win->ExtraHeight();
     now.PrinterFont = RollPrinter.PrinterFont;
     return now;
@@ -333,6 +335,8 @@ void TMainWindow::QuitAfterMacroRun() {
 
 bool TMainWindow::CanClose(bool mayRefuse) {
     if (Sound.Waiting()) return false; // the close under way ends the run
+    // What was typed in the title box goes with the tape that is kept.
+    TakeTitleFromBox();
     // The tape is kept among the recent ones and the live tape goes; a tape that cannot be
     // kept is the user's to save elsewhere or let go first.
     if (!TallyFiles.Close(mayRefuse)) return false;
@@ -359,20 +363,20 @@ void TMainWindow::CopyResult() {
 
 void TMainWindow::CopyRoll() {
     const TBusyCursor busy(Platform);
-    PutClipboardText(Platform, RollAsText(Calc.Roll(), RollOptions.DisplayEntryCount,
-                                          RollOptions.AllSubTotals, CurrentFormat()));
+    PutClipboardText(Platform, RollAsText(Calc.Roll(), Box->Options.DisplayEntryCount,
+                                          Box->Options.AllSubTotals, Calc.Format()));
 }
 
 void TMainWindow::PasteNumber() {
     Win->PasteInto(idPasteField);
-    std::string text = PastedNumberText(Win->Text(idPasteField), CurrentFormat());
+    std::string text = PastedNumberText(Win->Text(idPasteField), Calc.Format());
     long double value = 0;
-    if (ParseNumber(text, value, CurrentFormat()) != 0) {
+    if (ParseNumber(text, value, Calc.Format()) != 0) {
         ShowError(Platform, Win.get(), strClipboardNotNumber, TMsgIcon::Exclamation);
         return;
     }
     Calc.EnterText(text);
-    if (CoreOptions.Say.Digits) Sound.SayNumber(text);
+    if (Sound.Say.Digits) Sound.SayNumber(text);
 }
 
 // ---- roll view
@@ -383,16 +387,19 @@ void TMainWindow::RebuildRollView() {
 
 int TMainWindow::OnMeasureItem(int controlId, int index, std::uintptr_t /*itemData*/) {
     if (controlId != idRollList) return 0;
-    return MeasureRollLine(Calc.Roll(), index, Box ? Box->List.Count() : index + 1);
+    // The list can ask before the view has been made around it.
+    if (!Box) return MeasureRollLine(Calc.Roll(), index, index + 1, StoredPaper);
+    return MeasureRollLine(Calc.Roll(), index, Box->List.Count(), Box->Options);
 }
 
 void TMainWindow::OnDrawItem(const TDrawItem& item) {
-    if (item.ControlId == idRollList) DrawRollLine(item, Calc.Roll(), Box->List.Count(), ColorSet);
+    if (item.ControlId == idRollList)
+        DrawRollLine(item, Calc.Roll(), Box->List.Count(), ColorSet, Box->Options, Calc.Format());
 }
 
 TItemText TMainWindow::OnItemText(int controlId, int index, std::uintptr_t /*itemData*/) {
     if (controlId != idRollList || !Box) return {};
-    return RollLineText(Calc.Roll(), index, Box->List.Count());
+    return RollLineText(Calc.Roll(), index, Box->List.Count(), Box->Options, Calc.Format());
 }
 
 void TMainWindow::OnLeftButtonDown(int screenX, int screenY) {
@@ -406,7 +413,7 @@ void TMainWindow::OnListRightButton(int controlId, bool down) {
 void TMainWindow::OnFocusChange(int controlId, bool gained) {
     if (controlId != idTitleBox) return;
     AppOptions.AcceleratorsEnabled = !gained;
-    if (!gained) TallyFiles.TapeMayHaveChanged(); // the title may have been typed in
+    if (!gained) TakeTitleFromBox();
 }
 
 // ---- command map
@@ -418,9 +425,10 @@ void TMainWindow::OnControl(int controlId, int notification) {
 void TMainWindow::DispatchControl(int id, int notification) {
     const TCommandRow* row = Commands.Find(TIdSpace::Control, id);
     if (!row || row->Notification != notification) return;
+    // What was typed in the title box is the title before anything else happens.
+    TakeTitleFromBox();
     row->Action(id);
     if (notification == nfClicked) Say(ControlConfirmation(id, *Win));
-    TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
 }
@@ -431,19 +439,21 @@ void TMainWindow::Say(const std::string& text) {
 
 bool TMainWindow::CheckedState(int commandId) const {
     // The paper mode's switches are marked nowhere but on the tape itself.
-    if (commandId == cmAllSubtotals) return RollOptions.AllSubTotals;
-    if (commandId == cmEntryCount) return RollOptions.DisplayEntryCount;
+    const TRollOptions& paper = Box ? Box->Options : StoredPaper;
+    if (commandId == cmAllSubtotals) return paper.AllSubTotals;
+    if (commandId == cmEntryCount) return paper.DisplayEntryCount;
     return Win->Menu() && Win->Menu()->IsChecked(commandId);
 }
 
 void TMainWindow::DispatchCommand(int id) {
     const TCommandRow* row = Commands.Find(TIdSpace::Command, id);
     if (!row) return;
+    // What was typed in the title box is the title before anything else happens.
+    TakeTitleFromBox();
     const bool wasChecked = CheckedState(id);
     if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
     // A switch turned on or off is said, wherever the focus is.
     if (Win) Say(CommandConfirmation(id, wasChecked, CheckedState(id)));
-    TallyFiles.TapeMayHaveChanged();
     NoteChosenOptions();
     QuitAfterMacroRun();
 }
@@ -492,12 +502,13 @@ void TMainWindow::ReportError(int stringNo) {
 
 // ---- the title, the caption and the roll view
 
-std::string TMainWindow::TitleText() const {
-    return Win->Text(idTitleBox);
+void TMainWindow::TakeTitleFromBox() {
+    if (Win) Calc.SetTitle(Win->Text(idTitleBox));
 }
 
-void TMainWindow::SetTitleText(const std::string& text) {
-    Win->SetText(idTitleBox, text);
+std::string TMainWindow::TitleText() {
+    TakeTitleFromBox();
+    return Calc.State().Title;
 }
 
 void TMainWindow::ShowCaption(const std::string& caption) {
@@ -511,18 +522,13 @@ void TMainWindow::ScrollRollToEnd() {
     if (Box->List.Selected() < 1) Box->SelectLast();
 }
 
-void TMainWindow::AddEntryToView(const TTallyEntry& /*entry*/, bool refreshPrevious) {
-    Box->AddLine(refreshPrevious);
-}
-
-void TMainWindow::ClearView() {
-    Box->List.Clear();
-}
-void TMainWindow::SuspendViewRedraw() {
-    Box->List.SetRedraw(false);
-}
-void TMainWindow::ResumeViewRedraw() {
-    Box->List.SetRedraw(true);
+void TMainWindow::OnTallyChanged(const TTallyChange& change) {
+    // Settings read before the window exists change the options only.
+    if (Box) ShowRollChange(*Box, Calc.Roll(), change);
+    // The title box shows the tally's title; a title typed there is the same text already.
+    if (change.Title && Win && Win->Text(idTitleBox) != Calc.State().Title)
+        Win->SetText(idTitleBox, Calc.State().Title);
+    if (change.TouchesFile()) TallyFiles.TapeMayHaveChanged();
 }
 
 void TMainWindow::SetBusyCursor(bool busy) {
@@ -588,9 +594,6 @@ void TMainWindow::CheckMenuItem(int commandId, bool checked) {
     Win->Menu()->Check(commandId, checked);
 }
 
-void TMainWindow::RepaintRollView() {
-    Box->List.Invalidate();
-}
 void TMainWindow::ShowTaxKey(int key, const std::string& legend) {
     if (key < 0 || key > 2) return;
     // A hidden key keeps its last caption, which is what the settings write back.

@@ -37,7 +37,8 @@ constexpr std::chrono::seconds PendingSaveTime{60};
 class TMainWindow final : public TWindowEvents, public TCalcHost, public TKeyFilter {
 public:
     // Everything that comes before the window exists, settings included.
-    explicit TMainWindow(TPlatform& platform);
+    // decimalSeparator is the user's (SystemDecimalSeparator), for the tally's options.
+    explicit TMainWindow(TPlatform& platform, char decimalSeparator = '.');
     ~TMainWindow() override;
     TMainWindow(const TMainWindow&) = delete;
     TMainWindow& operator=(const TMainWindow&) = delete;
@@ -86,9 +87,8 @@ public:
     void RebuildRollView();
     void ScrollRollToEnd();
     int SelectedLine() const { return Box->List.Selected(); }
-    // The title box above the roll, and the caption.
-    std::string TitleText() const;
-    void SetTitleText(const std::string& text);
+    // The tally's title, with what the user has typed in the title box so far; the caption.
+    std::string TitleText();
     void ShowCaption(const std::string& caption);
     void CheckMenuItem(int commandId, bool checked);
     // Where the notes dialog opens: the screen rectangle of the display-mode selector.
@@ -137,10 +137,6 @@ public:
 
     // What the calculator asks of the window.
     void ReportError(int stringNo) override;
-    void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) override;
-    void ClearView() override;
-    void SuspendViewRedraw() override;
-    void ResumeViewRedraw() override;
     void SetBusyCursor(bool busy) override;
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
     void ShowKeyPressed(int key, bool pressed) override;
@@ -150,7 +146,8 @@ public:
     void ProcessPendingEvents() override;
     void ShowAutoSubtotal(bool on) override;
     void ShowDisplayMode(TDisplayMode mode) override;
-    void RepaintRollView() override;
+    // The view and the live tape follow the tally.
+    void OnTallyChanged(const TTallyChange& change) override;
     void ShowTaxKey(int key, const std::string& legend) override;
 
 private:
@@ -158,6 +155,8 @@ private:
     bool CheckedState(int commandId) const;
     void Say(const std::string& text);
     void RegisterCommands();
+    // What the user typed in the title box becomes the tally's title.
+    void TakeTitleFromBox();
 
     TPlatform& Platform;
     // The subsystems' hosts: only a reference to this window each, so they come first.
@@ -182,6 +181,7 @@ private:
     TTallyPrinter RollPrinter{PrintHost};
     // Read with the settings, applied when the window has been set up.
     TDisplayMode StoredMode = dmFloating;
+    TRollOptions StoredPaper;
     bool StoredOnTop = false;
     int StoredExtraHeight = 0;
     // When a key last had the window painted at once (ProcessPendingEvents).

@@ -25,10 +25,10 @@ int RunTapewise(TPlatform& platform, const std::string& fileToOpen) {
     AppOptions.ProgramDir = RunningProgramDir();
     WriteProgramDirectory(AppOptions.ProgramDir);
     AppOptions.HelpFile = HelpFileFor(AppOptions.ProgramDir, CurrentLanguage());
-    CoreOptions.DecimalSeparator = SystemDecimalSeparator();
+    const char decimalSeparator = SystemDecimalSeparator();
     TraceStartup("program folder and decimal separator");
 
-    TMainWindow main(platform);
+    TMainWindow main(platform, decimalSeparator);
     TraceStartup("main window constructed");
     // Told to end while start-up still had a message up: nothing of this run has changed yet,
     // so there is nothing to keep, and the window is never made.

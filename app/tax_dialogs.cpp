@@ -39,27 +39,31 @@ bool HasAtMostTwoDecimals(long double rate) {
 
 class TTaxRateDialog : public TDialogHandler {
 public:
-    TTaxRateDialog(TMessageBoxes& boxes, int key) : Boxes(boxes), Key(key) {}
+    // The rate shown and the format it is read in are copied: the dialog holds nothing of the
+    // tally while it runs.
+    TTaxRateDialog(TMessageBoxes& boxes, int key, long double rate, TNumberFormat format)
+        : Boxes(boxes), Key(key), Rate(rate), Format(format) {}
 
     long double NewRate = 0;
 
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadSentence(snTaxRateCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxRateTextLimit);
-        dialog.SetText(idTaxEdit, WithSeparator(RateText(CoreOptions.TaxRate[Key]), Separator()));
+        dialog.SetText(idTaxEdit, WithSeparator(RateText(Rate), Format.DecimalSeparator));
     }
 
     void OnControl(int controlId, int notification) override {
         if (controlId == daOk && notification == nfClicked) {
             long double rate = 0;
             // A rate of more decimals, read from the settings, stays when Ok takes it unchanged.
-            if (ParseNumber(Dialog->Text(idTaxEdit), rate, CurrentFormat()) == 0 && rate > 0 &&
-                rate < 100 && (HasAtMostTwoDecimals(rate) || rate == CoreOptions.TaxRate[Key])) {
+            if (ParseNumber(Dialog->Text(idTaxEdit), rate, Format) == 0 && rate > 0 && rate < 100 &&
+                (HasAtMostTwoDecimals(rate) || rate == Rate)) {
                 NewRate = rate;
                 Dialog->EndDialog(daOk);
             } else {
                 Boxes.Beep(TBeep::Default);
-                ShowError(Boxes, Dialog, WithSeparator(LoadString(strInvalidTaxRate), Separator()));
+                ShowError(Boxes, Dialog,
+                          WithSeparator(LoadString(strInvalidTaxRate), Format.DecimalSeparator));
             }
             return;
         }
@@ -67,22 +71,22 @@ public:
     }
 
 private:
-    static char Separator() { return CurrentFormat().DecimalSeparator; }
-
     TMessageBoxes& Boxes;
     int Key;
+    long double Rate;
+    TNumberFormat Format;
 };
 
 class TTaxButtonDialog : public TDialogHandler {
 public:
-    explicit TTaxButtonDialog(int key) : Key(key) {}
+    TTaxButtonDialog(int key, std::string legend) : Key(key), Legend(std::move(legend)) {}
 
     std::string NewLegend;
 
     void OnInit(TWindow& dialog) override {
         dialog.SetCaption(LoadSentence(snTaxButtonCaption, KeyLetter(Key)));
         dialog.SetTextLimit(idTaxEdit, TaxLegendLimit);
-        dialog.SetText(idTaxEdit, CoreOptions.TaxLegend[Key]);
+        dialog.SetText(idTaxEdit, Legend);
     }
 
     void OnControl(int controlId, int notification) override {
@@ -92,22 +96,23 @@ public:
 
 private:
     int Key;
+    std::string Legend;
 };
 
 } // namespace
 
 void EditTaxRate(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;
-    TTaxRateDialog dialog(platform, key);
+    TTaxRateDialog dialog(platform, key, calculator.Options().TaxRate[key], calculator.Format());
     if (platform.RunDialog(owner, TaxRateTemplate(), dialog) == daOk)
-        CoreOptions.TaxRate[key] = dialog.NewRate;
+        calculator.SetTaxRate(key, dialog.NewRate);
     calculator.RecalculateAndShow();
 }
 
 void EditTaxButtonName(TPlatform& platform, TWindow* owner, TCalculator& calculator, int key) {
     if (key < 0 || key > 2) return;
-    TTaxButtonDialog dialog(key);
+    TTaxButtonDialog dialog(key, calculator.Options().TaxLegend[key]);
     if (platform.RunDialog(owner, TaxButtonTemplate(), dialog) == daOk)
-        CoreOptions.TaxLegend[key] = dialog.NewLegend;
+        calculator.SetTaxLegend(key, dialog.NewLegend);
     calculator.UpdateTaxButtons();
 }

@@ -1,9 +1,11 @@
 // Macros without a window: the keystroke language run on a host that only counts what it is
 // asked to click, and the macro file of a full set read at start-up.
 //   build/main/tapewise_bench --benchmark_filter='Macro|Keystroke'
+#include "core/calculator.h"
 #include "core/speech.h"
 #include "macros/macro_file.h"
 #include "macros/macros.h"
+#include "tests/support/fake_calc_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,19 +21,26 @@ class TCountingHost final : public TMacroHost, public TSpeech {
 public:
     long long Clicks = 0;
     long long Commands = 0;
+    TFakeCalcHost CalcHost;
+    TCalculator Calc{CalcHost, CalcHost};
 
-    TPlatform& Services() override { std::abort(); }
+    TMessageBoxes& Boxes() override { std::abort(); }
+    TCursors& Cursors() override { std::abort(); }
+    TWindowSystem& Dialogs() override { std::abort(); }
+    TFileDialogs& FileDialogs() override { std::abort(); }
+    TTimers& Timers() override { std::abort(); }
     TWindow& Window() override { std::abort(); }
-    TCalculator& Calculator() override { std::abort(); }
+    // Only for the run's own state (MacroRunning): the keys go to DispatchControl.
+    TCalculator& Calculator() override { return Calc; }
     TSpeech& Speech() override { return *this; }
     void DispatchControl(int, int) override { ++Clicks; }
     void DispatchCommand(int) override { ++Commands; }
     bool StopRun() override { return false; }
     int SelectedLine() override { return -1; }
-    void RepaintRollView() override {}
 
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    bool SaysResults() const override { return false; }
     void BeginMacroRun() override {}
     void EndMacroRun() override {}
 };

@@ -36,19 +36,6 @@ std::vector<long double> RollValues() {
     return values;
 }
 
-class TModeScope {
-public:
-    explicit TModeScope(TDisplayMode mode) : Saved(CoreOptions.DisplayMode) {
-        CoreOptions.DisplayMode = mode;
-    }
-    ~TModeScope() { CoreOptions.DisplayMode = Saved; }
-    TModeScope(const TModeScope&) = delete;
-    TModeScope& operator=(const TModeScope&) = delete;
-
-private:
-    TDisplayMode Saved;
-};
-
 template <long double (*Round)(long double, TDisplayMode)>
 void RoundValues(benchmark::State& state) {
     const auto mode = static_cast<TDisplayMode>(state.range(0));
@@ -70,12 +57,12 @@ void BM_RoundToModeText(benchmark::State& state) {
 
 // Results shown in the mode (range 0), keyed values with full precision (range 1 set).
 void BM_FormatNumber(benchmark::State& state) {
-    const TModeScope scope(static_cast<TDisplayMode>(state.range(0)));
+    const TNumberFormat format{static_cast<TDisplayMode>(state.range(0)), '.'};
     const bool fullPrecision = state.range(1) != 0;
     const auto values = RollValues();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatNumber(values[i], opAdd, fullPrecision, CurrentFormat()));
+        benchmark::DoNotOptimize(FormatNumber(values[i], opAdd, fullPrecision, format));
         if (++i == values.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -84,14 +71,14 @@ void BM_FormatNumber(benchmark::State& state) {
 // The texts of the roll values as Floating shows them, as they are read back from the
 // display and the entry dialog.
 void BM_ParseNumber(benchmark::State& state) {
-    const TModeScope scope(dmFloating);
+    const TNumberFormat format{dmFloating, '.'};
     std::vector<std::string> texts;
     for (long double x : RollValues())
-        texts.push_back(FormatNumber(x, opNone, false, CurrentFormat()));
+        texts.push_back(FormatNumber(x, opNone, false, format));
     std::size_t i = 0;
     long double value = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParseNumber(texts[i], value, CurrentFormat()));
+        benchmark::DoNotOptimize(ParseNumber(texts[i], value, format));
         benchmark::DoNotOptimize(value);
         if (++i == texts.size()) i = 0;
     }
@@ -102,8 +89,9 @@ void BM_ParseNumber(benchmark::State& state) {
 void BM_ParseNumberLong(benchmark::State& state) {
     const std::string text = "1234567.8901234567890123456789";
     long double value = 0;
+    const TNumberFormat format;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParseNumber(text, value, CurrentFormat()));
+        benchmark::DoNotOptimize(ParseNumber(text, value, format));
         benchmark::DoNotOptimize(value);
     }
 }

@@ -14,19 +14,15 @@ namespace {
 class TQuietRollHost : public TRollHost {
 public:
     void ReportError(int) override {}
-    void AddEntryToView(const TTallyEntry&, bool) override {}
-    void ClearView() override {}
-    void SuspendViewRedraw() override {}
-    void ResumeViewRedraw() override {}
     void SetBusyCursor(bool) override {}
 };
 
 // A full roll keyed the way people use an adding machine: calculations of 3 to 20 lines of
 // amounts in cents, mostly additions and subtractions, some products, quotients, percentages,
 // tax lines and the odd square root, each closed by = and a marker.
-std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
+std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host, const TTallyOptions& options) {
     auto roll = std::make_unique<TTallyRoll>();
-    StartCalculation(host, *roll);
+    StartCalculation(*roll);
     std::mt19937 random(20240607);
     auto chance = [&](int percent) {
         return std::uniform_int_distribution<int>(0, 99)(random) < percent;
@@ -42,7 +38,8 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
                                    .Percent = percent,
                                    .TaxA = tax == 0,
                                    .TaxB = tax == 1,
-                                   .TaxC = tax == 2});
+                                   .TaxC = tax == 2},
+                                  options);
         if (!entry) return false;
         return roll->Append(std::move(entry));
     };
@@ -77,19 +74,19 @@ std::unique_ptr<TTallyRoll> MakeFullRoll(TRollHost& host) {
             if (prevOp == opSqrt) value = 0;
             if (!key(value, op, percent, tax)) break;
         }
-        StartCalculation(host, *roll);
+        StartCalculation(*roll);
     }
     return roll;
 }
 
 void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
-    const TDisplayMode saved = CoreOptions.DisplayMode;
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    TTallyOptions options;
+    options.DisplayMode = dmTwoPlaces;
     TQuietRollHost host;
-    auto roll = MakeFullRoll(host);
-    CoreOptions.DisplayMode = mode;
+    auto roll = MakeFullRoll(host, options);
+    options.DisplayMode = mode;
     for (auto _ : state) {
-        Recalculate(host, *roll);
+        Recalculate(host, *roll, options);
         benchmark::DoNotOptimize(roll->Last().Result);
     }
     // RoundToMode calls of one pass: two for each step joined by an operator, one more for a
@@ -103,7 +100,6 @@ void RecalculateFullRoll(benchmark::State& state, TDisplayMode mode) {
     }
     state.counters["lines"] = static_cast<double>(roll->Count());
     state.counters["roundings"] = static_cast<double>(roundings);
-    CoreOptions.DisplayMode = saved;
 }
 
 void BM_RecalculateTwoPlaces(benchmark::State& state) {
@@ -117,17 +113,16 @@ void BM_RecalculateFloating(benchmark::State& state) {
 
 // RoundToMode alone, once for each result of the roll.
 void BM_RoundToModeTwoPlaces(benchmark::State& state) {
-    const TDisplayMode saved = CoreOptions.DisplayMode;
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    TTallyOptions options;
+    options.DisplayMode = dmTwoPlaces;
     TQuietRollHost host;
-    auto roll = MakeFullRoll(host);
+    auto roll = MakeFullRoll(host, options);
     for (auto _ : state) {
         for (std::size_t i = 0; i < roll->Count(); ++i)
             benchmark::DoNotOptimize(
-                RoundToMode((*roll)[i].Result * 1.0001L, CurrentFormat().Mode));
+                RoundToMode((*roll)[i].Result * 1.0001L, options.Format().Mode));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * roll->Count()));
-    CoreOptions.DisplayMode = saved;
 }
 
 } // namespace

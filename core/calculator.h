@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/speech.h"
+#include "core/tally_change.h"
 #include "core/tally_roll.h"
 
 #include <cstdint>
@@ -18,15 +19,30 @@ enum TEntryState : std::uint8_t {
     esOperated = 2,
 };
 
+// The roll a tally's state holds: everyone reads it, only the calculator changes it.
+class TRollHolder {
+public:
+    const TTallyRoll& operator*() const { return *Lines; }
+    const TTallyRoll* operator->() const { return Lines.get(); }
+
+private:
+    friend class TCalculator;
+    std::unique_ptr<TTallyRoll> Lines = std::make_unique<TTallyRoll>();
+};
+
 struct TCalcState {
     std::string DisplayText = "0";
     std::string MemoryText = "0";
     long double Operand = 0;
     TEntryState EntryState = esOperated;
-    std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
+    TRollHolder Roll;
     long double Memory[10] = {};
     int MemoryIndex = 0;
     bool TaxKeyUsed[3] = {};
+    // The tally's options: its mode, separator, Auto Subtotal, tax keys and the macro run.
+    TTallyOptions Options;
+    // The calculation's title, shown in the title box above the roll and kept in tally files.
+    std::string Title;
 };
 
 // What the calculator needs of the window that owns it.
@@ -49,7 +65,9 @@ public:
     virtual void ShowAutoSubtotal(bool on) = 0;
     // The display mode's radio button.
     virtual void ShowDisplayMode(TDisplayMode mode) = 0;
-    virtual void RepaintRollView() = 0;
+    // Once for each change of the tally (its lines, memories, options, title), when the change
+    // is complete: the views and the live tape follow it.
+    virtual void OnTallyChanged(const TTallyChange& change) = 0;
     // Tax key 0, 1 or 2 shows legend as its caption; an empty legend hides the key.
     virtual void ShowTaxKey(int key, const std::string& legend) = 0;
 };
@@ -60,15 +78,29 @@ public:
 
     // What the calculator holds, to read: only its own operations change it.
     const TCalcState& State() const { return Current; }
-    // The roll, whose lines the roll's own commands edit in place (amend, notes, marks).
-    TTallyRoll& Roll() { return *Current.Roll; }
     const TTallyRoll& Roll() const { return *Current.Roll; }
+    const TTallyOptions& Options() const { return Current.Options; }
+    // The format the tally's numbers are keyed, computed and shown in now.
+    TNumberFormat Format() const { return Current.Options.Format(); }
 
-    // File > New: an empty roll, every register 0 and a new calculation shown.
+    // Options as the settings give them, before the window is set up: nothing is shown or
+    // recomputed (SetDisplayMode and UpdateTaxButtons do that).
+    void SetOptions(const TTallyOptions& options) { Current.Options = options; }
+    // A tax rate (Options > Tax Rate), the roll recomputed at it and the last result shown;
+    // a tax key's caption (Options > Tax Button), the keys shown anew.
+    void SetTaxRate(int key, long double rate);
+    void SetTaxLegend(int key, std::string legend);
+    // Around a macro run: the run keys in a format of its own and takes no automatic "=".
+    void SetMacroRunning(bool running) { Current.Options.MacroRunning = running; }
+
+    // File > New: an empty roll, every register 0, no title and a new calculation shown.
     void NewTally();
-    // A tally read from a file: its roll and its ten registers, the selected register shown,
-    // and the display as after "=" (the next digit starts a number of its own).
-    void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]);
+    // A tally read from a file: its roll, its ten registers and its title, the selected
+    // register shown, and the display as after "=" (the next digit starts a number of its own).
+    void ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10],
+                      std::string title);
+    // The title as the user typed it in the title box, or as a file gave it.
+    void SetTitle(std::string title);
     // As after "=": the display shows the roll's last result, and the next digit starts a
     // number of its own (a failed Open leaves no keyed number behind).
     void ShowLastResult();
@@ -115,6 +147,26 @@ public:
     void SelectMemory(int n);
     void StoreMemoryText();
 
+    // Edits of the roll's lines, by line number on the roll as it is: the roll's commands and
+    // the macros decide what to change (dialogs, selection, beeps), these change it. Lines out
+    // of range, and the blank lines between calculations where a change has no meaning, are
+    // left alone.
+    // The line takes value and percent as given and loses its tax marks; the line above takes
+    // joinOp unless it is opNone; every result anew, the last one shown.
+    void AmendLine(std::size_t line, long double value, TTallyOp joinOp, bool percent);
+    // A new line after `line`: it takes over the operator that followed `line`, and `line`
+    // takes joinOp unless it is opNone; every result anew. False, with nothing changed, when
+    // the roll is full.
+    bool InsertLine(std::size_t line, long double value, TTallyOp joinOp, bool percent);
+    // The line goes, the line above taking its operator; every result anew.
+    void DeleteLine(std::size_t line);
+    void ToggleCheckMark(std::size_t line);
+    void UncheckAll();
+    void ToggleIndividualSubtotal(std::size_t line);
+    void ClearIndividualSubtotals();
+    // The line's note, by value or by result; an empty text leaves it without one.
+    void SetLineNote(std::size_t line, std::string text, bool onResult);
+
     // Tax keys (0, 1, 2 for a, b, c).
     void TaxKey(int key);
     void UpdateTaxButtons();
@@ -125,6 +177,21 @@ private:
     TCalcState Current;
     std::optional<int> Flashed;
 
+    TTallyRoll& Lines() { return *Current.Roll.Lines; }
+    // Tells the host of a change, or keeps it for the end of the operation under way (TBatch),
+    // so that an operation made of several steps is told once.
+    void Notify(const TTallyChange& change);
+    class TBatch;
+    int Batching = 0;
+    TTallyChange Pending;
+    // Puts a marker after the last line (StartCalculation) and says so; false when the roll was
+    // full.
+    bool CloseCalculation();
+    // Recalculate and show, told as one change together with `also`.
+    void Recompute(TTallyChange also);
+    // The line to edit, or null when the roll has no such line or it is a marker (a blank line
+    // between calculations) where markers are refused.
+    TTallyEntry* LineToEdit(std::size_t line, bool markerToo);
     // The roll's last line; an empty roll first gets its marker.
     TTallyEntry& LastLine();
     // Reports a full roll; true when no line may be added.

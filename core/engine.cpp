@@ -17,7 +17,11 @@ bool TCalculator::Operate(TTallyOp k) {
     // follows "Sqrt" is the exception, as it makes the root line.
     if (!(last.Op == opSqrt && k == opEquals) && Current.EntryState == esOperated &&
         !IsTaxCode(k)) {
-        if (k != opEquals && k != opPercent) SetOperator(last, k);
+        if (k != opEquals && k != opPercent && !last.IsMarker() && last.Op != k) {
+            SetOperator(last, k);
+            const std::size_t line = Lines().Count() - 1;
+            Notify({.Roll = rcMarked, .First = line, .Last = line});
+        }
         if (k == opEquals) SayResult();
         return true;
     }
@@ -27,20 +31,20 @@ bool TCalculator::Operate(TTallyOp k) {
 
     Current.EntryState = esOperated;
     long double operand = 0;
-    if (ParseNumber(Current.DisplayText, operand, CurrentFormat()) != 0) operand = 0;
+    if (ParseNumber(Current.DisplayText, operand, Format()) != 0) operand = 0;
     Current.Operand = operand;
 
     const bool taxKey = IsTaxCode(k);
     if (taxKey) {
         const int x = (k - opTaxAAdd) / 2;
-        Current.Operand = CoreOptions.TaxRate[x];
+        Current.Operand = Current.Options.TaxRate[x];
         Current.TaxKeyUsed[x] = true;
         Speech.SayClip(clipTaxA + x);
         k = opEquals;
     }
     const bool percent = k == opPercent;
     if (percent) k = opEquals;
-    const bool subtotal = k == opEquals && CoreOptions.AutoSubtotal && !percent && !taxKey;
+    const bool subtotal = k == opEquals && Current.Options.AutoSubtotal && !percent && !taxKey;
 
     auto entry = ComputeEntry(Host, last.Result,
                               {.Value = Current.Operand,
@@ -51,11 +55,15 @@ bool TCalculator::Operate(TTallyOp k) {
                                .Percent = percent,
                                .TaxA = Current.TaxKeyUsed[0],
                                .TaxB = Current.TaxKeyUsed[1],
-                               .TaxC = Current.TaxKeyUsed[2]});
+                               .TaxC = Current.TaxKeyUsed[2]},
+                              Current.Options);
     if (entry) {
         const long double result = entry->Result;
-        AppendEntry(Host, *Current.Roll, std::move(entry));
-        Current.DisplayText = FormatNumber(result, opStart, false, CurrentFormat());
+        if (AppendEntry(Lines(), std::move(entry))) {
+            const std::size_t line = Lines().Count() - 1;
+            Notify({.Roll = rcAppended, .First = line, .Last = line});
+        }
+        Current.DisplayText = FormatNumber(result, opStart, false, Format());
         UpdateDisplays();
     } else {
         // The message has been shown; the calculation ends on its last good line.
@@ -103,7 +111,7 @@ void TCalculator::PercentKey() {
     // A refused "%" keeps the number keyed; its "=" must not try a second time.
     if (!Operate(opPercent)) return;
     // A macro keys its own "=".
-    if (CoreOptions.MacroRunning) return;
+    if (Current.Options.MacroRunning) return;
     Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
@@ -112,23 +120,23 @@ void TCalculator::SqrtKey() {
     Speech.SayClip(clipSqrt);
     // After an operator the root line comes from the automatic "="; on a full roll it would
     // be refused only after "Sqrt" had replaced the pending operator.
-    if (!CoreOptions.MacroRunning && Current.EntryState == esOperated && !LastLine().IsMarker() &&
-        RefuseWhenFull())
+    if (!Current.Options.MacroRunning && Current.EntryState == esOperated &&
+        !LastLine().IsMarker() && RefuseWhenFull())
         return;
     if (!Operate(opSqrt)) return;
-    if (CoreOptions.MacroRunning) return;
+    if (Current.Options.MacroRunning) return;
     Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 
 void TCalculator::ToggleAutoSubtotal() {
-    CoreOptions.AutoSubtotal = !CoreOptions.AutoSubtotal;
-    Host.ShowAutoSubtotal(CoreOptions.AutoSubtotal);
+    Current.Options.AutoSubtotal = !Current.Options.AutoSubtotal;
+    Host.ShowAutoSubtotal(Current.Options.AutoSubtotal);
+    Notify({.Options = true});
 }
 
 void TCalculator::SetDisplayMode(TDisplayMode mode) {
-    CoreOptions.DisplayMode = mode;
-    RecalculateAndShow();
+    Current.Options.DisplayMode = mode;
+    Recompute({.Options = true});
     Host.ShowDisplayMode(mode);
-    Host.RepaintRollView();
 }

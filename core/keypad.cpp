@@ -13,19 +13,56 @@ constexpr std::size_t MaxKeyedLength = 14;
 
 } // namespace
 
+// Holds the notices of an operation made of several steps until its end, then tells them as
+// one.
+class TCalculator::TBatch {
+public:
+    explicit TBatch(TCalculator& calc) : Calc(calc) { ++Calc.Batching; }
+    ~TBatch() {
+        if (--Calc.Batching > 0 || !Calc.Pending.Any()) return;
+        const TTallyChange change = Calc.Pending;
+        Calc.Pending = {};
+        Calc.Host.OnTallyChanged(change);
+    }
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+private:
+    TCalculator& Calc;
+};
+
+void TCalculator::Notify(const TTallyChange& change) {
+    if (Batching > 0) return Pending.Merge(change);
+    Host.OnTallyChanged(change);
+}
+
+bool TCalculator::CloseCalculation() {
+    TTallyRoll& roll = Lines();
+    const bool hadLines = !roll.Empty();
+    const TTallyOp lastOp = hadLines ? roll.Last().Op : opNone;
+    if (StartCalculation(roll)) {
+        Notify({.Roll = rcAppended, .First = roll.Count() - 1, .Last = roll.Count() - 1});
+        return true;
+    }
+    // Full: the calculation is closed without its marker.
+    if (hadLines && roll.Last().Op != lastOp)
+        Notify({.Roll = rcMarked, .First = roll.Count() - 1, .Last = roll.Count() - 1});
+    return false;
+}
+
 TTallyEntry& TCalculator::LastLine() {
-    if (Current.Roll->Empty()) StartCalculation(Host, *Current.Roll);
-    return Current.Roll->Last();
+    if (Lines().Empty()) CloseCalculation();
+    return Lines().Last();
 }
 
 bool TCalculator::RefuseWhenFull() {
-    if (!Current.Roll->Full()) return false;
+    if (!Lines().Full()) return false;
     Host.ReportError(strRollFull);
     return true;
 }
 
 void TCalculator::SayResult() {
-    if (CoreOptions.Say.Results) Speech.SayNumber(Current.DisplayText);
+    if (Speech.SaysResults()) Speech.SayNumber(Current.DisplayText);
 }
 
 void TCalculator::DigitKey(char c) {
@@ -43,13 +80,13 @@ void TCalculator::DigitKey(char c) {
         std::string extended = Current.DisplayText + c;
         long double value = 0;
         // A second separator does not read as a number and is dropped without a beep.
-        if (ParseNumber(extended, value, CurrentFormat()) == 0) {
+        if (ParseNumber(extended, value, Format()) == 0) {
             Current.DisplayText = std::move(extended);
             Current.EntryState = esTyping;
         }
     }
-    if (CurrentFormat().Mode == dmCurrency)
-        Current.DisplayText = CurrencyEntryText(Current.DisplayText, CurrentFormat());
+    if (Format().Mode == dmCurrency)
+        Current.DisplayText = CurrencyEntryText(Current.DisplayText, Format());
     UpdateDisplays();
     // The new text shows at once, even while keys come quickly.
     Host.ProcessPendingEvents();
@@ -63,8 +100,8 @@ void TCalculator::DigitButton(int digit) {
 
 void TCalculator::PointKey() {
     // Currency digits are cents; there is no point to key.
-    if (CurrentFormat().Mode == dmCurrency) return;
-    DigitKey(CoreOptions.DecimalSeparator);
+    if (Format().Mode == dmCurrency) return;
+    DigitKey(Current.Options.DecimalSeparator);
     Speech.SayClip(clipPoint);
 }
 
@@ -77,7 +114,7 @@ void TCalculator::ClearEntryKey() {
 bool TCalculator::StartNewCalculation() {
     if (RefuseWhenFull()) return false;
     Current.EntryState = esOperated;
-    StartCalculation(Host, *Current.Roll);
+    CloseCalculation();
     Current.DisplayText = "0";
     UpdateDisplays();
     return true;
@@ -93,8 +130,8 @@ void TCalculator::BackspaceKey() {
         Current.DisplayText = "0";
     else
         Current.DisplayText.pop_back();
-    if (CurrentFormat().Mode == dmCurrency)
-        Current.DisplayText = CurrencyEntryText(Current.DisplayText, CurrentFormat());
+    if (Format().Mode == dmCurrency)
+        Current.DisplayText = CurrencyEntryText(Current.DisplayText, Format());
     UpdateDisplays();
 }
 
@@ -114,7 +151,7 @@ void TCalculator::UpdateDisplays() {
 
 void TCalculator::FlashButton(int key) {
     constexpr int FlashMs = 100;
-    if (CoreOptions.MacroRunning) {
+    if (Current.Options.MacroRunning) {
         // A macro's Esc is a pause in the run, which paints nothing while it waits for a timer:
         // the run waits until the key has shown pressed for its time.
         EndFlash();
@@ -138,21 +175,33 @@ void TCalculator::EndFlash() {
 }
 
 void TCalculator::RecalculateAndShow() {
-    Recalculate(Host, *Current.Roll);
+    Recompute({});
+}
+
+void TCalculator::Recompute(TTallyChange also) {
+    // The busy cursor stays until the views have followed.
+    Host.SetBusyCursor(true);
+    Recalculate(Host, Lines(), Current.Options);
+    also.Merge({.Roll = rcRecomputed});
+    Notify(also);
+    Host.SetBusyCursor(false);
     Current.EntryState = esOperated;
-    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
+    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, Format());
     UpdateDisplays();
 }
 
 void TCalculator::EnterText(const std::string& text) {
-    if (!Current.Roll->Empty() && Current.Roll->Last().Op == opEquals) ClearKey();
+    if (!Lines().Empty() && Lines().Last().Op == opEquals) ClearKey();
     Current.DisplayText = text;
     Current.EntryState = esTyping;
     UpdateDisplays();
 }
 
 void TCalculator::NewTally() {
-    Current.Roll = std::make_unique<TTallyRoll>();
+    const TBatch batch(*this);
+    Current.Roll.Lines = std::make_unique<TTallyRoll>();
+    Notify({.Roll = rcReplaced, .Memory = true});
+    SetTitle("");
     ClearKey();
     for (long double& m : Current.Memory)
         m = 0;
@@ -160,16 +209,26 @@ void TCalculator::NewTally() {
     UpdateDisplays();
 }
 
-void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10]) {
-    Current.Roll = std::move(roll);
+void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10],
+                               std::string title) {
+    const TBatch batch(*this);
+    Current.Roll.Lines = std::move(roll);
+    Notify({.Roll = rcReplaced, .Memory = true});
+    SetTitle(std::move(title));
     std::copy(std::begin(memory), std::end(memory), std::begin(Current.Memory));
     Current.MemoryText =
-        FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, CurrentFormat());
+        FormatNumber(Current.Memory[Current.MemoryIndex], opStart, false, Format());
     ShowLastResult();
 }
 
+void TCalculator::SetTitle(std::string title) {
+    if (title == Current.Title) return;
+    Current.Title = std::move(title);
+    Notify({.Title = true});
+}
+
 void TCalculator::ShowLastResult() {
-    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, CurrentFormat());
+    Current.DisplayText = FormatNumber(LastLine().Result, opStart, false, Format());
     Current.EntryState = esOperated;
     UpdateDisplays();
 }

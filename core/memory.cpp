@@ -5,9 +5,9 @@
 
 namespace {
 
-long double ReadOrZero(const std::string& text) {
+long double ReadOrZero(const std::string& text, TNumberFormat format) {
     long double value = 0;
-    if (ParseNumber(text, value, CurrentFormat()) != 0) value = 0;
+    if (ParseNumber(text, value, format) != 0) value = 0;
     return value;
 }
 
@@ -16,25 +16,28 @@ long double ReadOrZero(const std::string& text) {
 void TCalculator::StoreMemoryText() {
     // A register holds what its text says, never more precision than was shown.
     long double value = Current.Memory[Current.MemoryIndex];
-    ParseNumber(Current.MemoryText, value, CurrentFormat());
+    ParseNumber(Current.MemoryText, value, Format());
     Current.Memory[Current.MemoryIndex] = value;
+    Notify({.Memory = true});
 }
 
 void TCalculator::MemoryAdd() {
-    const long double sum = ReadOrZero(Current.MemoryText) + ReadOrZero(Current.DisplayText);
+    const long double sum =
+        ReadOrZero(Current.MemoryText, Format()) + ReadOrZero(Current.DisplayText, Format());
     StoreSum(sum);
 }
 
 void TCalculator::MemorySubtract() {
-    const long double difference = ReadOrZero(Current.MemoryText) - ReadOrZero(Current.DisplayText);
+    const long double difference =
+        ReadOrZero(Current.MemoryText, Format()) - ReadOrZero(Current.DisplayText, Format());
     StoreSum(difference);
 }
 
 void TCalculator::StoreSum(long double value) {
-    std::string text = FormatNumber(value, opStart, false, CurrentFormat());
+    std::string text = FormatNumber(value, opStart, false, Format());
     // The display text is cut to 15 characters; a sum whose integer digits no longer fit
     // would be stored as a number ten or more times too small.
-    if (std::fabs(ReadOrZero(text) - value) >= 1) {
+    if (std::fabs(ReadOrZero(text, Format()) - value) >= 1) {
         Host.ReportError(strOverflow);
         return;
     }
@@ -53,7 +56,7 @@ void TCalculator::MemoryRecall() {
 }
 
 void TCalculator::MemoryClear() {
-    Current.MemoryText = FormatNumber(0, opStart, false, CurrentFormat());
+    Current.MemoryText = FormatNumber(0, opStart, false, Format());
     StoreMemoryText();
     UpdateDisplays();
 }
@@ -61,12 +64,13 @@ void TCalculator::MemoryClear() {
 void TCalculator::SelectMemory(int n) {
     if (n < 0 || n > 9) return;
     Current.MemoryIndex = n;
-    Current.MemoryText = FormatNumber(Current.Memory[n], opStart, false, CurrentFormat());
+    Notify({.Memory = true});
+    Current.MemoryText = FormatNumber(Current.Memory[n], opStart, false, Format());
     UpdateDisplays();
 }
 
 void TCalculator::StoreInMemory(long double value) {
-    Current.MemoryText = FormatNumber(value, opStart, false, CurrentFormat());
+    Current.MemoryText = FormatNumber(value, opStart, false, Format());
     StoreMemoryText();
     UpdateDisplays();
 }

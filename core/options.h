@@ -1,17 +1,17 @@
-// The calculator's process-wide options, kept together so that a test resets them all with
-// one assignment.
+// The tally's options: how its numbers are keyed, computed and shown, and its tax keys. The
+// calculator owns them; whatever computes, draws or reads a tally's numbers is given them (or
+// the format they make), so that two tallies can differ and nothing reads a process-wide one.
 #pragma once
 
 #include "core/numbers.h"
-#include "core/speech.h"
 
 #include <string>
 
 inline constexpr long double DefaultTaxRate[3] = {17.5L, 10.0L, 20.0L};
 
-struct TCoreOptions {
+struct TTallyOptions {
     // The display mode the user chose and the user's decimal separator (see TNumberFormat).
-    // A macro run never changes them; it keys in a format of its own (CurrentFormat).
+    // A macro run never changes them; it keys in a format of its own (Format).
     TDisplayMode DisplayMode = dmFloating;
     char DecimalSeparator = '.';
     bool AutoSubtotal = true;
@@ -20,16 +20,13 @@ struct TCoreOptions {
     // hides its key.
     long double TaxRate[3] = {DefaultTaxRate[0], DefaultTaxRate[1], DefaultTaxRate[2]};
     std::string TaxLegend[3];
-    // The kinds of speech switched on (Options > Sound Mode).
-    TSayOptions Say;
-};
-inline TCoreOptions CoreOptions;
 
-// The format numbers are keyed, computed and shown in now: the user's, except that a macro
-// run keys Currency as two places (its digits are whole numbers, not cents), with nothing on
-// screen saying so.
-inline TNumberFormat CurrentFormat() {
-    TNumberFormat format{CoreOptions.DisplayMode, CoreOptions.DecimalSeparator};
-    if (CoreOptions.MacroRunning && format.Mode == dmCurrency) format.Mode = dmTwoPlaces;
-    return format;
-}
+    // The format numbers are keyed, computed and shown in now: the user's, except that a macro
+    // run keys Currency as two places (its digits are whole numbers, not cents), with nothing
+    // on screen saying so.
+    TNumberFormat Format() const {
+        TNumberFormat format{DisplayMode, DecimalSeparator};
+        if (MacroRunning && format.Mode == dmCurrency) format.Mode = dmTwoPlaces;
+        return format;
+    }
+};

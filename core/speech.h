@@ -34,6 +34,8 @@ public:
     virtual void SayClip(int clip) = 0;
     // Queues the clips of a number text if Say Results is on.
     virtual void SayNumber(const std::string& text) = 0;
+    // Whether the user has Say Results on (whatever a macro run mutes meanwhile).
+    virtual bool SaysResults() const = 0;
     // Around a macro run: unless Say Macros is on, digits, operators and results are muted
     // from the start of the run and given back their values at its end.
     virtual void BeginMacroRun() = 0;

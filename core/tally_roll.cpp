@@ -21,11 +21,12 @@ namespace {
 // Steps 2 to 4 of making a line, on an entry whose PrevOp, Count and flags are already set.
 // Gives 0, or the number of the message to show when the line cannot be made; Result is then
 // left alone and Value may hold a half-computed tax amount.
-int ComputeInPlace(TTallyEntry& entry, long double prevResult, TDisplayMode mode) {
+int ComputeInPlace(TTallyEntry& entry, long double prevResult, const TTallyOptions& options) {
+    const TDisplayMode mode = options.Format().Mode;
     const bool tax[3] = {entry.TaxA, entry.TaxB, entry.TaxC};
     for (int i = 0; i < 3; ++i) {
         if (!tax[i]) continue;
-        const long double rate = CoreOptions.TaxRate[i];
+        const long double rate = options.TaxRate[i];
         // After "+" the tax is added to a net amount; otherwise it is the part of a gross one.
         entry.Value = entry.PrevOp == opAdd
                           ? RoundToMode(prevResult * rate / 100, mode)
@@ -148,22 +149,18 @@ long double CombineResult(long double prev, long double value, TTallyOp op, bool
     return RoundToMode(result, mode);
 }
 
-std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
-                                          TTallyEntry seed) {
+std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult, TTallyEntry seed,
+                                          const TTallyOptions& options) {
     auto entry = std::make_unique<TTallyEntry>(std::move(seed));
-    if (const int error = ComputeInPlace(*entry, prevResult, CurrentFormat().Mode)) {
+    if (const int error = ComputeInPlace(*entry, prevResult, options)) {
         host.ReportError(error);
         return nullptr;
     }
     return entry;
 }
 
-bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry) {
-    if (!entry) return false;
-    const TTallyEntry& line = *entry;
-    if (!roll.Append(std::move(entry))) return false;
-    host.AddEntryToView(line, line.PrevOp != opStart);
-    return true;
+bool AppendEntry(TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry) {
+    return entry && roll.Append(std::move(entry));
 }
 
 void SetOperator(TTallyEntry& entry, TTallyOp op) {
@@ -178,19 +175,18 @@ void ToggleSubtotal(TTallyEntry& entry) {
     if (!entry.IsMarker()) entry.Subtotal = !entry.Subtotal;
 }
 
-void StartCalculation(TRollHost& host, TTallyRoll& roll) {
+bool StartCalculation(TTallyRoll& roll) {
     if (!roll.Empty()) SetOperator(roll.Last(), opTotal);
     // A full roll has no room for the marker. The calculation is closed all the same, and the
-    // marker is not even made, so that the view is never told of a line the roll lacks. The
-    // caller sees the outcome in roll.Last() (still the total, not a marker).
-    if (roll.Full()) return;
-    AppendEntry(host, roll, ComputeEntry(host, 0, {.Op = opNone, .PrevOp = opStart}));
+    // marker is not even made. The caller sees the outcome in roll.Last() (still the total,
+    // not a marker).
+    if (roll.Full()) return false;
+    // A marker computes to 0 in every mode and at every rate.
+    return AppendEntry(roll,
+                       std::make_unique<TTallyEntry>(TTallyEntry{.Op = opNone, .PrevOp = opStart}));
 }
 
-void Recalculate(TRollHost& host, TTallyRoll& roll) {
-    host.SetBusyCursor(true);
-    host.SuspendViewRedraw();
-    host.ClearView();
+void Recalculate(TRollHost& host, TTallyRoll& roll, const TTallyOptions& options) {
 
     // The lines are replayed where they stand: each entry is rebuilt exactly as a fresh line
     // made from it would be, but keeps its address, so the replay allocates nothing and
@@ -202,14 +198,12 @@ void Recalculate(TRollHost& host, TTallyRoll& roll) {
         TTallyEntry& marker = roll[0];
         marker = TTallyEntry{};
         marker.PrevOp = opStart;
-        host.AddEntryToView(marker, false);
         first = 1;
     }
 
     // Lines that fail in one replay (a tape loaded with a huge result fails on every line
     // after it) are told with one message, the first.
     bool reported = false;
-    const TDisplayMode mode = CurrentFormat().Mode;
     for (std::size_t i = first; i < roll.Count(); ++i) {
         TTallyEntry& entry = roll[i];
         // Only a full roll without a marker starts at line 0: it replays as a first value.
@@ -224,16 +218,12 @@ void Recalculate(TRollHost& host, TTallyRoll& roll) {
         // A line that no longer computes (an amended divisor of 0, a rate that overflows) is
         // kept with the value and result it had, so nothing keyed is lost; the next line
         // carries on from that result.
-        if (const int error = ComputeInPlace(entry, prevResult, mode)) {
+        if (const int error = ComputeInPlace(entry, prevResult, options)) {
             if (!reported) host.ReportError(error);
             reported = true;
             entry.Value = oldValue;
         }
-        host.AddEntryToView(entry, prevOp != opStart);
     }
-
-    host.ResumeViewRedraw();
-    host.SetBusyCursor(false);
 }
 
 void SetNote(TTallyEntry& entry, std::string text, bool onResult) {

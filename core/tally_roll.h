@@ -86,16 +86,13 @@ struct TTallyEntry {
     bool IsMarker() const { return Op == opNone; }
 };
 
-// What the roll model needs from the window around it.
+// What the roll model needs from the window around it. The roll's views hear of changes from
+// the roll's owner (TTallyChange), never from the model.
 class TRollHost {
 public:
     virtual ~TRollHost() = default;
     // Shows string n of the string table in an error box and returns when it is closed.
     virtual void ReportError(int stringNo) = 0;
-    virtual void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) = 0;
-    virtual void ClearView() = 0;
-    virtual void SuspendViewRedraw() = 0;
-    virtual void ResumeViewRedraw() = 0;
     virtual void SetBusyCursor(bool busy) = 0;
 };
 
@@ -155,13 +152,13 @@ private:
 // Makes the line keyed after a line whose result was prevResult, from a seed holding what
 // was keyed (Value, Op, PrevOp, Count and the marks); AppendEntry puts it on the roll. The first
 // value of a calculation counts 1 whatever the seed says. Null, after the message, when it does not
-// compute. This and Recalculate round in the mode in force (CurrentFormat) at the current
-// tax rates.
-std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult,
-                                          TTallyEntry seed);
-// Puts a line at the end of the roll, then shows it: the view only ever hears of lines the
-// roll holds. False, with nothing shown, when the roll is full.
-bool AppendEntry(TRollHost& host, TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry);
+// compute. This and Recalculate round in the options' format in force (TTallyOptions::Format) at
+// their tax rates.
+std::unique_ptr<TTallyEntry> ComputeEntry(TRollHost& host, long double prevResult, TTallyEntry seed,
+                                          const TTallyOptions& options);
+// Puts a line at the end of the roll. False, with nothing changed, when there is no line or the
+// roll is full.
+bool AppendEntry(TTallyRoll& roll, std::unique_ptr<TTallyEntry> entry);
 // Whether a line shows its running result under its value: the last line, a total, an
 // individual subtotal, or every line under All SubTotals. The copied tape also takes a line
 // closed by "=" as a total; on screen that result shows on the marker's line instead.
@@ -176,10 +173,12 @@ long double RoundToReal48(long double x);
 void SetOperator(TTallyEntry& entry, TTallyOp op);
 void ToggleCheck(TTallyEntry& entry);
 void ToggleSubtotal(TTallyEntry& entry);
-void StartCalculation(TRollHost& host, TTallyRoll& roll);
+// Closes the last calculation (its last line becomes a total) and puts a marker after it; false
+// when the full roll had no room for the marker.
+bool StartCalculation(TTallyRoll& roll);
 // Recomputes every line in place: entries keep their addresses. A line that no longer
 // computes keeps its old value and result; the first such line's message is shown, once for
 // the whole replay.
-void Recalculate(TRollHost& host, TTallyRoll& roll);
+void Recalculate(TRollHost& host, TTallyRoll& roll, const TTallyOptions& options);
 // Gives an entry its note, by value or by result; an empty text leaves it without one.
 void SetNote(TTallyEntry& entry, std::string text, bool onResult);

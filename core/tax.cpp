@@ -9,12 +9,25 @@ void TCalculator::TaxKey(int key) {
     if (pending != opAdd && pending != opSubtract) return;
     const auto code = static_cast<TTallyOp>(opTaxAAdd + 2 * key + (pending == opSubtract ? 1 : 0));
     if (!Operate(code)) return;
-    if (CoreOptions.MacroRunning) return;
+    if (Current.Options.MacroRunning) return;
     Speech.SayClip(clipEquals);
     OperatorKey(opEquals);
 }
 
 void TCalculator::UpdateTaxButtons() {
     for (int x = 0; x < 3; ++x)
-        Host.ShowTaxKey(x, CoreOptions.TaxLegend[x]);
+        Host.ShowTaxKey(x, Current.Options.TaxLegend[x]);
+}
+
+void TCalculator::SetTaxRate(int key, long double rate) {
+    if (key < 0 || key > 2) return;
+    Current.Options.TaxRate[key] = rate;
+    Notify({.Options = true});
+}
+
+void TCalculator::SetTaxLegend(int key, std::string legend) {
+    if (key < 0 || key > 2) return;
+    if (Current.Options.TaxLegend[key] == legend) return;
+    Current.Options.TaxLegend[key] = std::move(legend);
+    Notify({.Options = true});
 }

@@ -43,8 +43,8 @@ void TInject::InjectResult() {
     if (line < 1 || static_cast<std::size_t>(line) >= roll.Count()) return;
     if (Target == 0) return Host.ShowMessage(NoTargetMessage);
 
-    std::string text =
-        FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false, CurrentFormat());
+    std::string text = FormatNumber(roll[static_cast<std::size_t>(line)].Result, opStart, false,
+                                    Host.NumberFormat());
     if (!PutClipboardText(Clipboard, text)) return;
     // X terminals paste the primary selection on Shift+Insert.
     Clipboard.PutSelectionText(text);

@@ -4,27 +4,30 @@
 #include <string>
 
 class TCalculator;
-class TPlatform;
+class TCursors;
+class TFileDialogs;
+class TMessageBoxes;
+class TTimers;
 class TWindow;
 
 class TFileHost {
 public:
     virtual ~TFileHost() = default;
 
-    // The roll, the memories and the displays of the tally.
+    // The tally: its roll, memories, title and displays.
     virtual TCalculator& Calculator() = 0;
-    // Message boxes, the cursor, the file dialogs and timers.
-    virtual TPlatform& Services() = 0;
+    // Message boxes, the cursor, the file dialogs and the live tape's timer.
+    virtual TMessageBoxes& Boxes() = 0;
+    virtual TCursors& Cursors() = 0;
+    virtual TFileDialogs& FileDialogs() = 0;
+    virtual TTimers& Timers() = 0;
     // The owner of the file dialogs and of the message boxes about a file read.
     virtual TWindow& Window() = 0;
 
-    // The title box above the roll.
-    virtual std::string TitleText() = 0;
-    virtual void SetTitleText(const std::string& text) = 0;
+    // The window's caption, which names the file.
     virtual void ShowCaption(const std::string& caption) = 0;
 
-    // The roll view: filled anew from the roll, keeping the selected index; scrolled so that
-    // its last line is the top line, as far as it goes.
-    virtual void RebuildRollView() = 0;
+    // The roll view (which follows the calculator's notices), scrolled so that its last line
+    // is the top line, as far as it goes.
     virtual void ScrollRollToEnd() = 0;
 };

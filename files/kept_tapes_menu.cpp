@@ -1,6 +1,6 @@
 #include "files/kept_tapes_menu.h"
 
-#include "core/options.h"
+#include "core/calculator.h"
 #include "files/file_ids.h"
 #include "files/tally_files.h"
 #include "platform/platform.h"
@@ -16,7 +16,7 @@ void TKeptTapesMenu::Rebuild() {
     const auto& tapes = List.Read(Files.KeptTapesFolderPath(), KeptTapeMenuCount);
     for (std::size_t i = 0; i < tapes.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        std::string text = KeptTapeMenuText(tapes[i], n, now, CurrentFormat());
+        std::string text = KeptTapeMenuText(tapes[i], n, now, Host.Calculator().Format());
         // One that would not open is shown, greyed, so that nothing kept goes unseen.
         if (tapes[i].Damaged)
             items.push_back({TMenuItem::Info, 0, std::move(text), {}});

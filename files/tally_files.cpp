@@ -84,11 +84,9 @@ TTallyFiles::~TTallyFiles() {
 void TTallyFiles::New() {
     if (!KeepReplacedTape()) return;
     {
-        const TBusyCursor busy(Host.Services());
+        const TBusyCursor busy(Host.Cursors());
         Host.Calculator().NewTally();
-        Host.RebuildRollView();
         SetFileName("");
-        Host.SetTitleText("");
     }
     TapeMayHaveChanged();
 }
@@ -107,7 +105,7 @@ void TTallyFiles::OpenInKeptTapes() {
 }
 
 void TTallyFiles::OpenWith(const TFileDialogRequest& request) {
-    std::optional<std::string> chosen = Host.Services().OpenFile(&Host.Window(), request);
+    std::optional<std::string> chosen = Host.FileDialogs().OpenFile(&Host.Window(), request);
     if (!chosen) return;
     NoteFolderOf(*chosen);
     LoadTally(*chosen);
@@ -122,29 +120,26 @@ void TTallyFiles::Save() {
 
 void TTallyFiles::SaveAs() {
     std::optional<std::string> chosen =
-        Host.Services().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
+        Host.FileDialogs().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
     if (!chosen) return;
     NoteFolderOf(*chosen);
     SaveTally(*chosen);
 }
 
 bool TTallyFiles::LoadTally(const std::string& fileName) {
-    TPlatform& platform = Host.Services();
     std::optional<TTallyRead> got = ReadAside(fileName);
     // The program ended meanwhile: nothing more is done.
     if (Closed) return false;
     if (!got) {
         // Given up: the tally stays, as after a file that could not be read.
-        Host.RebuildRollView();
         ShowRollEnd();
         return false;
     }
     TTallyRead read = std::move(*got);
     if (read.Message != 0) {
-        ShowError(platform, &Host.Window(), read.Message);
+        ShowError(Host.Boxes(), &Host.Window(), read.Message);
         // The tally stays, but not a number keyed before the Open: the next operator would
         // take it unseen behind the message.
-        Host.RebuildRollView();
         ShowRollEnd();
         return false;
     }
@@ -165,7 +160,6 @@ bool TTallyFiles::LoadTally(const std::string& fileName) {
 }
 
 std::optional<TTallyRead> TTallyFiles::ReadAside(const std::string& fileName) {
-    TPlatform& platform = Host.Services();
     struct TShared {
         std::atomic<bool> Done{false};
         TTallyRead Read;
@@ -177,35 +171,34 @@ std::optional<TTallyRead> TTallyFiles::ReadAside(const std::string& fileName) {
             shared->Done.store(true, std::memory_order_release);
         }).detach();
     } catch (const std::system_error&) {
-        const TBusyCursor busy(platform);
+        const TBusyCursor busy(Host.Cursors());
         return ReadTallyFile(fileName);
     }
     auto done = [&shared] { return shared->Done.load(std::memory_order_acquire); };
     {
         // A file on a local disk is read long before the box would show.
-        const TBusyCursor busy(platform);
+        const TBusyCursor busy(Host.Cursors());
         for (int waited = 0; waited < ReadBoxDelayMs && !done(); ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The thread is left to end whenever its read does: the tally never waits for it.
-    if (!done() &&
-        !platform.WaitBox(&Host.Window(), FillPlaceholder(LoadString(strReadingSlowly), fileName),
-                          LoadString(strLoadTallyTitle), done))
+    if (!done() && !Host.Boxes().WaitBox(&Host.Window(),
+                                         FillPlaceholder(LoadString(strReadingSlowly), fileName),
+                                         LoadString(strLoadTallyTitle), done))
         return std::nullopt;
     return std::move(shared->Read);
 }
 
 void TTallyFiles::SaveTally(const std::string& fileName) {
-    TPlatform& platform = Host.Services();
     TSaveResult saved;
     {
-        const TBusyCursor busy(platform);
+        const TBusyCursor busy(Host.Cursors());
         // What saves of tallies killed before their end left in this folder goes first: it
         // would stay for good, and it takes room a full disk may need.
         const std::string folder = FolderOf(fileName);
         RemoveLeftoverTemporaries(folder.empty() ? "." : folder, ".twc", false, TallyFilePrefix());
         const TCalcState& st = Host.Calculator().State();
-        saved = WriteTallyFile(fileName, Host.TitleText(), *st.Roll, st.Memory);
+        saved = WriteTallyFile(fileName, st.Title, *st.Roll, st.Memory);
     }
     // The caption names a file only once it holds the tally.
     if (saved) {
@@ -213,7 +206,7 @@ void TTallyFiles::SaveTally(const std::string& fileName) {
         return;
     }
     PrintSaveFailure(LoadString(strCouldNotSaveFile), fileName, saved.Error);
-    ShowSaveError(platform, nullptr, strCouldNotSaveFile, saved.Error);
+    ShowSaveError(Host.Boxes(), nullptr, strCouldNotSaveFile, saved.Error);
     SetFileName("");
 }
 
@@ -227,9 +220,8 @@ void TTallyFiles::SetFileName(std::string name) {
 }
 
 void TTallyFiles::ReplaceTally(TTally tally) {
-    Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory);
-    Host.SetTitleText(std::string(CutToCharacters(tally.Title, TitleLength)));
-    Host.RebuildRollView();
+    Host.Calculator().ReplaceTally(std::move(tally.Roll), tally.Memory,
+                                   std::string(CutToCharacters(tally.Title, TitleLength)));
     Host.ScrollRollToEnd();
 }
 
@@ -240,7 +232,7 @@ void TTallyFiles::ShowRollEnd() {
 
 std::optional<std::string> TTallyFiles::TallyBytes() {
     const TCalcState& st = Host.Calculator().State();
-    return TallyFileBytes(Host.TitleText(), *st.Roll, st.Memory);
+    return TallyFileBytes(st.Title, *st.Roll, st.Memory);
 }
 
 bool TTallyFiles::KeepReplacedTape(bool ask) {
@@ -274,12 +266,11 @@ bool TTallyFiles::KeepReplacedTape(bool ask) {
         OpenedKept = std::move(opened);
         return false;
     }
-    TPlatform& platform = Host.Services();
     const std::string text = FillPlaceholder(LoadString(strTapeNotKept), KeptFolder);
     for (;;) {
-        const int answer = platform.MessageBox(&Host.Window(), text, LoadString(strProgramName),
-                                               TMsgIcon::Exclamation, TMsgButtons::YesNoCancel,
-                                               SaveFailureReason(error));
+        const int answer = Host.Boxes().MessageBox(&Host.Window(), text, LoadString(strProgramName),
+                                                   TMsgIcon::Exclamation, TMsgButtons::YesNoCancel,
+                                                   SaveFailureReason(error));
         if (answer == daNo) {
             KeepFailed->store(false); // thrown away knowingly
             return true;
@@ -289,7 +280,7 @@ bool TTallyFiles::KeepReplacedTape(bool ask) {
             return false;
         }
         std::optional<std::string> chosen =
-            platform.SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
+            Host.FileDialogs().SaveFile(&Host.Window(), DialogRequest(strSaveTallyTitle));
         if (!chosen) continue;
         NoteFolderOf(*chosen);
         SaveTally(*chosen);
@@ -349,7 +340,7 @@ void TTallyFiles::StartUp(const std::string& fileToOpen) {
         // crashed while another ran left its tape in a slot of its own.
         OfferRestore(Running->Path());
         Running->ForEachOrphan([this](const std::string& path) { OfferRestore(path); });
-        RunningTimer = Host.Services().CreateTimer();
+        RunningTimer = Host.Timers().CreateTimer();
     }
     if (!fileToOpen.empty()) {
         // The caption shows the full path, whatever folder the program was started in.
@@ -366,10 +357,10 @@ void TTallyFiles::CheckKeptTapes() {
     std::error_code error = CheckKeptTapesFolder(KeptFolder);
     if (!error && Running) return;
     if (!error) error = std::make_error_code(std::errc::device_or_resource_busy);
-    Host.Services().MessageBox(&Host.Window(),
-                               FillPlaceholder(LoadString(strTapesWillNotKeep), KeptFolder),
-                               LoadString(strProgramName), TMsgIcon::Exclamation, TMsgButtons::Ok,
-                               SaveFailureReason(error));
+    Host.Boxes().MessageBox(&Host.Window(),
+                            FillPlaceholder(LoadString(strTapesWillNotKeep), KeptFolder),
+                            LoadString(strProgramName), TMsgIcon::Exclamation, TMsgButtons::Ok,
+                            SaveFailureReason(error));
 }
 
 void TTallyFiles::OfferRestore(const std::string& path) {
@@ -384,8 +375,8 @@ void TTallyFiles::OfferRestore(const std::string& path) {
     bool restore = false;
     if (read.Message == 0) {
         const std::string question = LoadCountString(strRestoreRunningTape, lines);
-        restore = Host.Services().MessageBox(&Host.Window(), question, LoadString(strProgramName),
-                                             TMsgIcon::Question, TMsgButtons::YesNo) == daYes;
+        restore = Host.Boxes().MessageBox(&Host.Window(), question, LoadString(strProgramName),
+                                          TMsgIcon::Question, TMsgButtons::YesNo) == daYes;
     }
     if (!restore) {
         // Kept among the recent tapes, where File > Open finds it; so is one that cannot be

@@ -78,7 +78,8 @@ public:
 
 private:
     void SetFileName(std::string name);
-    // Puts a tally in place of the current one: roll, memories, title, view and displays.
+    // Puts a tally in place of the current one: roll, memories, title and displays; the view
+    // follows the calculator's notice.
     void ReplaceTally(TTally tally);
     // The roll list scrolled to its end and the display showing the last line's result.
     void ShowRollEnd();

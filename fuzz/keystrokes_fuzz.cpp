@@ -122,14 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(world.Main->Macros().Set()[1].Keystrokes.value_or("") == keys,
                "the macro to run was not imported");
 
-    const TDisplayMode mode = CoreOptions.DisplayMode;
-    const TSayOptions say = CoreOptions.Say;
+    const TDisplayMode mode = world.Main->Calculator().Options().DisplayMode;
+    const TSayOptions say = world.Main->Voice().Say;
     QueueAnswers(platform, data[0]);
     window.SendCommand(cmMacroExecuteFirst);
 
-    FUZZ_CHECK(!world.Main->Macros().Running() && !CoreOptions.MacroRunning, "a run never ended");
-    FUZZ_CHECK(CoreOptions.DisplayMode == mode, "the display mode was not given back");
-    FUZZ_CHECK(CoreOptions.Say == say, "the speech toggles were not given back");
+    const TTallyOptions& options = world.Main->Calculator().Options();
+    FUZZ_CHECK(!world.Main->Macros().Running() && !options.MacroRunning, "a run never ended");
+    FUZZ_CHECK(options.DisplayMode == mode, "the display mode was not given back");
+    FUZZ_CHECK(world.Main->Voice().Say == say, "the speech toggles were not given back");
     const TTallyRoll& roll = *state.Roll;
     FUZZ_CHECK(!roll.Empty() && roll[0].IsMarker(), "a roll without its first marker");
     FUZZ_CHECK(roll.Count() <= roll.Limit() && roll.Limit() <= TTallyRoll::MaxLines,

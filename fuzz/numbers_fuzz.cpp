@@ -25,10 +25,13 @@ bool SameDigits(const TDecimalDigits& a, const TDecimalDigits& b) {
            std::memcmp(a.Digits, b.Digits, sizeof a.Digits) == 0;
 }
 
+// The format every check of one input reads and writes in.
+TNumberFormat Format;
+
 // A rendering that reads as zero but carries a sign ("-0", "-0.00").
 bool IsMinusZero(std::string_view text) {
     return !text.empty() && text.front() == '-' &&
-           text.find_first_not_of(std::string("-0") + CoreOptions.DecimalSeparator) ==
+           text.find_first_not_of(std::string("-0") + Format.DecimalSeparator) ==
                std::string_view::npos;
 }
 
@@ -39,7 +42,7 @@ constexpr TDisplayMode Modes[] = {dmCurrency, dmFloating, dmTwoPlaces, dmFourPla
 // Whatever the mode: at most 15 characters behind the operator's prefix, never a minus zero,
 // and a finite value's text reads back as a number whose text is the same again.
 void CheckText(long double x, TTallyOp prefix, bool fullPrecision) {
-    const std::string text = FormatNumber(x, prefix, fullPrecision, CurrentFormat());
+    const std::string text = FormatNumber(x, prefix, fullPrecision, Format);
     std::string_view number = text;
     if (prefix == opAdd || prefix == opSubtract || prefix == opMultiply || prefix == opDivide) {
         FUZZ_CHECK(number.size() >= 2 && number[1] == ' ', "the prefix is missing");
@@ -49,9 +52,8 @@ void CheckText(long double x, TTallyOp prefix, bool fullPrecision) {
     FUZZ_CHECK(!IsMinusZero(number), "a number shown as minus zero");
     if (!std::isfinite(x)) return;
     long double back = 0;
-    FUZZ_CHECK(ParseNumber(number, back, CurrentFormat()) == 0,
-               "a number text that does not read back");
-    FUZZ_CHECK(FormatNumber(back, opNone, fullPrecision, CurrentFormat()) == number,
+    FUZZ_CHECK(ParseNumber(number, back, Format) == 0, "a number text that does not read back");
+    FUZZ_CHECK(FormatNumber(back, opNone, fullPrecision, Format) == number,
                "a number text that reads back as another text");
 }
 
@@ -59,23 +61,23 @@ void CheckNumber(long double x) {
     if (std::isfinite(x))
         FUZZ_CHECK(SameDigits(DecimalDigits(x), DecimalDigitsText(x)),
                    "the decimal digits differ from the library's");
-    const TDisplayMode keep = CoreOptions.DisplayMode;
+    const TDisplayMode keep = Format.Mode;
     for (TDisplayMode mode : Modes) {
-        CoreOptions.DisplayMode = mode;
-        const long double rounded = RoundToMode(x, CurrentFormat().Mode);
-        FUZZ_CHECK(SameBits(rounded, RoundToModeText(x, CurrentFormat().Mode)),
+        Format.Mode = mode;
+        const long double rounded = RoundToMode(x, Format.Mode);
+        FUZZ_CHECK(SameBits(rounded, RoundToModeText(x, Format.Mode)),
                    "RoundToMode differs from its text definition");
         // Zero's sign aside (-0 rounds to +0, as its text "0.00" reads), and where the mode's
         // unit is well above the last bit: from 2^43 on, half a millionth is more than half a
         // unit of the last place, so each rounding to six places may add one.
         if (!std::isnan(rounded) && std::fabs(rounded) < 1e12L)
-            FUZZ_CHECK(RoundToMode(rounded, CurrentFormat().Mode) == rounded,
+            FUZZ_CHECK(RoundToMode(rounded, Format.Mode) == rounded,
                        "rounding a rounded value changes it");
         CheckText(x, opNone, false);
         CheckText(rounded, opNone, false);
         CheckText(x, opNone, true);
     }
-    CoreOptions.DisplayMode = keep;
+    Format.Mode = keep;
     for (TTallyOp prefix : Prefixes)
         CheckText(x, prefix, false);
 }
@@ -85,10 +87,10 @@ void CheckNumber(long double x) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (char separator : {'.', ','}) {
-        CoreOptions.DecimalSeparator = separator;
+        Format.DecimalSeparator = separator;
         constexpr long double Untouched = 12345.25L;
         long double value = Untouched;
-        const std::uint16_t refused = ParseNumber(text, value, CurrentFormat());
+        const std::uint16_t refused = ParseNumber(text, value, Format);
         if (text.empty()) {
             FUZZ_CHECK(refused == 1 && value == Untouched, "the empty text is not refused at 1");
         } else if (refused == 0) {
@@ -107,6 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckNumber(DecodeExtended(stored));
         }
     }
-    CoreOptions.DecimalSeparator = '.';
+    Format.DecimalSeparator = '.';
     return 0;
 }

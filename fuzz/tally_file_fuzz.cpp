@@ -24,10 +24,6 @@ namespace {
 class TQuietHost final : public TRollHost {
 public:
     void ReportError(int) override {}
-    void AddEntryToView(const TTallyEntry&, bool) override {}
-    void ClearView() override {}
-    void SuspendViewRedraw() override {}
-    void ResumeViewRedraw() override {}
     void SetBusyCursor(bool) override {}
 };
 
@@ -103,12 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (read.Message == 0) {
         TQuietHost host;
-        const TDisplayMode keep = CoreOptions.DisplayMode;
+        TTallyOptions options;
         for (TDisplayMode mode : {dmFloating, dmCurrency, dmTwoPlaces, dmFourPlaces, dmSixPlaces}) {
-            CoreOptions.DisplayMode = mode;
-            Recalculate(host, *read.Tally.Roll);
+            options.DisplayMode = mode;
+            Recalculate(host, *read.Tally.Roll, options);
         }
-        CoreOptions.DisplayMode = keep;
     }
     return 0;
 }

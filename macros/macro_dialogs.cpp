@@ -227,7 +227,7 @@ void TQueryDialog::OnControl(int controlId, int notification) {
         std::string text = Dialog->Text(idQueryAnswer);
         if (text.empty()) return;
         long double value = 0;
-        if (ParseNumber(text, value, CurrentFormat()) != 0) {
+        if (ParseNumber(text, value, Format) != 0) {
             BeepAndShowError(Boxes, Dialog, strEntryNotNumeric);
             return;
         }

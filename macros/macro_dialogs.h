@@ -2,6 +2,7 @@
 // by number) and QUERY (a number asked for while a macro runs).
 #pragma once
 
+#include "core/numbers.h"
 #include "macros/macro_set.h"
 #include "platform/platform.h"
 
@@ -85,8 +86,8 @@ private:
 // dialog has no Cancel button) ends it with an empty answer.
 class TQueryDialog : public TDialogHandler {
 public:
-    TQueryDialog(TMessageBoxes& boxes, std::string prompt)
-        : Boxes(boxes), Prompt(std::move(prompt)) {}
+    TQueryDialog(TMessageBoxes& boxes, std::string prompt, TNumberFormat format)
+        : Boxes(boxes), Prompt(std::move(prompt)), Format(format) {}
 
     std::string Answer;
 
@@ -96,4 +97,5 @@ public:
 private:
     TMessageBoxes& Boxes;
     std::string Prompt;
+    TNumberFormat Format;
 };

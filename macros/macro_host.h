@@ -2,16 +2,26 @@
 #pragma once
 
 class TCalculator;
-class TPlatform;
+class TCursors;
+class TFileDialogs;
+class TMessageBoxes;
 class TSpeech;
+class TTimers;
 class TWindow;
+class TWindowSystem;
 
 class TMacroHost {
 public:
     virtual ~TMacroHost() = default;
 
-    // Message boxes, the cursor, the dialogs and the file dialogs; there from the start.
-    virtual TPlatform& Services() = 0;
+    // Message boxes, the cursor, the window system (dialogs, and the screen reader's notices
+    // held during a run) and the file dialogs; there from the start.
+    virtual TMessageBoxes& Boxes() = 0;
+    virtual TCursors& Cursors() = 0;
+    virtual TWindowSystem& Dialogs() = 0;
+    virtual TFileDialogs& FileDialogs() = 0;
+    // The timer that tries a save again while another copy holds the file.
+    virtual TTimers& Timers() = 0;
     // The owner of the dialogs, with the register buttons and the menu; only once it exists.
     virtual TWindow& Window() = 0;
     // The memory registers and the displays.
@@ -26,8 +36,6 @@ public:
     // meanwhile, which stops the run there. Keys and clicks of the user wait for its end.
     virtual bool StopRun() = 0;
 
-    // The roll view: the selected line (-1 for none, and it may name no line of the roll),
-    // and a repaint of it.
+    // The roll view's selected line (-1 for none, and it may name no line of the roll).
     virtual int SelectedLine() = 0;
-    virtual void RepaintRollView() = 0;
 };

@@ -1,5 +1,4 @@
 #include "macros/macros.h"
-#include "core/options.h"
 
 #include "core/calculator.h"
 #include "core/keypad_ids.h"
@@ -50,21 +49,21 @@ std::string WithPath(int stringNo, const std::string& path) {
 // ---- the run frame
 
 // Everything a run switches for itself, given back on every way out of it: MacroRunning
-// (under which Currency is keyed as two places, see CurrentFormat) and, unless Say Macros is
-// on, the three speech toggles.
+// (under which Currency is keyed as two places, see TTallyOptions::Format) and, unless Say Macros
+// is on, the three speech toggles.
 class TMacros::TRunFrame {
 public:
     TRunFrame(TMacros& macros, TSpeech& speech) : Macros(macros), Speech(speech) {
         Macros.Run = this;
-        CoreOptions.MacroRunning = true;
+        Macros.Host.Calculator().SetMacroRunning(true);
         Speech.BeginMacroRun();
         // A screen reader hears where the run ended, not each of its keys.
-        Macros.Host.Services().HoldScreenReaderNotices(true);
+        Macros.Host.Dialogs().HoldScreenReaderNotices(true);
     }
     ~TRunFrame() {
-        Macros.Host.Services().HoldScreenReaderNotices(false);
+        Macros.Host.Dialogs().HoldScreenReaderNotices(false);
         Speech.EndMacroRun();
-        CoreOptions.MacroRunning = false;
+        Macros.Host.Calculator().SetMacroRunning(false);
         Macros.Run = nullptr;
     }
     TRunFrame(const TRunFrame&) = delete;
@@ -81,7 +80,7 @@ private:
 // ---- the set and its file
 
 void TMacros::ShowMessage(TWindow* owner, const std::string& text) {
-    ShowError(Host.Services(), owner, text);
+    ShowError(Host.Boxes(), owner, text);
 }
 
 void TMacros::LoadMacros() {
@@ -118,7 +117,7 @@ void TMacros::LoadMacros() {
     // Without a file at all this is the first start, and the fresh set is saved as the file
     // the program would have come with, without a word.
     if (!WriteMergedSet())
-        ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
+        ShowSaveError(Host.Boxes(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
 }
 
 bool TMacros::TakeFile(const std::optional<TFileStamp>& stamp, const TFileBytes& file) {
@@ -142,7 +141,7 @@ bool TMacros::MergeIntoFile(std::chrono::milliseconds wait) {
 
 void TMacros::SaveLater() {
     Pending = true;
-    if (!RetryTimer) RetryTimer = Host.Services().CreateTimer();
+    if (!RetryTimer) RetryTimer = Host.Timers().CreateTimer();
     if (!RetryTimer->Running()) RetryTimer->Start(SaveRetryDelay, [this] { RetrySave({}); });
 }
 
@@ -168,7 +167,7 @@ bool TMacros::RetrySave(std::chrono::milliseconds wait) {
     Pending = false;
     if (LastWrite.Error)
         PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
-    ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
+    ShowSaveError(Host.Boxes(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
     return false;
 }
 
@@ -214,7 +213,7 @@ void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
     Unsaved |= changed;
     LastWrite = {};
     const bool saved = [this] {
-        const TBusyCursor busy(Host.Services());
+        const TBusyCursor busy(Host.Cursors());
         return MergeIntoFile(SaveLockWait);
     }();
     if (saved) {
@@ -228,7 +227,7 @@ void TMacros::SaveMacros(const std::bitset<TMacroSet::Count>& changed) {
     // Only a failed write has a reason of the system's to give.
     if (LastWrite.Error)
         PrintSaveFailure(LoadString(strCouldNotSaveMacros), MacroFile, LastWrite.Error);
-    ShowSaveError(Host.Services(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
+    ShowSaveError(Host.Boxes(), nullptr, strCouldNotSaveMacros, LastWrite.Error);
 }
 
 void TMacros::SaveMacro(int n) {
@@ -335,12 +334,11 @@ void TMacros::Perform(const TKeystrokeAction& action) {
 }
 
 void TMacros::NoteOnSelectedLine(std::string_view text, bool onResult) {
-    TTallyRoll& roll = Host.Calculator().Roll();
+    const TTallyRoll& roll = Host.Calculator().Roll();
     const int s = Host.SelectedLine();
     // The lines between calculations carry no note, as for the Notes command.
     if (s < 0 || static_cast<std::size_t>(s) >= roll.Count() || roll[s].IsMarker()) return;
-    SetNote(roll[s], OperandText(text), onResult);
-    Host.RepaintRollView();
+    Host.Calculator().SetLineNote(static_cast<std::size_t>(s), OperandText(text), onResult);
 }
 
 std::string TMacros::OperandText(std::string_view text) const {
@@ -356,11 +354,12 @@ void TMacros::SelectRegister(int n) {
 }
 
 void TMacros::AskNumber(std::string_view prompt) {
-    TQueryDialog dialog(Host.Services(), OperandText(prompt));
-    Host.Services().RunDialog(&Host.Window(), QueryTemplate(), dialog);
+    TQueryDialog dialog(Host.Boxes(), OperandText(prompt), Host.Calculator().Format());
+    Host.Dialogs().RunDialog(&Host.Window(), QueryTemplate(), dialog);
     // Cancelled, the answer is empty, which counts as 0.
     long double value = 0;
-    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, CurrentFormat()) != 0) value = 0;
+    if (dialog.Answer.empty() || ParseNumber(dialog.Answer, value, Host.Calculator().Format()) != 0)
+        value = 0;
     Host.Calculator().StoreInMemory(value);
 }
 
@@ -371,7 +370,7 @@ void TMacros::DefineMacro(int n) {
     TakeOthersChanges();
     TMacroRecord record = RecordOf(Macros[n]);
     TMacroDialog dialog(n, record);
-    if (Host.Services().RunDialog(&Host.Window(), MacroTemplate(), dialog) != daOk) return;
+    if (Host.Dialogs().RunDialog(&Host.Window(), MacroTemplate(), dialog) != daOk) return;
     Macros.Replace(n, MacroOf(std::move(record)));
     SaveMacro(n);
     RebuildMacroMenus();
@@ -380,7 +379,7 @@ void TMacros::DefineMacro(int n) {
 int TMacros::ChooseMacro(TMacroAction action) {
     TakeOthersChanges();
     TMacroSelectDialog dialog(LoadString(ActionWord(action)), Macros);
-    return Host.Services().RunDialog(&Host.Window(), MacroSelectTemplate(), dialog);
+    return Host.Dialogs().RunDialog(&Host.Window(), MacroSelectTemplate(), dialog);
 }
 
 void TMacros::ChooseAndAct(TMacroAction action) {
@@ -417,18 +416,17 @@ TFileDialogRequest TMacros::ExchangeRequest(int titleString) const {
 
 void TMacros::ExportMacro(int n) {
     if (!IsMacroNumber(n)) return;
-    TPlatform& platform = Host.Services();
     if (const std::optional<std::string> chosen =
-            platform.SaveFile(&Host.Window(), ExchangeRequest(strExportMacroTitle))) {
+            Host.FileDialogs().SaveFile(&Host.Window(), ExchangeRequest(strExportMacroTitle))) {
         LastFolder = std::filesystem::path(*chosen).parent_path().string();
         TakeOthersChanges();
         const TSaveResult saved = [&] {
-            const TBusyCursor busy(platform);
+            const TBusyCursor busy(Host.Cursors());
             return WriteExportFile(*chosen, Macros[n]);
         }();
         if (!saved) {
             PrintSaveFailure(LoadString(strCouldNotSaveFile), *chosen, saved.Error);
-            ShowSaveError(platform, nullptr, strCouldNotSaveFile, saved.Error);
+            ShowSaveError(Host.Boxes(), nullptr, strCouldNotSaveFile, saved.Error);
         }
     }
     RebuildMacroMenus();
@@ -436,9 +434,8 @@ void TMacros::ExportMacro(int n) {
 
 void TMacros::ImportMacro(int n) {
     if (!IsMacroNumber(n)) return;
-    TPlatform& platform = Host.Services();
     const std::optional<std::string> chosen =
-        platform.OpenFile(&Host.Window(), ExchangeRequest(strImportMacroTitle));
+        Host.FileDialogs().OpenFile(&Host.Window(), ExchangeRequest(strImportMacroTitle));
     if (!chosen) return;
     LastFolder = std::filesystem::path(*chosen).parent_path().string();
     // Read and checked whole first: slot n changes only for a macro read completely.

@@ -28,7 +28,8 @@ bool TTallyPrinter::PrintRoll() {
     const std::string documentName = LoadString(strPrintDocument);
     const std::string fileName =
         PrintFileName(Host.TallyFilePath(), calcTitle.value_or(""), documentName);
-    TTallyPrintout printout(documentName, Host.Roll(), std::move(calcTitle), FontObject);
+    TTallyPrintout printout(documentName, Host.Roll(), std::move(calcTitle), FontObject,
+                            Host.PaperModes(), Host.NumberFormat());
     printout.FileName = fileName;
     const bool printed = Host.Printing().Print(&Host.Window(), printout);
     if (printout.FontTooLarge()) Host.ReportError(strPrinterFontTooLarge);

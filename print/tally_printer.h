@@ -6,6 +6,7 @@
 #include "platform/command_map.h"
 #include "platform/window.h"
 #include "print/printer_font.h"
+#include "roll/roll_options.h"
 
 #include <string>
 
@@ -17,6 +18,9 @@ class TPrintHost {
 public:
     virtual ~TPrintHost() = default;
     virtual const TTallyRoll& Roll() = 0;
+    // The paper modes of the roll view and the format of the tally's numbers, as on screen.
+    virtual const TRollOptions& PaperModes() = 0;
+    virtual TNumberFormat NumberFormat() = 0;
     // The calculation's title as the title box holds it.
     virtual std::string TitleText() = 0;
     // The path of the tally file the roll was opened from or saved as; empty for none.

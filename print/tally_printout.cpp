@@ -19,9 +19,10 @@ std::string FirstLine(const std::string& text) {
 }
 
 TTallyPrintout::TTallyPrintout(std::string documentName, const TTallyRoll& roll,
-                               std::optional<std::string> calcTitle, const TFontSpec& font)
+                               std::optional<std::string> calcTitle, const TFontSpec& font,
+                               const TRollOptions& paper, TNumberFormat format)
     : TPrintout(std::move(documentName)), Roll(roll), MorePages(!roll.Empty()),
-      CalcTitle(std::move(calcTitle)), Font(font) {
+      CalcTitle(std::move(calcTitle)), Font(font), Paper(paper), Format(format) {
     if (CalcTitle && CalcTitle->empty()) CalcTitle.reset();
 }
 
@@ -72,13 +73,13 @@ void TTallyPrintout::PrintNextPage(int) {
         if (e.Op == opNone || e.Op == opStart) {
             ++row;
         } else {
-            if (RollOptions.DisplayEntryCount) {
+            if (Paper.DisplayEntryCount) {
                 char buffer[16];
                 std::snprintf(buffer, sizeof buffer, "(%4d)", e.Count);
                 DrawInColumns(row, coLeft, coCountEnd, buffer, tfLeft);
             }
-            DrawInColumns(row, coValue, coValueEnd,
-                          FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()), tfRight);
+            DrawInColumns(row, coValue, coValueEnd, FormatNumber(e.Value, e.PrevOp, true, Format),
+                          tfRight);
             if (e.Percent) DrawInColumns(row, coValueEnd, coMarkersEnd, "%", tfLeft);
             if (e.TaxA) DrawInColumns(row, coValueEnd, coMarkersEnd, "a", tfLeft);
             if (e.TaxB) DrawInColumns(row, coValueEnd, coMarkersEnd, "b", tfLeft);
@@ -89,9 +90,9 @@ void TTallyPrintout::PrintNextPage(int) {
             ++row;
 
             // On paper a line closed by "=" always shows its result.
-            if (ShowsResultLine(e, isLast, RollOptions.AllSubTotals, rrTape)) {
+            if (ShowsResultLine(e, isLast, Paper.AllSubTotals, rrTape)) {
                 DrawInColumns(row, coValue, coValueEnd,
-                              FormatNumber(e.Result, opStart, false, CurrentFormat()), tfRight);
+                              FormatNumber(e.Result, opStart, false, Format), tfRight);
                 const bool total = e.Op == opTotal || e.Op == opEquals || isLast;
                 DrawInColumns(row, coMarkersEnd, coMarkEnd, total ? "t" : "s", tfRight);
                 if (e.Note && e.NoteOnResult)

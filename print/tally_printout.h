@@ -5,6 +5,7 @@
 
 #include "core/tally_roll.h"
 #include "platform/printing.h"
+#include "roll/roll_options.h"
 
 #include <array>
 #include <cstddef>
@@ -30,9 +31,11 @@ public:
     };
     static constexpr int ColumnChars[coColumns] = {0, 6, 6, 23, 25, 26, 27, 80};
 
-    // font is the printer font object; the roll and the font must outlive the printout.
+    // font is the printer font object; the roll and the font must outlive the printout. The
+    // lines are printed in the paper modes and the number format given.
     TTallyPrintout(std::string documentName, const TTallyRoll& roll,
-                   std::optional<std::string> calcTitle, const TFontSpec& font);
+                   std::optional<std::string> calcTitle, const TFontSpec& font,
+                   const TRollOptions& paper, TNumberFormat format);
 
     bool AsksPageRange() override { return false; }
     bool HasPagesLeft() override;
@@ -57,6 +60,8 @@ private:
     int XWidth(int characters);
 
     const TFontSpec& Font;
+    TRollOptions Paper;
+    TNumberFormat Format;
     TPrintDevice* Device = nullptr;
     TSize PageSize;
     bool TooLarge = false;

@@ -9,8 +9,9 @@
 class TRollEditHost {
 public:
     virtual ~TRollEditHost() = default;
-    // Dialogs, message boxes and beeps.
-    virtual TPlatform& Services() = 0;
+    // The dialogs, and the message boxes and beeps.
+    virtual TWindowSystem& Dialogs() = 0;
+    virtual TMessageBoxes& Boxes() = 0;
     // The owner of the dialogs and message boxes.
     virtual TWindow& Window() = 0;
     // The roll, and RecalculateAndShow after a change to its arithmetic.
@@ -32,6 +33,6 @@ inline int SelectedRollLine(TRollEditHost& host) {
 // The selected line as SelectedRollLine gives it; with none, a warning beep and -1.
 inline int SelectedRollLineOrBeep(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
-    if (s < 0) host.Services().Beep(TBeep::Warning);
+    if (s < 0) host.Boxes().Beep(TBeep::Warning);
     return s;
 }

@@ -1,6 +1,5 @@
 #include "roll/entry_editing.h"
 
-#include "core/options.h"
 #include "core/tally_roll.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
@@ -85,19 +84,17 @@ void SetOperatorState(TEntryRecord& record, int buttonId) {
 
 // The amount the user gave: the text read as a number, negated by the Negative box. Choosing
 // "Sqrt" also drops the percentage, which a root has no use for.
-long double Operand(TEntryRecord& record) {
+long double Operand(TEntryRecord& record, TNumberFormat format) {
     long double value = 0;
-    if (ParseNumber(record.AmountText, value, CurrentFormat()) != 0) value = 0;
+    if (ParseNumber(record.AmountText, value, format) != 0) value = 0;
     if (record.Negative == 1) value = -value;
     if (record.Operator() == opSqrt) record.Percentage = 0;
     return value;
 }
 
-// After a change to the arithmetic: every result anew, the view rebuilt, line `select` chosen.
-void RecalculateAndSelect(TRollEditHost& host, int select) {
-    TCalculator& calculator = host.Calculator();
-    calculator.RecalculateAndShow();
-    RebuildRollView(host.ListBox(), calculator.Roll());
+// After a change to the arithmetic (every result anew, the view filled anew): line `select`
+// chosen.
+void ShowEditedLine(TRollEditHost& host, int select) {
     host.ListBox().List.Select(select);
 }
 
@@ -139,8 +136,9 @@ bool TAmountEdit::OnChar(char32_t typed) {
     return true;
 }
 
-TEntryDialog::TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record)
-    : Boxes(boxes), Caption(std::move(caption)), Record(record) {}
+TEntryDialog::TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record,
+                           TNumberFormat format)
+    : Boxes(boxes), Caption(std::move(caption)), Record(record), Format(format) {}
 
 void TEntryDialog::SelectOperator(int buttonId) {
     for (int id : OperatorButtons)
@@ -183,7 +181,7 @@ void TEntryDialog::OnControl(int controlId, int notification) {
         Record.Percentage = State(Dialog->IsChecked(idEntryPercentage));
         Record.Sqrt = State(Dialog->IsChecked(idEntrySqrt));
         long double value = 0;
-        if (ParseNumber(Record.AmountText, value, CurrentFormat()) != 0) {
+        if (ParseNumber(Record.AmountText, value, Format) != 0) {
             BeepAndShowError(Boxes, Dialog, strInvalidNumber);
             return;
         }
@@ -198,16 +196,18 @@ bool TEntryDialog::OnEditChar(int controlId, char32_t typed) {
 }
 
 bool RunEntryDialog(TRollEditHost& host, const std::string& caption, TEntryRecord& record) {
-    TEntryDialog dialog(host.Services(), caption, record);
-    return host.Services().RunDialog(&host.Window(), EntryTemplate(), dialog) == daOk;
+    TEntryDialog dialog(host.Boxes(), caption, record, host.Calculator().Format());
+    return host.Dialogs().RunDialog(&host.Window(), EntryTemplate(), dialog) == daOk;
 }
 
 void AmendEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = host.Calculator().Roll();
-    TTallyEntry& entry = roll[s];
-    TTallyEntry& above = roll[s - 1];
+    // What the dialog offers is copied from the roll; the change is made afterwards by line
+    // number, on the roll as it is then.
+    const TTallyRoll& roll = host.Calculator().Roll();
+    const TTallyEntry& entry = roll[s];
+    const TTallyOp aboveOp = roll[s - 1].Op;
     // A blank line between calculations has no value to amend.
     if (entry.IsMarker()) return;
 
@@ -217,97 +217,74 @@ void AmendEntry(TRollEditHost& host) {
         record.Negative = 1;
         value = -value;
     }
-    record.AmountText = FormatNumber(value, opStart, true, CurrentFormat());
-    SetOperatorState(record, ButtonOf(above.Op));
-    if (above.Op == opSqrt) record.AmountText = "0";
+    record.AmountText = FormatNumber(value, opStart, true, host.Calculator().Format());
+    SetOperatorState(record, ButtonOf(aboveOp));
+    if (aboveOp == opSqrt) record.AmountText = "0";
     // The first value of a calculation is no percentage of anything.
-    record.Percentage = above.IsMarker() ? TEntryRecord::NotAvailable : State(entry.Percent);
+    record.Percentage = aboveOp == opNone ? TEntryRecord::NotAvailable : State(entry.Percent);
     if (!RunEntryDialog(host, LoadString(strAmendEntry), record)) return;
 
-    const long double operand = Operand(record);
-    const TTallyOp op = record.Operator();
-    entry.Percent = record.Percentage == 1;
-    entry.Value = operand;
-    // An amended tax line becomes an ordinary line with the amount keyed.
-    entry.TaxA = entry.TaxB = entry.TaxC = false;
-    // No button chosen (the line above closed a calculation): its operator stays.
-    if (op != opNone) SetOperator(above, op);
-    RecalculateAndSelect(host, s);
+    const long double operand = Operand(record, host.Calculator().Format());
+    host.Calculator().AmendLine(static_cast<std::size_t>(s), operand, record.Operator(),
+                                record.Percentage == 1);
+    ShowEditedLine(host, s);
 }
 
 void InsertEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 0) return;
-    TTallyRoll& roll = host.Calculator().Roll();
+    const TTallyRoll& roll = host.Calculator().Roll();
     if (roll[s].IsMarker()) return;
     // Refused before anything changes: there is no room for the new line.
     if (roll.Full()) {
-        ShowError(host.Services(), &host.Window(), strRollFull);
+        ShowError(host.Boxes(), &host.Window(), strRollFull);
         return;
     }
-    const TTallyOp following = roll[s].Op;
 
     TEntryRecord record;
     record.AmountText = "0";
     record.Add = 1;
     if (!RunEntryDialog(host, LoadString(strInsertEntry), record)) return;
 
-    const long double operand = Operand(record);
-    const TTallyOp op = record.Operator();
-    TTallyEntry& selected = roll[s];
-    if (op != opNone) selected.Op = op; // it now joins the new line to the selected one
-    auto line = std::make_unique<TTallyEntry>();
-    line->Value = operand;
-    line->Op = following; // the new line takes over what followed the selected one
-    line->Percent = record.Percentage == 1;
-    // A new line that fails to compute keeps its result, as every line does; starting from
-    // the selected line's result makes such an insert change nothing below it.
-    line->Result = selected.Result;
-    roll.Insert(static_cast<std::size_t>(s) + 1, std::move(line));
-    RecalculateAndSelect(host, s + 1);
+    const long double operand = Operand(record, host.Calculator().Format());
+    if (!host.Calculator().InsertLine(static_cast<std::size_t>(s), operand, record.Operator(),
+                                      record.Percentage == 1))
+        return;
+    ShowEditedLine(host, s + 1);
 }
 
 void DeleteEntry(TRollEditHost& host) {
     const int s = SelectedRollLine(host);
     if (s < 1) return;
-    TTallyRoll& roll = host.Calculator().Roll();
     // Deleting a blank line would hand its opNone to the line above, which would then draw
     // blank although it holds a value.
-    if (roll[s].IsMarker()) {
-        host.Services().Beep(TBeep::Warning);
+    if (host.Calculator().Roll()[s].IsMarker()) {
+        host.Boxes().Beep(TBeep::Warning);
         return;
     }
-    SetOperator(roll[s - 1], roll[s].Op);
-    roll.Remove(static_cast<std::size_t>(s));
-    RecalculateAndSelect(host, s);
+    host.Calculator().DeleteLine(static_cast<std::size_t>(s));
+    ShowEditedLine(host, s);
 }
 
 void CheckEntry(TRollEditHost& host) {
     const int s = SelectedRollLineOrBeep(host);
     if (s < 0) return;
-    TTallyRoll& roll = host.Calculator().Roll();
-    ToggleCheck(roll[s]);
+    host.Calculator().ToggleCheckMark(static_cast<std::size_t>(s));
     // The selection moves down with each press, as when ticking off a list.
     TListControl& list = host.ListBox().List;
-    list.Select(static_cast<std::size_t>(s) + 1 < roll.Count() ? s + 1 : -1);
-    list.InvalidateLine(s);
+    list.Select(static_cast<std::size_t>(s) + 1 < host.Calculator().Roll().Count() ? s + 1 : -1);
 }
 
 void UncheckAll(TRollEditHost& host) {
-    host.Calculator().Roll().ClearAllChecks();
-    RebuildRollView(host.ListBox(), host.Calculator().Roll());
+    host.Calculator().UncheckAll();
 }
 
 void IndividualSubtotal(TRollEditHost& host) {
     const int s = SelectedRollLineOrBeep(host);
     if (s < 0) return;
-    TTallyRoll& roll = host.Calculator().Roll();
-    ToggleSubtotal(roll[s]);
-    // The line's height changes between one and two text lines.
-    RebuildRollView(host.ListBox(), roll);
+    host.Calculator().ToggleIndividualSubtotal(static_cast<std::size_t>(s));
 }
 
 void ClearIndividualSubtotals(TRollEditHost& host) {
-    host.Calculator().Roll().ClearAllSubtotals();
-    RebuildRollView(host.ListBox(), host.Calculator().Roll());
+    host.Calculator().ClearIndividualSubtotals();
 }

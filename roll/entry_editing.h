@@ -66,7 +66,8 @@ private:
 // and ends with Ok only for an amount that reads as a number.
 class TEntryDialog : public TDialogHandler {
 public:
-    TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record);
+    TEntryDialog(TMessageBoxes& boxes, std::string caption, TEntryRecord& record,
+                 TNumberFormat format);
 
     // Selects one operator button (201..205) and clears the other four.
     void SelectOperator(int buttonId);
@@ -79,6 +80,7 @@ private:
     TMessageBoxes& Boxes;
     std::string Caption;
     TEntryRecord& Record;
+    TNumberFormat Format;
     TAmountEdit Amount{*this};
 };
 

@@ -28,7 +28,7 @@ TDialogTemplate MakeFind() {
 }
 
 void Tell(TRollEditHost& host, const std::string& text) {
-    ShowError(host.Services(), &host.Window(), text, TMsgIcon::Exclamation);
+    ShowError(host.Boxes(), &host.Window(), text, TMsgIcon::Exclamation);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ void TFindDialog::OnControl(int controlId, int notification) {
     if (controlId == daOk && notification == nfClicked) {
         Text = Dialog->Text(idFindText);
         long double value = 0;
-        if (ParseNumber(Text, value, CurrentFormat()) != 0) {
+        if (ParseNumber(Text, value, Format) != 0) {
             BeepAndShowError(Boxes, Dialog, strFindNotNumeric);
             return;
         }
@@ -69,11 +69,11 @@ void SearchFrom(TRollEditHost& host, const TFindState& find, int k) {
 
 void FindEntry(TRollEditHost& host, TFindState& find) {
     std::string text;
-    TFindDialog dialog(host.Services(), text);
+    TFindDialog dialog(host.Boxes(), text, host.Calculator().Format());
     // Cancelled, the previous search stays in force.
-    if (host.Services().RunDialog(&host.Window(), FindTemplate(), dialog) != daOk) return;
+    if (host.Dialogs().RunDialog(&host.Window(), FindTemplate(), dialog) != daOk) return;
     long double value = 0;
-    ParseNumber(text, value, CurrentFormat());
+    ParseNumber(text, value, host.Calculator().Format());
     find.FindValue = value;
     find.FindText = text;
     find.FindValid = true;

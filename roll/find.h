@@ -22,7 +22,8 @@ struct TFindState {
 // The dialog's logic: Ok only for a text that reads as a number; text then holds it.
 class TFindDialog : public TDialogHandler {
 public:
-    TFindDialog(TMessageBoxes& boxes, std::string& text) : Boxes(boxes), Text(text) {}
+    TFindDialog(TMessageBoxes& boxes, std::string& text, TNumberFormat format)
+        : Boxes(boxes), Text(text), Format(format) {}
 
     void OnInit(TWindow& dialog) override;
     void OnControl(int controlId, int notification) override;
@@ -30,6 +31,7 @@ public:
 private:
     TMessageBoxes& Boxes;
     std::string& Text;
+    TNumberFormat Format;
 };
 
 // Looks at the lines after line k, down to the end of the roll, and selects the first whose

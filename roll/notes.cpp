@@ -68,7 +68,8 @@ void EditNote(TRollEditHost& host) {
     TNotesRecord record;
     const int s = SelectedRollLine(host);
     if (s < 0) return;
-    TTallyEntry& entry = (host.Calculator().Roll())[s];
+    // What the dialog offers is copied from the roll; the note is set afterwards by line number.
+    const TTallyEntry& entry = host.Calculator().Roll()[s];
     // A blank line between calculations carries no note.
     if (entry.IsMarker()) return;
     record.ByEntry = 1;
@@ -81,8 +82,6 @@ void EditNote(TRollEditHost& host) {
     }
     const TRect anchor = host.NotesDialogAnchor();
     TNotesDialog dialog(record, anchor.Left, anchor.Top);
-    if (host.Services().RunDialog(&host.Window(), NotesTemplate(), dialog) != daOk) return;
-    SetNote(entry, record.Text, record.ByResult == 1);
-    // The whole list, so that the pin moves or goes.
-    host.ListBox().List.Invalidate();
+    if (host.Dialogs().RunDialog(&host.Window(), NotesTemplate(), dialog) != daOk) return;
+    host.Calculator().SetLineNote(static_cast<std::size_t>(s), record.Text, record.ByResult == 1);
 }

@@ -1,5 +1,5 @@
-// The roll view's process-wide options, kept together so that a test resets them all with one
-// assignment.
+// The roll view's own options: the paper modes, the right-button view and the line metrics. The
+// view (TTallyListBox) owns them; the drawing and the tape's text are given them.
 #pragma once
 
 struct TRollOptions {
@@ -11,4 +11,3 @@ struct TRollOptions {
     int RollLineHeight = 13;
     int RollCharWidth = 8;
 };
-inline TRollOptions RollOptions;

@@ -1,5 +1,4 @@
 #include "roll/tally_list_box.h"
-#include "core/options.h"
 #include "core/tape_text.h"
 #include "platform/translation.h"
 #include "roll/roll_options.h"
@@ -60,31 +59,31 @@ void TTallyListBox::SelectPage(int direction) {
 void TTallyListBox::RightButton(bool down) {
     if (down) {
         List.CaptureMouse(true);
-        RollOptions.QuickView = true;
+        Options.QuickView = true;
         List.Invalidate();
     } else {
-        RollOptions.QuickView = false;
+        Options.QuickView = false;
         List.Invalidate();
         List.CaptureMouse(false);
     }
 }
 
-int MeasureRollLine(const TTallyRoll& roll, int index, int lineCount) {
+int MeasureRollLine(const TTallyRoll& roll, int index, int lineCount, const TRollOptions& options) {
     const TTallyEntry* entry = EntryAt(roll, index);
     const bool isLast = index == lineCount - 1;
-    bool two = entry ? ShowsResultLine(*entry, isLast, RollOptions.AllSubTotals)
-                     : isLast || RollOptions.AllSubTotals;
-    return two ? 2 * RollOptions.RollLineHeight : RollOptions.RollLineHeight;
+    bool two = entry ? ShowsResultLine(*entry, isLast, options.AllSubTotals)
+                     : isLast || options.AllSubTotals;
+    return two ? 2 * options.RollLineHeight : options.RollLineHeight;
 }
 
 void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
-                  const TColorSet& colors) {
+                  const TColorSet& colors, const TRollOptions& options, TNumberFormat format) {
     const TTallyEntry* e = EntryAt(roll, item.Index);
     if (lineCount == 0 || !e) return;
     TCanvas& c = *item.Canvas;
     const TRect& r = item.Rect;
-    const int cw = RollOptions.RollCharWidth;
-    const int lh = RollOptions.RollLineHeight;
+    const int cw = options.RollCharWidth;
+    const int lh = options.RollLineHeight;
     TRect left{r.Left, r.Top, r.Left + cw, r.Bottom};
     TRect pin{r.Left + cw, r.Top, r.Left + cw + 16, r.Bottom};
     TRect text{r.Left + cw + 18, r.Top, r.Right - 2 * cw, r.Bottom};
@@ -99,7 +98,7 @@ void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
     if (item.Selected) c.DrawText(left, ">", tfLeft);
     if (e->Note && !e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
 
-    if (RollOptions.QuickView) {
+    if (options.QuickView) {
         if (!e->Note) return;
         if (e->NoteOnResult) {
             // A note on a result that is not shown has no line of its own to appear on.
@@ -116,26 +115,24 @@ void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
     // a gap, and is drawn smaller rather than cut or run into it.
     const std::string count = "(" + std::to_string(e->Count) + ")";
     TRect value = text;
-    if (RollOptions.DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap();
-    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true, CurrentFormat()),
-               tfRight | tfShrinkToFit);
+    if (options.DisplayEntryCount) value.Left += c.TextExtent(count).Width + CountGap(options);
+    c.DrawText(value, FormatNumber(e->Value, e->PrevOp, true, format), tfRight | tfShrinkToFit);
     if (e->Percent) c.DrawText(right, "%", tfLeft);
     if (e->TaxA) c.DrawText(right, "a", tfLeft);
     if (e->TaxB) c.DrawText(right, "b", tfLeft);
     if (e->TaxC) c.DrawText(right, "c", tfLeft);
 
     c.SetTextColor(colors.CountColor);
-    if (RollOptions.DisplayEntryCount) c.DrawText(text, count, tfLeft);
+    if (options.DisplayEntryCount) c.DrawText(text, count, tfLeft);
     if (e->Checked) c.DrawText(right, "c", tfRight);
 
     bool isLast = item.Index == lineCount - 1;
-    if (!ShowsResultLine(*e, isLast, RollOptions.AllSubTotals)) return;
+    if (!ShowsResultLine(*e, isLast, options.AllSubTotals)) return;
     c.SetTextColor(e->Result < 0 ? colors.NegativeColor : colors.PositiveColor);
     text.Top += lh;
     right.Top += lh;
     pin.Top += lh;
-    c.DrawText(text, FormatNumber(e->Result, opStart, false, CurrentFormat()),
-               tfRight | tfShrinkToFit);
+    c.DrawText(text, FormatNumber(e->Result, opStart, false, format), tfRight | tfShrinkToFit);
     bool total = e->Op == opTotal || e->Op == opEquals || isLast;
     c.DrawText(right, total ? "t" : "s", tfRight);
     if (e->Note && e->NoteOnResult) c.DrawBitmap("PIN", pin.Left + 1, pin.Top + 1);
@@ -144,11 +141,12 @@ void DrawRollLine(const TDrawItem& item, const TTallyRoll& roll, int lineCount,
 namespace {
 
 // A line as a screen reader says it: the value, its marks as words, its result and its kind.
-std::string SpokenLine(const TTallyEntry& e, bool isLast) {
+std::string SpokenLine(const TTallyEntry& e, bool isLast, const TRollOptions& options,
+                       TNumberFormat format) {
     if (e.Op == opNone) return Tr(TrNoop("new calculation"));
     std::string said;
-    if (RollOptions.DisplayEntryCount) said = "(" + std::to_string(e.Count) + ") ";
-    said += WithoutPadding(FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()));
+    if (options.DisplayEntryCount) said = "(" + std::to_string(e.Count) + ") ";
+    said += WithoutPadding(FormatNumber(e.Value, e.PrevOp, true, format));
     if (e.Percent) said += '%';
     // The marks as words: a letter after a number reads as part of it.
     const auto mark = [&said](const char* word) { said += ", " + Tr(word); };
@@ -156,8 +154,8 @@ std::string SpokenLine(const TTallyEntry& e, bool isLast) {
     if (e.TaxB) mark(TrNoop("tax b"));
     if (e.TaxC) mark(TrNoop("tax c"));
     if (e.Checked) mark(TrNoop("checked"));
-    if (ShowsResultLine(e, isLast, RollOptions.AllSubTotals, rrView)) {
-        said += ", " + WithoutPadding(FormatNumber(e.Result, opStart, false, CurrentFormat()));
+    if (ShowsResultLine(e, isLast, options.AllSubTotals, rrView)) {
+        said += ", " + WithoutPadding(FormatNumber(e.Result, opStart, false, format));
         const bool total = e.Op == opEquals || e.Op == opTotal || isLast;
         mark(total ? TrNoop("total") : TrNoop("subtotal"));
     }
@@ -166,15 +164,16 @@ std::string SpokenLine(const TTallyEntry& e, bool isLast) {
 
 } // namespace
 
-TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount) {
+TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount,
+                       const TRollOptions& options, TNumberFormat format) {
     const TTallyEntry* e = EntryAt(roll, index);
     if (!e) return {};
     TItemText text;
     const bool isLast = index == lineCount - 1;
-    for (const std::string& row : EntryAsText(*e, isLast, RollOptions.DisplayEntryCount,
-                                              RollOptions.AllSubTotals, rrView, CurrentFormat()))
+    for (const std::string& row :
+         EntryAsText(*e, isLast, options.DisplayEntryCount, options.AllSubTotals, rrView, format))
         text.Rows.push_back(WithoutPadding(row));
-    text.Name = SpokenLine(*e, isLast);
+    text.Name = SpokenLine(*e, isLast, options, format);
     if (e->Note) {
         text.Note = *e->Note;
         // A note on a result that has no line of its own goes with the value.
@@ -183,12 +182,43 @@ TItemText RollLineText(const TTallyRoll& roll, int index, int lineCount) {
     return text;
 }
 
-void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
-    int selected = box.List.Selected();
+namespace {
+
+void Refill(TTallyListBox& box, const TTallyRoll& roll, bool keepSelection) {
+    const int selected = box.List.Selected();
     box.List.SetRedraw(false);
     box.List.Clear();
     for (std::size_t i = 0; i < roll.Count(); ++i)
         box.AddLine(roll[i].PrevOp != opStart);
-    box.List.Select(selected);
+    if (keepSelection) box.List.Select(selected);
     box.List.SetRedraw(true);
+}
+
+} // namespace
+
+void RebuildRollView(TTallyListBox& box, const TTallyRoll& roll) {
+    Refill(box, roll, true);
+}
+
+void ShowRollChange(TTallyListBox& box, const TTallyRoll& roll, const TTallyChange& change) {
+    switch (change.Roll) {
+    case rcNone:
+        return;
+    case rcMarked:
+        for (std::size_t i = change.First; i <= change.Last && i < roll.Count(); ++i)
+            box.List.InvalidateLine(static_cast<int>(i));
+        return;
+    case rcAppended:
+        // The view holds every line before the new ones; a view that does not is filled anew.
+        if (static_cast<std::size_t>(box.List.Count()) != change.First) break;
+        for (std::size_t i = change.First; i < roll.Count(); ++i)
+            box.AddLine(roll[i].PrevOp != opStart);
+        return;
+    case rcRecomputed:
+        return Refill(box, roll, false);
+    case rcChanged:
+    case rcReplaced:
+        break;
+    }
+    Refill(box, roll, true);
 }

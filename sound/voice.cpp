@@ -1,5 +1,4 @@
 #include "sound/voice.h"
-#include "core/options.h"
 
 #include "platform/strings.h"
 #include "sound/sound_commands.h"
@@ -111,10 +110,10 @@ void TVoice::PrepareClipHeader(int k) {
 }
 
 void TVoice::ShowToggleMarks() {
-    if (CoreOptions.Say.Digits) Host.CheckMenuItem(cmSayDigits, true);
-    if (CoreOptions.Say.Results) Host.CheckMenuItem(cmSayResults, true);
-    if (CoreOptions.Say.Operators) Host.CheckMenuItem(cmSayOperators, true);
-    if (CoreOptions.Say.Macros) Host.CheckMenuItem(cmSayMacros, true);
+    if (Say.Digits) Host.CheckMenuItem(cmSayDigits, true);
+    if (Say.Results) Host.CheckMenuItem(cmSayResults, true);
+    if (Say.Operators) Host.CheckMenuItem(cmSayOperators, true);
+    if (Say.Macros) Host.CheckMenuItem(cmSayMacros, true);
 }
 
 // ---- requests
@@ -155,7 +154,7 @@ void TVoice::SayNumber(const std::string& text) {
 }
 
 void TVoice::BeginMacroRun() {
-    if (!CoreOptions.Say.Macros) Muted = true;
+    if (!Say.Macros) Muted = true;
 }
 
 void TVoice::EndMacroRun() {
@@ -163,7 +162,7 @@ void TVoice::EndMacroRun() {
 }
 
 TSayOptions TVoice::InForce() const {
-    TSayOptions say = CoreOptions.Say;
+    TSayOptions say = Say;
     if (Muted) say.Digits = say.Operators = say.Results = false;
     return say;
 }
@@ -172,16 +171,16 @@ bool TVoice::ToggleCommand(int commandId) {
     bool* flag = nullptr;
     switch (commandId) {
     case cmSayDigits:
-        flag = &CoreOptions.Say.Digits;
+        flag = &Say.Digits;
         break;
     case cmSayResults:
-        flag = &CoreOptions.Say.Results;
+        flag = &Say.Results;
         break;
     case cmSayOperators:
-        flag = &CoreOptions.Say.Operators;
+        flag = &Say.Operators;
         break;
     case cmSayMacros:
-        flag = &CoreOptions.Say.Macros;
+        flag = &Say.Macros;
         break;
     default:
         return false;

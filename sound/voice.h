@@ -32,11 +32,15 @@ public:
     void PrepareClipHeader(int k);
     void ShowToggleMarks();
 
+    // The kinds of speech the user switched on (Options > Sound Mode): the voice's own options.
+    TSayOptions Say;
+
     void SayClip(int clip) override;
     void SayNumber(const std::string& text) override;
+    bool SaysResults() const override { return Say.Results; }
     void BeginMacroRun() override;
     void EndMacroRun() override;
-    // The toggles in force: the user's (CoreOptions.Say, never changed by a run), with
+    // The toggles in force: the user's (Say, never changed by a run), with
     // digits, operators and results muted while a run that began without Say Macros lasts.
     TSayOptions InForce() const;
 

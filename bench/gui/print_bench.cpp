@@ -66,7 +66,8 @@ void BM_PrintFullRollToPdf(benchmark::State& state) {
     double firstPage = 0;
     int pages = 0;
     for (auto _ : state) {
-        TTimedPrintout printout("Tapewise Calculation", *roll, "A full roll", font);
+        TTimedPrintout printout("Tapewise Calculation", *roll, "A full roll", font, TRollOptions{},
+                                TNumberFormat{});
         const auto start = TClock::now();
         if (!printing.Print(nullptr, printout)) state.SkipWithError("the job did not print");
         firstPage = std::chrono::duration<double>(printout.FirstPageDone - start).count();

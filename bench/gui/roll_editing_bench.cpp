@@ -58,7 +58,9 @@ struct TFullRoll {
         Main = std::make_unique<TMainWindow>(Platform);
         Main->Create();
         Main->Show();
-        TTallyRoll& roll = Main->Calculator().Roll();
+        auto full = std::make_unique<TTallyRoll>();
+        TTallyRoll& roll = *full;
+        roll.Append(std::make_unique<TTallyEntry>(TTallyEntry{.PrevOp = opStart}));
         static const TTallyOp ops[] = {opAdd,      opAdd, opSubtract, opAdd,
                                        opMultiply, opAdd, opDivide};
         for (std::size_t i = 1; roll.Count() < lines; ++i) {
@@ -69,6 +71,8 @@ struct TFullRoll {
             if (i % 50 == 0 && roll.Count() < lines) roll.Append(std::make_unique<TTallyEntry>());
         }
         roll.Last().Value = 4242.42L; // found only at the very end
+        const long double memory[10] = {};
+        Main->Calculator().ReplaceTally(std::move(full), memory, "");
         Main->Calculator().RecalculateAndShow();
         Main->RebuildRollView();
         Repaint();

@@ -123,8 +123,8 @@ struct TSpeaker {
         Voice.LoadClips(clipDir);
         Voice.PrepareClipHeaders();
         Calc.ClearKey();
-        CoreOptions.Say.Digits = true;
-        CoreOptions.Say.Operators = true;
+        Voice.Say.Digits = true;
+        Voice.Say.Operators = true;
     }
     bool Ready(benchmark::State& state) {
         if (!Recorder.Works())

@@ -6,11 +6,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
 class QKeyEvent;
-class QWidget;
 class TKeyFilter;
 
 // The keystroke a key event stands for; none for a modifier key pressed alone.

@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFollowsTheStartUpOrder) {
                             "text idTaxA+2 Tax &C 20%", "visible idTaxA+2 1", "show"));
     EXPECT_EQ(Win().Text(idMainDisplay), "0");
     EXPECT_EQ(Win().Text(idMemoryDisplay), "0");
-    EXPECT_EQ(CoreOptions.DisplayMode, dmFloating);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmFloating);
     EXPECT_TRUE(Win().IsChecked(idModeFirst + 1));
     EXPECT_TRUE(Win().IsChecked(idMemoryFirst));
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAutoSubtotal));
@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, StoredOptionsTakeEffectWhenTheWindowIsSetUp) {
     WriteFileText(SettingsFile(), "[Options]\nMode=2\nOnTop=1\nAutoSub=0\nSayDigits=1\n"
                                   "SayMacros=1\nTaxBLegend=\nTax=20\n[Colors]\nDisplay=65280\n");
     Start();
-    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmTwoPlaces);
     EXPECT_TRUE(Win().IsChecked(idModeFirst + 2));
     EXPECT_FALSE(Win().IsChecked(idModeFirst + 1));
     EXPECT_EQ(Win().Text(idMainDisplay), "0.00");
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, StoredOptionsTakeEffectWhenTheWindowIsSetUp) {
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmSayMacros));
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));
     EXPECT_FALSE(Win().IsVisible(idTaxA + 1));
-    EXPECT_EQ(CoreOptions.TaxRate[0], 20.0L);
+    EXPECT_EQ(Main->Calculator().Options().TaxRate[0], 20.0L);
     EXPECT_EQ(Main->OnControlColor(idMainDisplay)->Text, Rgb(0, 255, 0));
 }
 
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, ClosingWritesEverySettingAndLeavesTheTopmostState) {
     Start();
     EXPECT_TRUE(Win().IsAlwaysOnTop());
     EXPECT_TRUE(Win().FakeMenu()->IsChecked(cmAlwaysOnTop));
-    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmTwoPlaces);
 }
 
 TEST_F(MainWindowTest, TheHeightTheWindowWasMadeTallerByIsKeptBetweenRuns) {
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, TheSessionsSaveWritesTheOptionsAndKeepsTheWindow) {
 
 TEST_F(MainWindowTest, AHiddenTaxKeyKeepsItsLastCaptionInTheFile) {
     Start();
-    CoreOptions.TaxLegend[1].clear();
+    Main->Calculator().SetTaxLegend(1, "");
     Main->Calculator().UpdateTaxButtons();
     ASSERT_FALSE(Win().IsVisible(idTaxA + 1));
     Win().RequestClose();
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, GreyedItemsBlockTheirKeysButNotTheButtonOrTheDoubleClick)
 TEST_F(MainWindowTest, RollEditingCommandsAndTheirButtonsReachTheRoll) {
     Start();
     Keys("12+5=");
-    auto line = [this](int i) -> TTallyEntry& { return (*State().Roll)[i]; };
+    auto line = [this](int i) -> const TTallyEntry& { return (*State().Roll)[i]; };
     auto cancelNext = [this] {
         Platform.DialogScripts.push_back([](TFakeWindow& d, TDialogHandler&) { d.PressEscape(); });
     };
@@ -525,11 +525,11 @@ TEST_F(MainWindowTest, EveryControlReachesItsOperation) {
     Win().Click(idMemoryRecall);
     EXPECT_EQ(State().EntryState, esTyping);
     Win().Click(idModeLast);
-    EXPECT_EQ(CoreOptions.DisplayMode, dmSixPlaces);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmSixPlaces);
     Win().Click(idAllSubtotalsButton);
-    EXPECT_TRUE(RollOptions.AllSubTotals);
+    EXPECT_TRUE(Main->ListBox().Options.AllSubTotals);
     Win().Click(idEntryCountButton);
-    EXPECT_FALSE(RollOptions.DisplayEntryCount);
+    EXPECT_FALSE(Main->ListBox().Options.DisplayEntryCount);
 }
 
 TEST_F(MainWindowTest, TheTitleBoxTakesTheKeysWhileItHasTheFocus) {

@@ -25,8 +25,8 @@ TEST_F(SoundModeTest, TheTogglesAreMenuCommandsWithMarksKeptInTheSettings) {
     }
     Win().ChooseMenuItem(cmSayResults);
     EXPECT_FALSE(Win().FakeMenu()->IsChecked(cmSayResults));
-    EXPECT_TRUE(CoreOptions.Say.Digits && !CoreOptions.Say.Results && CoreOptions.Say.Operators &&
-                CoreOptions.Say.Macros);
+    EXPECT_TRUE(Main->Voice().Say.Digits && !Main->Voice().Say.Results &&
+                Main->Voice().Say.Operators && Main->Voice().Say.Macros);
     ASSERT_TRUE(Win().RequestClose());
     EXPECT_THAT(ReadFileText(SettingsFile()),
                 HasSubstr("SayDigits=1\nSayResults=0\nSayOperators=1\nSayMacros=1\n"));

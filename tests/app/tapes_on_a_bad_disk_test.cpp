@@ -30,7 +30,7 @@ protected:
         Main->AfterShow("");
     }
     std::string Recent() const { return DataFolder + "/recent"; }
-    std::string Tape() { return RollAsText(*State().Roll, true, false, CurrentFormat()); }
+    std::string Tape() { return RollAsText(*State().Roll, true, false, TNumberFormat{}); }
     void LetTheSecondPass() {
         Platform.Timers.FireAll();
         Main->Files().WaitForWrites();
@@ -89,7 +89,7 @@ TEST_F(TapesOnABadDiskTest, OnAFullDiskNewOpenAndExitAskBeforeTheTapeGoes) {
     from = Platform.MessageBoxes.size();
     Win().SendCommand(cmNew);
     EXPECT_EQ(BoxesFrom(from).size(), 2u);
-    EXPECT_EQ(RollAsText(*ReadTallyFile(elsewhere).Tally.Roll, true, false, CurrentFormat()), tape);
+    EXPECT_EQ(RollAsText(*ReadTallyFile(elsewhere).Tally.Roll, true, false, TNumberFormat{}), tape);
     EXPECT_FALSE(HasKeyedLines(*State().Roll));
 
     // Exit: Cancel stays; No throws the tape away knowingly and closes.

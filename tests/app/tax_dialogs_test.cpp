@@ -7,6 +7,7 @@
 #include "app/templates.h"
 #include "core/calculator.h"
 #include "platform/strings.h"
+#include "roll/tally_list_box.h"
 #include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,12 @@ public:
         Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                             TMsgButtons::Ok);
     }
-    void AddEntryToView(const TTallyEntry& entry, bool) override {
-        Win->List(idRollList)->Add(reinterpret_cast<std::uintptr_t>(&entry));
+    // The roll's view as the main window has it; Calc is set by the test once made.
+    TTallyListBox Box{*Win->List(idRollList)};
+    const TCalculator* Calc = nullptr;
+    void OnTallyChanged(const TTallyChange& change) override {
+        if (Calc) ShowRollChange(Box, Calc->Roll(), change);
     }
-    void ClearView() override { Win->List(idRollList)->Clear(); }
-    void SuspendViewRedraw() override { Win->List(idRollList)->SetRedraw(false); }
-    void ResumeViewRedraw() override { Win->List(idRollList)->SetRedraw(true); }
     void SetBusyCursor(bool busy) override {
         Platform.SetCursor(busy ? TCursor::Busy : TCursor::Arrow);
     }
@@ -56,6 +57,7 @@ public:
     // Silent: these tests look at the dialogs, not at speech.
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    bool SaysResults() const override { return false; }
     void BeginMacroRun() override {}
     void EndMacroRun() override {}
     void ShowAutoSubtotal(bool on) override { Win->Menu()->Check(cmAutoSubtotal, on); }
@@ -63,7 +65,6 @@ public:
         for (int id = idModeFirst; id <= idModeLast; ++id)
             Win->SetChecked(id, id == idModeFirst + static_cast<int>(mode));
     }
-    void RepaintRollView() override { Win->Invalidate(idRollList); }
     void ShowTaxKey(int key, const std::string& legend) override {
         if (!legend.empty()) Win->SetText(idTaxA + key, legend);
         Win->SetVisible(idTaxA + key, !legend.empty());
@@ -80,17 +81,20 @@ protected:
     TFakeWindow& Main = *Platform.Main;
 
     void SetUp() override {
-        CoreOptions.DisplayMode = dmTwoPlaces;
-        CoreOptions.DecimalSeparator = '.';
-        CoreOptions.TaxRate[0] = 17.5L;
-        CoreOptions.TaxRate[1] = 10;
-        CoreOptions.TaxRate[2] = 20;
+        Host.Calc = &Calc;
+        TTallyOptions options;
+        options.DisplayMode = dmTwoPlaces;
         for (int k = 0; k < 3; ++k)
-            CoreOptions.TaxLegend[k] = LoadString(strTaxLegendA + k);
+            options.TaxLegend[k] = LoadString(strTaxLegendA + k);
+        Calc.SetOptions(options);
         Calc.ClearKey();
         Calc.UpdateTaxButtons();
     }
-    void TearDown() override { CoreOptions = {}; }
+    void SetSeparator(char separator) {
+        TTallyOptions options = Calc.Options();
+        options.DecimalSeparator = separator;
+        Calc.SetOptions(options);
+    }
 
     void Script(TFakePlatform::TDialogScript script) {
         Platform.DialogScripts.push_back(std::move(script));
@@ -134,7 +138,7 @@ TEST_F(TaxDialogs, RateDialogOpensWithCaptionRateAndLimit) {
          {TCase{0, 17.5L, "17.50", "Tax Rate \"a\""}, TCase{1, 10, "10.00", "Tax Rate \"b\""},
           TCase{2, 7.126L, "7.126", "Tax Rate \"c\""}}) {
         SCOPED_TRACE(c.Caption);
-        CoreOptions.TaxRate[c.Key] = c.Rate;
+        Calc.SetTaxRate(c.Key, c.Rate);
         Cancel();
         EditTaxRate(Platform, &Main, Calc, c.Key);
         const TFakeWindow& dialog = *Platform.Dialogs.back();
@@ -143,7 +147,7 @@ TEST_F(TaxDialogs, RateDialogOpensWithCaptionRateAndLimit) {
         EXPECT_EQ(dialog.Caption(), c.Caption);
         EXPECT_EQ(dialog.Text(idTaxEdit), c.Text); // Cancel leaves the first text
         EXPECT_EQ(dialog.TextLimit(idTaxEdit), TaxRateTextLimit);
-        EXPECT_EQ(CoreOptions.TaxRate[c.Key], c.Rate);
+        EXPECT_EQ(Calc.Options().TaxRate[c.Key], c.Rate);
     }
     EXPECT_EQ(TaxRateTextLimit, 12);
 }
@@ -170,16 +174,16 @@ TEST_F(TaxDialogs, AnAcceptedRateReopensAsTheSameRate) {
                            TCase{',', "19,50"}, TCase{',', "0,07"}}) {
         const std::string& text = c.Text;
         SCOPED_TRACE(text);
-        CoreOptions.DecimalSeparator = c.Separator;
+        SetSeparator(c.Separator);
         TypeAndOk(text);
         EditTaxRate(Platform, &Main, Calc, 2);
-        const long double accepted = CoreOptions.TaxRate[2];
+        const long double accepted = Calc.Options().TaxRate[2];
         Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daOk); });
         EditTaxRate(Platform, &Main, Calc, 2);
         EXPECT_EQ(Platform.Dialogs.back()->Text(idTaxEdit), text);
         EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
         EXPECT_TRUE(Platform.MessageBoxes.empty());
-        EXPECT_EQ(CoreOptions.TaxRate[2], accepted);
+        EXPECT_EQ(Calc.Options().TaxRate[2], accepted);
     }
 }
 
@@ -212,7 +216,7 @@ TEST_F(TaxDialogs, RefusedRatesKeepTheDialogOpen) {
         ASSERT_GE(trace.end() - click, 3);
         EXPECT_EQ(click[1], "beep default");
         EXPECT_EQ(click[2], "msgbox Error: " + box.Text + " [stop ok]");
-        EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
+        EXPECT_EQ(Calc.Options().TaxRate[0], 17.5L);
     }
 }
 
@@ -226,20 +230,20 @@ TEST_F(TaxDialogs, AcceptedRatesBecomeTheRate) {
          {TCase{'.', "0.01", 0.01L}, TCase{'.', "99.99", 99.99L}, TCase{'.', " 20", 20},
           TCase{',', "12,5", 12.5L}, TCase{',', "17.50", 17.5L}}) {
         SCOPED_TRACE(c.Text);
-        CoreOptions.DecimalSeparator = c.Separator;
+        SetSeparator(c.Separator);
         TypeAndOk(c.Text);
         EditTaxRate(Platform, &Main, Calc, 1);
         EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
         EXPECT_TRUE(Platform.MessageBoxes.empty());
-        EXPECT_EQ(CoreOptions.TaxRate[1], c.Rate);
-        EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
+        EXPECT_EQ(Calc.Options().TaxRate[1], c.Rate);
+        EXPECT_EQ(Calc.Options().TaxRate[0], 17.5L);
     }
 }
 
 // With "," as the separator the rate and the limits of the error read with it.
 TEST_F(TaxDialogs, TheRateAndItsLimitsShowTheUsersSeparator) {
-    CoreOptions.DecimalSeparator = ',';
-    CoreOptions.TaxRate[0] = 19.5L;
+    SetSeparator(',');
+    Calc.SetTaxRate(0, 19.5L);
     std::string shown;
     Script([&shown](TFakeWindow& d, TDialogHandler&) {
         shown = d.Text(idTaxEdit);
@@ -251,18 +255,18 @@ TEST_F(TaxDialogs, TheRateAndItsLimitsShowTheUsersSeparator) {
     EXPECT_EQ(shown, "19,50");
     ASSERT_EQ(Platform.MessageBoxes.size(), 1u);
     EXPECT_EQ(Platform.MessageBoxes[0].Text, "Invalid Tax Rate, must be between 0,00 and 99,99");
-    EXPECT_EQ(CoreOptions.TaxRate[0], 19.5L);
+    EXPECT_EQ(Calc.Options().TaxRate[0], 19.5L);
 }
 
 // A rate of more decimals from the settings file shows whole and stays when Ok takes it as
 // it is; typed anew, such a rate is refused.
 TEST_F(TaxDialogs, ARateOfMoreDecimalsFromTheSettingsStaysOnOk) {
-    CoreOptions.TaxRate[2] = 7.126L;
+    Calc.SetTaxRate(2, 7.126L);
     Script([](TFakeWindow& d, TDialogHandler&) { d.Click(daOk); });
     EditTaxRate(Platform, &Main, Calc, 2);
     EXPECT_EQ(Platform.Dialogs.back()->Text(idTaxEdit), "7.126");
     EXPECT_EQ(Platform.Dialogs.back()->EndCode, daOk);
-    EXPECT_EQ(CoreOptions.TaxRate[2], 7.126L);
+    EXPECT_EQ(Calc.Options().TaxRate[2], 7.126L);
     EXPECT_TRUE(Platform.MessageBoxes.empty());
 }
 
@@ -279,21 +283,21 @@ TEST_F(TaxDialogs, NewRateRecomputesEarlierTaxLines) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Value, 20);
     EXPECT_EQ(line->Result, 120);
-    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false, CurrentFormat()));
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(120, opStart, false, Calc.Format()));
     EXPECT_EQ(Main.FakeList(idRollList).Count(), static_cast<int>(Calc.Roll().Count()));
 }
 
 TEST_F(TaxDialogs, CancelledRateDialogStillRecalculates) {
     Key("100+a");
-    TTallyRoll& roll = Calc.Roll();
-    roll[1].Checked = true;
+    const TTallyRoll& roll = Calc.Roll();
+    Calc.ToggleCheckMark(1);
     Main.SetText(idMainDisplay, "stale");
     Platform.Trace.clear();
     Cancel();
     EditTaxRate(Platform, &Main, Calc, 0);
-    EXPECT_EQ(CoreOptions.TaxRate[0], 17.5L);
+    EXPECT_EQ(Calc.Options().TaxRate[0], 17.5L);
     EXPECT_FALSE(roll[1].Checked); // a recalculation clears every check mark
-    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false, CurrentFormat()));
+    EXPECT_EQ(Main.Text(idMainDisplay), FormatNumber(117.5L, opStart, false, Calc.Format()));
     EXPECT_FALSE(Platform.TraceOf("list 800 clear").empty());
 }
 
@@ -309,14 +313,14 @@ TEST_F(TaxDialogs, ButtonNameDialogRenamesOrHidesTheKey) {
     });
     EditTaxButtonName(Platform, &Main, Calc, 1);
     EXPECT_EQ(Platform.Dialogs.back()->Owner, &Main);
-    EXPECT_EQ(CoreOptions.TaxLegend[1], "");
+    EXPECT_EQ(Calc.Options().TaxLegend[1], "");
     EXPECT_FALSE(Main.IsVisible(idTaxA + 1));
     EXPECT_TRUE(Main.IsVisible(idTaxA));
     EXPECT_TRUE(Main.IsVisible(idTaxA + 2));
 
     TypeAndOk("&Sales 8%");
     EditTaxButtonName(Platform, &Main, Calc, 1);
-    EXPECT_EQ(CoreOptions.TaxLegend[1], "&Sales 8%");
+    EXPECT_EQ(Calc.Options().TaxLegend[1], "&Sales 8%");
     EXPECT_TRUE(Main.IsVisible(idTaxA + 1));
     EXPECT_EQ(Main.Text(idTaxA + 1), "&Sales 8%");
 }
@@ -329,7 +333,7 @@ TEST_F(TaxDialogs, CancelledButtonNameKeepsTheLegendAndRelabels) {
         d.PressEscape();
     });
     EditTaxButtonName(Platform, &Main, Calc, 2);
-    EXPECT_EQ(CoreOptions.TaxLegend[2], "Tax &C 20%");
+    EXPECT_EQ(Calc.Options().TaxLegend[2], "Tax &C 20%");
     EXPECT_TRUE(Main.IsVisible(idTaxA + 2));
     EXPECT_EQ(Main.Text(idTaxA + 2), "Tax &C 20%");
 }

@@ -153,8 +153,8 @@ TEST_P(TwoCopiesCloseTest, EachCopyWritesOnlyWhatItChangedIntoTheFileTheOtherLef
     // The next run starts with both changes.
     ResetWindowGlobals();
     Start();
-    EXPECT_EQ(RollOptions.DisplayEntryCount, c.EntryCount == 1);
-    EXPECT_EQ(CoreOptions.DisplayMode, c.Mode);
+    EXPECT_EQ(Main->ListBox().Options.DisplayEntryCount, c.EntryCount == 1);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, c.Mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +205,7 @@ TEST_F(TwoCopiesTest, KillsDuringTheSavesOfTwoCopiesLeaveAWholeFileWithEveryValu
             copies[i] = StartCopy([&, i] {
                 Platform.ColorAnswers = {fresh[i].Color};
                 Win().SendCommand(i == 0 ? cmColorDisplay : cmColorEntries);
-                CoreOptions.TaxRate[i] = fresh[i].Rate;
+                Main->Calculator().SetTaxRate(i, fresh[i].Rate);
             });
         }
         for (TCopy& copy : copies)

@@ -1,9 +1,8 @@
-// Shared by the calculator tests: a calculator on a recording host, every global it reads
-// reset around each test, a key-sequence driver and a readable form of the roll's lines.
+// Shared by the calculator tests: a fresh calculator on a recording host for each test, a
+// key-sequence driver and a readable form of the roll's lines.
 #pragma once
 
 #include "core/calculator.h"
-#include "tests/support/calc_globals.h"
 #include "tests/support/fake_calc_host.h"
 #include "tests/support/keys.h"
 
@@ -68,12 +67,17 @@ protected:
     TCalculator Calc{Host, Host};
 
     CalcTest() {
-        ResetCalculatorGlobals();
         // As at start-up: Clear gives the roll its marker line.
         Calc.ClearKey();
         Forget();
     }
-    ~CalcTest() override { ResetCalculatorGlobals(); }
+
+    // One of the calculator's options changed, as the settings would give it.
+    template <class T, class V> void SetOption(T TTallyOptions::*field, V value) {
+        TTallyOptions options = Calc.Options();
+        options.*field = value;
+        Calc.SetOptions(options);
+    }
 
     // Drops what the host has recorded so far.
     void Forget() {

@@ -21,7 +21,7 @@ class EngineSequence : public CalcTest, public ::testing::WithParamInterface<TSe
 
 TEST_P(EngineSequence, MakesTheseLines) {
     const TSequenceCase& c = GetParam();
-    CoreOptions.DisplayMode = c.Mode;
+    SetOption(&TTallyOptions::DisplayMode, c.Mode);
     Keys(c.Keys);
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalcTest, SaysResultsOnlyForEqualsAndOnlyWhenAsked) {
     Keys("5+3=");
     EXPECT_THAT(Host.Said, IsEmpty());
-    CoreOptions.Say.Results = true;
+    Host.Say.Results = true;
     Keys("C5+3=");
     EXPECT_THAT(Host.Said, ElementsAre("8"));
     // "=" straight after "=" or an operator speaks the display again.
@@ -171,7 +171,7 @@ TEST_F(CalcTest, SaysResultsOnlyForEqualsAndOnlyWhenAsked) {
 }
 
 TEST_F(CalcTest, PercentAndSqrtSpeakOnceThroughTheirAutomaticEquals) {
-    CoreOptions.Say.Results = true;
+    Host.Say.Results = true;
     Keys("200+10%");
     EXPECT_THAT(Host.Said, ElementsAre("220"));
     Keys("C16r");
@@ -179,14 +179,14 @@ TEST_F(CalcTest, PercentAndSqrtSpeakOnceThroughTheirAutomaticEquals) {
 }
 
 TEST_F(CalcTest, FailedEqualsSpeaksTheClearedDisplay) {
-    CoreOptions.Say.Results = true;
+    Host.Say.Results = true;
     Keys("8/0=");
     EXPECT_THAT(Host.Said, ElementsAre("0"));
 }
 
 TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
-    CoreOptions.MacroRunning = true;
-    CoreOptions.Say.Results = true;
+    SetOption(&TTallyOptions::MacroRunning, true);
+    Host.Say.Results = true;
     Keys("16r");
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 16 sqrt => 16 #1"));
     EXPECT_EQ(Calc.State().DisplayText, "16");
@@ -201,11 +201,11 @@ TEST_F(CalcTest, MacroRunningSuppressesTheAutomaticEquals) {
 
 TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
     Calc.ToggleAutoSubtotal();
-    EXPECT_FALSE(CoreOptions.AutoSubtotal);
+    EXPECT_FALSE(Calc.Options().AutoSubtotal);
     Keys("5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2");
     Calc.ToggleAutoSubtotal();
-    EXPECT_TRUE(CoreOptions.AutoSubtotal);
+    EXPECT_TRUE(Calc.Options().AutoSubtotal);
     Keys("C5+3=");
     EXPECT_EQ(Lines().back(), "+ 3 = => 8 #2 S");
     EXPECT_THAT(Host.TraceOf("autosub"), ElementsAre("autosubtotal off", "autosubtotal on"));
@@ -213,18 +213,17 @@ TEST_F(CalcTest, AutoSubtotalMarksEqualsLinesOnlyWhileOn) {
 
 TEST_F(CalcTest, DisplayModeChangeWhileKeyingDropsTheNumber) {
     Keys("10/3=+");
-    (Calc.Roll())[2].Checked = true;
+    Calc.ToggleCheckMark(2);
     Keys("7");
     Forget();
     Calc.SetDisplayMode(dmTwoPlaces);
-    EXPECT_EQ(CoreOptions.DisplayMode, dmTwoPlaces);
+    EXPECT_EQ(Calc.Options().DisplayMode, dmTwoPlaces);
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));
     EXPECT_EQ(Calc.State().DisplayText, "3.33");
     EXPECT_EQ(Calc.State().EntryState, esOperated);
-    // The view is rebuilt first, then the radio buttons follow, then the whole roll repaints.
-    EXPECT_EQ(Host.Trace.front(), "busy");
-    const auto tail = std::vector<std::string>(Host.Trace.end() - 3, Host.Trace.end());
-    EXPECT_THAT(tail, ElementsAre("display 3.33|0", "mode 2", "repaint"));
+    // One notice while the cursor is busy, then the displays, then the radio buttons follow.
+    EXPECT_THAT(Host.Trace, ElementsAre("busy", "change recomputed options", "arrow",
+                                        "display 3.33|0", "mode 2"));
     Keys("+");
     EXPECT_EQ(Lines().size(), 3u) << "a number that was dropped must not make a line";
 }
@@ -236,26 +235,29 @@ TEST_F(CalcTest, EachDisplayModeChecksItsOwnRadio) {
     }
 }
 
-// Fills the roll to its last line with a running sum whose pending operator is op.
+// A full roll in place of the calculator's: a marker and a running sum to the last line, whose
+// pending operator is op.
 void FillRoll(TCalculator& calc, TTallyOp op) {
-    TTallyRoll& roll = calc.Roll();
-    while (!roll.Full()) {
+    auto roll = std::make_unique<TTallyRoll>();
+    roll->Append(std::make_unique<TTallyEntry>(TTallyEntry{.PrevOp = opStart}));
+    while (!roll->Full()) {
         auto e = std::make_unique<TTallyEntry>();
         e->Value = 1;
         e->Op = opAdd;
-        e->PrevOp = roll.Last().Op;
-        e->Result = roll.Last().Result + 1;
-        e->Count = static_cast<std::int16_t>(roll.Last().Count + 1);
-        roll.Append(std::move(e));
+        e->PrevOp = roll->Last().Op;
+        e->Result = roll->Last().Result + 1;
+        e->Count = static_cast<std::int16_t>(roll->Last().Count + 1);
+        roll->Append(std::move(e));
     }
-    roll.Last().Op = op;
+    roll->Last().Op = op;
+    const long double memory[10] = {};
+    calc.ReplaceTally(std::move(roll), memory, "");
 }
 
 struct TFullCase {
     const char* Name;
     TTallyOp LastOp;
     const char* Keys; // the last key is the one that would need a line
-    const char* Display;
 };
 
 class FullRoll : public CalcTest, public ::testing::WithParamInterface<TFullCase> {};
@@ -263,32 +265,31 @@ class FullRoll : public CalcTest, public ::testing::WithParamInterface<TFullCase
 TEST_P(FullRoll, RefusesALineOnceAndKeepsEverything) {
     const TFullCase& c = GetParam();
     std::string keys = c.Keys;
-    Keys(keys.substr(0, keys.size() - 1));
     FillRoll(Calc, c.LastOp);
+    Keys(keys.substr(0, keys.size() - 1));
     const auto before = Lines();
     const TCalcState& s = Calc.State();
     const TEntryState state = s.EntryState;
+    const std::string display = s.DisplayText;
     Forget();
     Keys(keys.substr(keys.size() - 1));
     EXPECT_THAT(Host.Errors, ElementsAre(strRollFull));
     EXPECT_THAT(Host.TraceOf("add"), IsEmpty());
     EXPECT_EQ(Lines(), before);
-    EXPECT_EQ(s.DisplayText, c.Display);
+    EXPECT_EQ(s.DisplayText, display);
     EXPECT_EQ(s.EntryState, state);
     for (bool used : s.TaxKeyUsed)
         EXPECT_FALSE(used);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FullRoll,
-                         ::testing::Values(TFullCase{"Operator", opAdd, "5+", "5"},
-                                           TFullCase{"Equals", opAdd, "5=", "5"},
-                                           TFullCase{"Percent", opAdd, "5%", "5"},
-                                           TFullCase{"Clear", opAdd, "5C", "5"},
-                                           TFullCase{"DigitAfterEquals", opEquals, "7", "0"},
-                                           TFullCase{"RecallAfterEquals", opEquals, "R", "0"},
-                                           TFullCase{"TaxKey", opAdd, "a", "0"},
-                                           TFullCase{"SqrtAfterEquals", opEquals, "r", "0"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FullRoll,
+    ::testing::Values(TFullCase{"Operator", opAdd, "5+"}, TFullCase{"Equals", opAdd, "5="},
+                      TFullCase{"Percent", opAdd, "5%"}, TFullCase{"Clear", opAdd, "5C"},
+                      TFullCase{"DigitAfterEquals", opEquals, "7"},
+                      TFullCase{"RecallAfterEquals", opEquals, "R"},
+                      TFullCase{"TaxKey", opAdd, "a"}, TFullCase{"SqrtAfterEquals", opEquals, "r"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CalcTest, FullRollStillTakesKeysThatMakeNoLine) {
     FillRoll(Calc, opAdd);
@@ -306,3 +307,38 @@ TEST_F(CalcTest, FullRollStillTakesKeysThatMakeNoLine) {
 }
 
 } // namespace
+
+// The options are each calculator's own: two in one process key the same sequence, one in Two
+// Places at a tax rate of 10 %, the other Floating with a comma at 20 %, and each gets its own
+// results; a mode change of one leaves the other as it was.
+TEST(TwoCalculators, KeyTheSameSequenceEachInItsOwnOptions) {
+    TFakeCalcHost hostA, hostB;
+    TCalculator a(hostA, hostA), b(hostB, hostB);
+    TTallyOptions options;
+    options.DisplayMode = dmTwoPlaces;
+    options.TaxRate[0] = 10;
+    a.SetOptions(options);
+    options.DisplayMode = dmFloating;
+    options.DecimalSeparator = ',';
+    options.TaxRate[0] = 20;
+    b.SetOptions(options);
+
+    for (TCalculator* calc : {&a, &b}) {
+        calc->ClearKey();
+        calc->DigitButton(1);
+        calc->DigitButton(0);
+        calc->DivideKey();
+        calc->DigitButton(3);
+        calc->AddKey();
+        calc->TaxKey(0);
+    }
+    EXPECT_EQ(hostA.MainText, "3.66");
+    EXPECT_EQ(hostB.MainText, "4");
+    EXPECT_EQ(a.Roll().Last().Result, 3.66L);
+    EXPECT_EQ(b.Roll().Last().Result, 4);
+
+    a.SetDisplayMode(dmFourPlaces);
+    EXPECT_EQ(hostA.MainText, "3.6666"); // recomputed in four places
+    EXPECT_EQ(hostB.MainText, "4");
+    EXPECT_EQ(b.Format(), (TNumberFormat{dmFloating, ','}));
+}

@@ -19,8 +19,8 @@ class KeypadEntry : public CalcTest, public ::testing::WithParamInterface<TEntry
 
 TEST_P(KeypadEntry, ShowsEachKeyOnTheMainDisplay) {
     const TEntryCase& c = GetParam();
-    CoreOptions.DisplayMode = c.Mode;
-    CoreOptions.DecimalSeparator = c.Separator;
+    SetOption(&TTallyOptions::DisplayMode, c.Mode);
+    SetOption(&TTallyOptions::DecimalSeparator, c.Separator);
     std::vector<std::string> shown;
     for (const char* k = c.Keys; *k; ++k) {
         Keys(std::string_view(k, 1));
@@ -81,7 +81,7 @@ struct TLimitCase {
 class KeypadLimit : public CalcTest, public ::testing::WithParamInterface<TLimitCase> {};
 
 TEST_P(KeypadLimit, RefusesKeysBeyondFourteenCharacters) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys(GetParam().Keys);
     EXPECT_EQ(Calc.State().DisplayText, GetParam().Display);
     EXPECT_EQ(Host.Beeps, GetParam().Beeps);
@@ -116,12 +116,12 @@ TEST_F(CalcTest, DigitShowsItselfBeforeDispatchingEventsThenItsClip) {
 }
 
 TEST_F(CalcTest, PointClipOnlyOutsideCurrency) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys("1.2");
     EXPECT_THAT(Host.Clips, ElementsAre(1, clipPoint, 2));
     Keys("C");
     Forget();
-    CoreOptions.DisplayMode = dmCurrency;
+    SetOption(&TTallyOptions::DisplayMode, dmCurrency);
     Keys("1.2");
     EXPECT_THAT(Host.Clips, ElementsAre(1, 2));
 }
@@ -173,7 +173,6 @@ TEST_F(CalcTest, ClearOnAMarkerOnlyAddsAMarker) {
 }
 
 TEST(CalcStart, FirstKeyOnAFreshCalculatorGivesTheRollItsMarker) {
-    ResetCalculatorGlobals();
     TFakeCalcHost host;
     TCalculator calc(host, host);
     calc.DigitButton(5);
@@ -215,7 +214,7 @@ TEST_F(CalcTest, FlashPressesAndATimerReleasesTheOneKeyPressed) {
 // release of a key still showing pressed from before the run.
 TEST_F(CalcTest, AFlashInAMacroRunWaitsItsTime) {
     Calc.FlashButton(105);
-    CoreOptions.MacroRunning = true;
+    SetOption(&TTallyOptions::MacroRunning, true);
     Calc.FlashButton(130);
     EXPECT_THAT(Host.Trace, ElementsAre("press 105", "timer 100", "release 105", "press 130",
                                         "wait 100", "release 130"));
@@ -225,9 +224,9 @@ TEST_F(CalcTest, AFlashInAMacroRunWaitsItsTime) {
 }
 
 TEST_F(CalcTest, RecalculateAndShowShowsTheLastResultAndEndsKeying) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys("10/3=+7");
-    (Calc.Roll())[1].Checked = true;
+    Calc.ToggleCheckMark(1);
     Calc.RecalculateAndShow();
     // The 7 being keyed is dropped; check marks go with the recalculation.
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 10 / => 10 #1", "/ 3 + => 3.33 #2 S"));

@@ -7,7 +7,7 @@ using ::testing::IsEmpty;
 namespace {
 
 TEST_F(CalcTest, MemoryAddStoresTheDisplayedValueNotTheFullResult) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys("1/3=M");
     EXPECT_EQ(Calc.State().MemoryText, "0.33");
     EXPECT_EQ(Calc.State().Memory[0], 0.33L);
@@ -58,7 +58,7 @@ TEST_F(CalcTest, RecallAfterEqualsClosesTheCalculationAndIsSpoken) {
 }
 
 TEST_F(CalcTest, RecallInCurrencyExtendsLikeKeyedCents) {
-    CoreOptions.DisplayMode = dmCurrency;
+    SetOption(&TTallyOptions::DisplayMode, dmCurrency);
     Keys("50M C R7");
     EXPECT_EQ(Calc.State().MemoryText, "0.50");
     EXPECT_EQ(Calc.State().DisplayText, "5.07");
@@ -82,7 +82,7 @@ TEST_F(CalcTest, SelectAndClearActOnTheSelectedRegisterOnly) {
 }
 
 TEST_F(CalcTest, MemoryDisplayStartsAtZeroAndClearsInTheModesForm) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     EXPECT_EQ(Calc.State().MemoryText, "0");
     Keys("X");
     EXPECT_EQ(Host.MemoryText, "0.00");
@@ -113,7 +113,7 @@ TEST_P(MemoryOverflow, RefusesASumItsTextCannotHold) {
     EXPECT_EQ(Host.Errors, std::vector<int>(GetParam().Refusals, strOverflow));
     EXPECT_EQ(Calc.State().MemoryText, GetParam().MemoryText);
     long double shown = 0;
-    ASSERT_EQ(ParseNumber(Calc.State().MemoryText, shown, CurrentFormat()), 0);
+    ASSERT_EQ(ParseNumber(Calc.State().MemoryText, shown, Calc.Format()), 0);
     EXPECT_EQ(Calc.State().Memory[0], shown);
 }
 
@@ -136,7 +136,7 @@ struct TTaxCase {
 class TaxKeys : public CalcTest, public ::testing::WithParamInterface<TTaxCase> {};
 
 TEST_P(TaxKeys, MakeTheseLines) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys(GetParam().Keys);
     std::vector<std::string> expected{Marker};
     expected.insert(expected.end(), GetParam().Lines.begin(), GetParam().Lines.end());
@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CalcTest, TaxKeyClipsAndSpeech) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
-    CoreOptions.Say.Results = true;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
+    Host.Say.Results = true;
     Keys("100+");
     Forget();
     Keys("b");
@@ -182,8 +182,8 @@ TEST_F(CalcTest, TaxKeyClipsAndSpeech) {
 }
 
 TEST_F(CalcTest, TaxKeyInAMacroHasNoAutomaticEquals) {
-    CoreOptions.MacroRunning = true;
-    CoreOptions.Say.Results = true;
+    SetOption(&TTallyOptions::MacroRunning, true);
+    Host.Say.Results = true;
     Keys("100+a");
     EXPECT_EQ(Lines().back(), "+ 17.5 = => 117.5 #2 TA");
     EXPECT_EQ(Host.Clips.back(), clipTaxA);
@@ -191,22 +191,23 @@ TEST_F(CalcTest, TaxKeyInAMacroHasNoAutomaticEquals) {
 }
 
 TEST_F(CalcTest, RateChangeRecomputesEarlierTaxLines) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    SetOption(&TTallyOptions::DisplayMode, dmTwoPlaces);
     Keys("100+a");
-    CoreOptions.TaxRate[0] = 20;
+    Calc.SetTaxRate(0, 20);
     Calc.RecalculateAndShow();
     EXPECT_THAT(Lines(), ElementsAre(Marker, "none 100 + => 100 #1", "+ 20 = => 120 #2 TA"));
     EXPECT_EQ(Calc.State().DisplayText, "120.00");
-    EXPECT_EQ(FormatNumber(Calc.Roll().Last().Value, opStart, false, CurrentFormat()), "20.00");
+    EXPECT_EQ(FormatNumber(Calc.Roll().Last().Value, opStart, false, Calc.Format()), "20.00");
 }
 
 TEST_F(CalcTest, TaxButtonsFollowTheirLegends) {
-    CoreOptions.TaxLegend[0] = "&Vat 17.5%";
-    CoreOptions.TaxLegend[2] = "Tax &C 20%";
+    Calc.SetTaxLegend(0, "&Vat 17.5%");
+    Calc.SetTaxLegend(2, "Tax &C 20%");
     Calc.UpdateTaxButtons();
-    EXPECT_THAT(Host.Trace, ElementsAre("tax 0 &Vat 17.5%", "tax 1 hidden", "tax 2 Tax &C 20%"));
+    EXPECT_THAT(Host.TraceOf("tax"),
+                ElementsAre("tax 0 &Vat 17.5%", "tax 1 hidden", "tax 2 Tax &C 20%"));
     Forget();
-    CoreOptions.TaxLegend[1] = "Duty";
+    Calc.SetTaxLegend(1, "Duty");
     Calc.UpdateTaxButtons();
     EXPECT_THAT(Host.TraceOf("tax 1"), ElementsAre("tax 1 Duty"));
 }

@@ -1,5 +1,4 @@
 #include "core/numbers.h"
-#include "core/options.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +15,10 @@
 
 namespace {
 
-// Every test starts from Floating with "." and leaves the globals as it found them.
+// Every test starts from Floating with ".".
 class NumbersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CoreOptions.DisplayMode = dmFloating;
-        CoreOptions.DecimalSeparator = '.';
-    }
-    void TearDown() override {
-        CoreOptions.DisplayMode = SavedMode;
-        CoreOptions.DecimalSeparator = SavedSeparator;
-    }
-
-private:
-    TDisplayMode SavedMode = CoreOptions.DisplayMode;
-    char SavedSeparator = CoreOptions.DecimalSeparator;
+    TNumberFormat Format;
 };
 
 constexpr TDisplayMode kAllModes[] = {dmCurrency, dmFloating, dmTwoPlaces, dmFourPlaces,
@@ -96,16 +84,16 @@ TEST_F(NumbersTest, ParseReadsEveryFormOfTheGrammar) {
         {',', "-1,23456789E+14", -1.23456789e14L},
     };
     for (const auto& c : cases) {
-        CoreOptions.DecimalSeparator = c.Separator;
+        Format.DecimalSeparator = c.Separator;
         long double value = 7;
-        EXPECT_EQ(ParseNumber(c.Text, value, CurrentFormat()), 0) << c.Text;
+        EXPECT_EQ(ParseNumber(c.Text, value, Format), 0) << c.Text;
         EXPECT_TRUE(SameBits(value, c.Value)) << c.Text << " read as " << Hex(value);
     }
 }
 
 TEST_F(NumbersTest, ParseKeepsTheSignOfZero) {
     long double value = 7;
-    ASSERT_EQ(ParseNumber("-0", value, CurrentFormat()), 0);
+    ASSERT_EQ(ParseNumber("-0", value, Format), 0);
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(std::signbit(value));
 }
@@ -131,24 +119,24 @@ TEST_F(NumbersTest, ParseGivesThePositionOfTheFirstCharacterRefused) {
         {'.', "1e-5000", 1}, {'.', "1e99999999999999999999", 1},
     };
     for (const auto& c : cases) {
-        CoreOptions.DecimalSeparator = c.Separator;
+        Format.DecimalSeparator = c.Separator;
         long double value = 7;
-        EXPECT_EQ(ParseNumber(c.Text, value, CurrentFormat()), c.Position) << '"' << c.Text << '"';
+        EXPECT_EQ(ParseNumber(c.Text, value, Format), c.Position) << '"' << c.Text << '"';
         EXPECT_EQ(value, 0) << c.Text;
     }
 }
 
 TEST_F(NumbersTest, ParseOfTheEmptyTextLeavesTheValueAlone) {
     long double value = 7;
-    EXPECT_EQ(ParseNumber("", value, CurrentFormat()), 1);
+    EXPECT_EQ(ParseNumber("", value, Format), 1);
     EXPECT_EQ(value, 7);
 }
 
 TEST_F(NumbersTest, ParsePositionOfAVeryLongTextNeverReadsAsSuccess) {
     long double value = 7;
-    EXPECT_EQ(ParseNumber(std::string(70000, ' '), value, CurrentFormat()), 65535);
-    EXPECT_EQ(ParseNumber(std::string(65535, '1') + "x", value, CurrentFormat()), 65535);
-    EXPECT_EQ(ParseNumber(std::string(70000, '1') + "x", value, CurrentFormat()), 65535);
+    EXPECT_EQ(ParseNumber(std::string(70000, ' '), value, Format), 65535);
+    EXPECT_EQ(ParseNumber(std::string(65535, '1') + "x", value, Format), 65535);
+    EXPECT_EQ(ParseNumber(std::string(70000, '1') + "x", value, Format), 65535);
 }
 
 // Our exact short path against the library's reader on the same digits.
@@ -173,7 +161,7 @@ TEST_F(NumbersTest, ParseRoundsLikeTheLibraryReader) {
         const std::string library = (negative ? "-" : "") + (integer.empty() ? "0" : integer) +
                                     (fraction.empty() ? "" : "." + fraction) + exponent;
         long double ours = 0, theirs = 0;
-        ASSERT_EQ(ParseNumber(text, ours, CurrentFormat()), 0) << text;
+        ASSERT_EQ(ParseNumber(text, ours, Format), 0) << text;
         std::from_chars(library.data(), library.data() + library.size(), theirs);
         if (!SameBits(ours, theirs) && ++mismatches <= 5)
             ADD_FAILURE() << text << ": " << Hex(ours) << " against " << Hex(theirs);
@@ -242,8 +230,8 @@ TEST_F(NumbersTest, FormatShapesByTheMode) {
         {dmCurrency, -10000000000000, opNone, false, "-10000000000000"},
     };
     for (const auto& c : cases) {
-        CoreOptions.DisplayMode = c.Mode;
-        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full, CurrentFormat()), c.Text)
+        Format.Mode = c.Mode;
+        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full, Format), c.Text)
             << "mode " << int(c.Mode) << " value " << Hex(c.Value) << " full " << c.Full;
     }
 }
@@ -251,48 +239,47 @@ TEST_F(NumbersTest, FormatShapesByTheMode) {
 TEST_F(NumbersTest, FormatWritesThePrefixOfEachOperator) {
     const char* prefixes[] = {"", "+ ", "- ", "x ", "/ ", "", "", "", "", "", "", "", "", "", ""};
     for (int op = opNone; op <= opTaxCSub; ++op)
-        EXPECT_EQ(FormatNumber(12, static_cast<TTallyOp>(op), false, CurrentFormat()),
+        EXPECT_EQ(FormatNumber(12, static_cast<TTallyOp>(op), false, Format),
                   std::string(prefixes[op]) + "12")
             << op;
     for (TDisplayMode mode : kAllModes) {
-        CoreOptions.DisplayMode = mode;
+        Format.Mode = mode;
         for (long double x : {0.0L, -3.5L, 1e300L, std::numeric_limits<long double>::quiet_NaN()}) {
-            EXPECT_EQ(FormatNumber(x, opSqrt, false, CurrentFormat()), "Sqrt");
-            EXPECT_EQ(FormatNumber(x, opSqrt, true, CurrentFormat()), "Sqrt");
+            EXPECT_EQ(FormatNumber(x, opSqrt, false, Format), "Sqrt");
+            EXPECT_EQ(FormatNumber(x, opSqrt, true, Format), "Sqrt");
         }
     }
 }
 
 TEST_F(NumbersTest, FormatUsesTheUsersSeparator) {
-    CoreOptions.DecimalSeparator = ',';
-    CoreOptions.DisplayMode = dmTwoPlaces;
-    EXPECT_EQ(FormatNumber(3.25L, opNone, false, CurrentFormat()), "3,25");
-    EXPECT_EQ(FormatNumber(12.3456L, opAdd, true, CurrentFormat()), "+ 12,3456");
-    EXPECT_EQ(FormatNumber(12345678901234.0L, opNone, false, CurrentFormat()), "12345678901234,");
-    EXPECT_EQ(FormatNumber(-123456789012345.0L, opNone, false, CurrentFormat()), "-1,23456789E+14");
-    CoreOptions.DisplayMode = dmCurrency;
-    EXPECT_EQ(FormatNumber(-1.5L, opNone, false, CurrentFormat()), "-1,50");
-    CoreOptions.DisplayMode = dmFloating;
-    EXPECT_EQ(FormatNumber(100, opNone, false, CurrentFormat()), "100");
+    Format.DecimalSeparator = ',';
+    Format.Mode = dmTwoPlaces;
+    EXPECT_EQ(FormatNumber(3.25L, opNone, false, Format), "3,25");
+    EXPECT_EQ(FormatNumber(12.3456L, opAdd, true, Format), "+ 12,3456");
+    EXPECT_EQ(FormatNumber(12345678901234.0L, opNone, false, Format), "12345678901234,");
+    EXPECT_EQ(FormatNumber(-123456789012345.0L, opNone, false, Format), "-1,23456789E+14");
+    Format.Mode = dmCurrency;
+    EXPECT_EQ(FormatNumber(-1.5L, opNone, false, Format), "-1,50");
+    Format.Mode = dmFloating;
+    EXPECT_EQ(FormatNumber(100, opNone, false, Format), "100");
 }
 
 TEST_F(NumbersTest, FormatNeverShowsMinusZero) {
     const long double zeros[] = {-0.0L, 0.001L - 0.002L, 0 * -5.0L, -0.004L, -1e-20L};
     for (TDisplayMode mode : kAllModes) {
-        CoreOptions.DisplayMode = mode;
-        const std::string zero = FormatNumber(0, opNone, false, CurrentFormat());
+        Format.Mode = mode;
+        const std::string zero = FormatNumber(0, opNone, false, Format);
         for (long double x : zeros) {
             // Only those below the last decimal the mode shows (Floating shows 13).
             const int shown = mode == dmFloating ? 13 : ModeDecimals(mode);
             if (std::fabs(x) >= std::pow(10.0L, -shown)) continue;
-            EXPECT_EQ(FormatNumber(x, opNone, false, CurrentFormat()), zero)
-                << int(mode) << " " << Hex(x);
+            EXPECT_EQ(FormatNumber(x, opNone, false, Format), zero) << int(mode) << " " << Hex(x);
         }
-        EXPECT_EQ(FormatNumber(-0.0L, opSubtract, true, CurrentFormat()), "- " + zero);
+        EXPECT_EQ(FormatNumber(-0.0L, opSubtract, true, Format), "- " + zero);
     }
-    CoreOptions.DisplayMode = dmFloating;
-    EXPECT_EQ(FormatNumber(-0.004L, opNone, false, CurrentFormat()), "-0.004");
-    EXPECT_EQ(FormatNumber(-1e-20L, opNone, false, CurrentFormat()), "0");
+    Format.Mode = dmFloating;
+    EXPECT_EQ(FormatNumber(-0.004L, opNone, false, Format), "-0.004");
+    EXPECT_EQ(FormatNumber(-1e-20L, opNone, false, Format), "0");
 }
 
 // What a keyed decimal should show: its own digits, as many as 15 characters hold, cut to
@@ -325,24 +312,23 @@ TEST_F(NumbersTest, FormatShowsTheDigitsThatWereKeyedAtEveryMagnitude) {
                 if (sample % 2) integer = "-" + integer;
                 const std::string keyed = fraction.empty() ? integer : integer + "." + fraction;
                 long double x = 0;
-                ASSERT_EQ(ParseNumber(keyed, x, CurrentFormat()), 0);
+                ASSERT_EQ(ParseNumber(keyed, x, Format), 0);
                 for (TDisplayMode mode : kAllModes) {
-                    CoreOptions.DisplayMode = mode;
+                    Format.Mode = mode;
                     const std::string asMode = KeyedShown(integer, fraction, ModeDecimals(mode));
                     const std::string asFloating = KeyedShown(integer, fraction, -1);
                     const std::string full =
                         asMode.size() > asFloating.size() ? asMode : asFloating;
-                    if (FormatNumber(x, opNone, true, CurrentFormat()) != full && ++failures <= 10)
+                    if (FormatNumber(x, opNone, true, Format) != full && ++failures <= 10)
                         ADD_FAILURE() << keyed << " mode " << int(mode)
-                                      << " full: " << FormatNumber(x, opNone, true, CurrentFormat())
+                                      << " full: " << FormatNumber(x, opNone, true, Format)
                                       << " not " << full;
                     // Currency adds 0.00049 to positive results, which holds cents alone.
                     if (mode == dmCurrency && sample % 2 == 0 && fractionDigits > 2) continue;
-                    if (FormatNumber(x, opNone, false, CurrentFormat()) != asMode &&
-                        ++failures <= 10)
+                    if (FormatNumber(x, opNone, false, Format) != asMode && ++failures <= 10)
                         ADD_FAILURE()
                             << keyed << " mode " << int(mode) << ": "
-                            << FormatNumber(x, opNone, false, CurrentFormat()) << " not " << asMode;
+                            << FormatNumber(x, opNone, false, Format) << " not " << asMode;
                 }
             }
         }
@@ -370,8 +356,8 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
         {dmFloating, std::numeric_limits<long double>::quiet_NaN(), opNone, false, "NaN"},
     };
     for (const auto& c : cases) {
-        CoreOptions.DisplayMode = c.Mode;
-        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full, CurrentFormat()), c.Text) << Hex(c.Value);
+        Format.Mode = c.Mode;
+        EXPECT_EQ(FormatNumber(c.Value, c.Prefix, c.Full, Format), c.Text) << Hex(c.Value);
     }
 
     std::mt19937_64 rng(11);
@@ -381,13 +367,13 @@ TEST_F(NumbersTest, FormatWritesHugeValuesInAFormThatReadsBack) {
                                       (1 + static_cast<long double>(rng() % 1000000) / 1e6L);
         if (!std::isfinite(magnitude) || (!negative && magnitude < 1e15L)) continue;
         const long double x = negative ? -magnitude : magnitude;
-        CoreOptions.DisplayMode = kAllModes[i % 5];
-        const std::string text = FormatNumber(x, opNone, false, CurrentFormat());
+        Format.Mode = kAllModes[i % 5];
+        const std::string text = FormatNumber(x, opNone, false, Format);
         ASSERT_LE(text.size(), 15U) << text;
         long double back = 0;
-        ASSERT_EQ(ParseNumber(text, back, CurrentFormat()), 0) << text;
+        ASSERT_EQ(ParseNumber(text, back, Format), 0) << text;
         EXPECT_LE(std::fabs(back - x), std::fabs(x) * 6e-7L) << text;
-        EXPECT_EQ(FormatNumber(back, opNone, false, CurrentFormat()), text);
+        EXPECT_EQ(FormatNumber(back, opNone, false, Format), text);
     }
 }
 
@@ -412,24 +398,24 @@ TEST_F(NumbersTest, FormatAtTheTopOfTheRangeReadsBack) {
         {-1.18973149e4932L, "-1.189731E+4932"},
     };
     for (TDisplayMode mode : kAllModes) {
-        CoreOptions.DisplayMode = mode;
+        Format.Mode = mode;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Text);
-            const std::string text = FormatNumber(c.Value, opNone, false, CurrentFormat());
+            const std::string text = FormatNumber(c.Value, opNone, false, Format);
             EXPECT_EQ(text, c.Text);
             long double back = 0;
-            EXPECT_EQ(ParseNumber(text, back, CurrentFormat()), 0);
+            EXPECT_EQ(ParseNumber(text, back, Format), 0);
             EXPECT_LE(std::fabs(back), std::fabs(c.Value));
         }
     }
     // Every neighbour of the largest value down to 1 part in 10^7 below it reads back too.
-    CoreOptions.DisplayMode = dmFloating;
+    Format.Mode = dmFloating;
     for (int step = 0; step < 20000; ++step) {
         const long double x = max * (1 - step * 5e-12L);
         for (long double v : {x, -x}) {
-            const std::string text = FormatNumber(v, opAdd, true, CurrentFormat());
+            const std::string text = FormatNumber(v, opAdd, true, Format);
             long double back = 0;
-            ASSERT_EQ(ParseNumber(text.substr(2), back, CurrentFormat()), 0) << text;
+            ASSERT_EQ(ParseNumber(text.substr(2), back, Format), 0) << text;
             EXPECT_LE(std::fabs(back - v), std::fabs(v) * 1e-6L) << text;
         }
     }
@@ -501,45 +487,41 @@ TEST_F(NumbersTest, RoundToModeRoundsHalfAwayFromZero) {
         {dmTwoPlaces, 1e20L, 1e20L},
     };
     for (const auto& c : cases) {
-        CoreOptions.DisplayMode = c.Mode;
-        EXPECT_TRUE(SameBits(RoundToMode(c.Value, CurrentFormat().Mode), c.Rounded))
+        Format.Mode = c.Mode;
+        EXPECT_TRUE(SameBits(RoundToMode(c.Value, Format.Mode), c.Rounded))
             << int(c.Mode) << " " << Hex(c.Value) << " gave "
-            << Hex(RoundToMode(c.Value, CurrentFormat().Mode));
-        EXPECT_TRUE(SameBits(RoundToModeText(c.Value, CurrentFormat().Mode), c.Rounded))
-            << Hex(c.Value);
+            << Hex(RoundToMode(c.Value, Format.Mode));
+        EXPECT_TRUE(SameBits(RoundToModeText(c.Value, Format.Mode), c.Rounded)) << Hex(c.Value);
     }
 }
 
 TEST_F(NumbersTest, RoundToModeLeavesFloatingAndNonFiniteValuesAlone) {
     for (long double x : {1 / 3.0L, -0.0L, 1e-4940L, 2.675L}) {
-        EXPECT_TRUE(SameBits(RoundToMode(x, CurrentFormat().Mode), x));
-        EXPECT_TRUE(SameBits(RoundToModeText(x, CurrentFormat().Mode), x));
+        EXPECT_TRUE(SameBits(RoundToMode(x, Format.Mode), x));
+        EXPECT_TRUE(SameBits(RoundToModeText(x, Format.Mode), x));
     }
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    Format.Mode = dmTwoPlaces;
     const long double inf = std::numeric_limits<long double>::infinity();
-    EXPECT_EQ(RoundToMode(inf, CurrentFormat().Mode), inf);
-    EXPECT_EQ(RoundToMode(-inf, CurrentFormat().Mode), -inf);
-    EXPECT_TRUE(std::isnan(
-        RoundToMode(std::numeric_limits<long double>::quiet_NaN(), CurrentFormat().Mode)));
-    EXPECT_EQ(RoundToModeText(-inf, CurrentFormat().Mode), -inf);
+    EXPECT_EQ(RoundToMode(inf, Format.Mode), inf);
+    EXPECT_EQ(RoundToMode(-inf, Format.Mode), -inf);
+    EXPECT_TRUE(
+        std::isnan(RoundToMode(std::numeric_limits<long double>::quiet_NaN(), Format.Mode)));
+    EXPECT_EQ(RoundToModeText(-inf, Format.Mode), -inf);
 }
 
 TEST_F(NumbersTest, RoundToModeKeepsTheSignOfTheRenderedText) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    Format.Mode = dmTwoPlaces;
     // -0.001 renders as "-0.00", which reads back as minus zero; -0 itself counts as 0 or more.
-    EXPECT_TRUE(std::signbit(RoundToMode(-0.001L, CurrentFormat().Mode)));
-    EXPECT_FALSE(std::signbit(RoundToMode(-0.0L, CurrentFormat().Mode)));
-    EXPECT_EQ(
-        FormatNumber(RoundToMode(-0.001L, CurrentFormat().Mode), opNone, false, CurrentFormat()),
-        "0.00");
+    EXPECT_TRUE(std::signbit(RoundToMode(-0.001L, Format.Mode)));
+    EXPECT_FALSE(std::signbit(RoundToMode(-0.0L, Format.Mode)));
+    EXPECT_EQ(FormatNumber(RoundToMode(-0.001L, Format.Mode), opNone, false, Format), "0.00");
 }
 
 int CompareFastAndText(const std::vector<long double>& values, TDisplayMode mode) {
-    CoreOptions.DisplayMode = mode;
     int mismatches = 0;
     for (long double x : values) {
-        const long double fast = RoundToMode(x, CurrentFormat().Mode);
-        const long double text = RoundToModeText(x, CurrentFormat().Mode);
+        const long double fast = RoundToMode(x, mode);
+        const long double text = RoundToModeText(x, mode);
         if (!SameBits(fast, text) && ++mismatches <= 5)
             ADD_FAILURE() << "mode " << int(mode) << " " << Hex(x) << ": " << Hex(fast)
                           << " against " << Hex(text);
@@ -627,28 +609,28 @@ INSTANTIATE_TEST_SUITE_P(FixedModes, RoundToModeRandomTest,
 // CurrencyEntryText
 
 TEST_F(NumbersTest, CurrencyEntryReadsKeyedDigitsAsCents) {
-    CoreOptions.DisplayMode = dmCurrency;
+    Format.Mode = dmCurrency;
     for (char separator : {'.', ','}) {
-        CoreOptions.DecimalSeparator = separator;
+        Format.DecimalSeparator = separator;
         const std::string sep(1, separator);
         std::string shown;
         const std::string expected[] = {"0" + sep + "01", "0" + sep + "12", "1" + sep + "23",
                                         "12" + sep + "34"};
         for (int i = 0; i < 4; ++i) {
-            shown = CurrencyEntryText(shown + static_cast<char>('1' + i), CurrentFormat());
+            shown = CurrencyEntryText(shown + static_cast<char>('1' + i), Format);
             EXPECT_EQ(shown, expected[i]);
         }
         shown.pop_back(); // backspace
-        EXPECT_EQ(CurrencyEntryText(shown, CurrentFormat()), "1" + sep + "23");
+        EXPECT_EQ(CurrencyEntryText(shown, Format), "1" + sep + "23");
     }
-    CoreOptions.DecimalSeparator = '.';
+    Format.DecimalSeparator = '.';
     long double value = 7;
-    EXPECT_EQ(CurrencyEntryText("12.345", CurrentFormat(), &value), "123.45");
+    EXPECT_EQ(CurrencyEntryText("12.345", Format, &value), "123.45");
     EXPECT_EQ(value, 12345 / 100.0L);
-    EXPECT_EQ(CurrencyEntryText("", CurrentFormat(), &value), "0.00");
+    EXPECT_EQ(CurrencyEntryText("", Format, &value), "0.00");
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(CurrencyEntryText("12x", CurrentFormat(), &value), "0.00");
-    EXPECT_EQ(CurrencyEntryText("-5", CurrentFormat(), &value), "-0.05");
+    EXPECT_EQ(CurrencyEntryText("12x", Format, &value), "0.00");
+    EXPECT_EQ(CurrencyEntryText("-5", Format, &value), "-0.05");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -664,16 +646,16 @@ TEST_F(NumbersTest, TextsDoNotDependOnTheCLocale) {
         }
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
     long double value = 0;
-    const std::uint16_t error = ParseNumber("3.25", value, CurrentFormat());
-    const long double longValue = [] {
+    const std::uint16_t error = ParseNumber("3.25", value, Format);
+    const long double longValue = [this] {
         long double v = 0;
-        ParseNumber("0.1000000000000000000000001", v, CurrentFormat());
+        ParseNumber("0.1000000000000000000000001", v, Format);
         return v;
     }();
-    CoreOptions.DisplayMode = dmTwoPlaces;
-    const std::string text = FormatNumber(-123456789012345.0L, opNone, false, CurrentFormat());
-    const std::string small = FormatNumber(1e-11L, opNone, true, CurrentFormat());
-    const long double rounded = RoundToModeText(2.675L, CurrentFormat().Mode);
+    Format.Mode = dmTwoPlaces;
+    const std::string text = FormatNumber(-123456789012345.0L, opNone, false, Format);
+    const std::string small = FormatNumber(1e-11L, opNone, true, Format);
+    const long double rounded = RoundToModeText(2.675L, Format.Mode);
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(error, 0);
     EXPECT_EQ(value, 3.25L);

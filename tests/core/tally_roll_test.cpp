@@ -22,18 +22,7 @@ struct TStep {
 
 class TallyRollTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::copy(std::begin(CoreOptions.TaxRate), std::end(CoreOptions.TaxRate), SavedRates);
-        CoreOptions.DisplayMode = dmFloating;
-        CoreOptions.TaxRate[0] = 17.5L;
-        CoreOptions.TaxRate[1] = 10;
-        CoreOptions.TaxRate[2] = 20;
-        StartCalculation(Host, *Roll);
-    }
-    void TearDown() override {
-        CoreOptions.DisplayMode = SavedMode;
-        std::copy(std::begin(SavedRates), std::end(SavedRates), CoreOptions.TaxRate);
-    }
+    void SetUp() override { StartCalculation(*Roll); }
 
     // Keys a value and the operator after it, as the keys do: joined to the last line.
     const TTallyEntry* Key(const TStep& step) {
@@ -46,10 +35,11 @@ protected:
                                    .Percent = step.Percent,
                                    .TaxA = step.Tax == 0,
                                    .TaxB = step.Tax == 1,
-                                   .TaxC = step.Tax == 2});
+                                   .TaxC = step.Tax == 2},
+                                  Options);
         const TTallyEntry* made = entry.get();
         if (entry) {
-            EXPECT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
+            EXPECT_TRUE(AppendEntry(*Roll, std::move(entry)));
         }
         return made;
     }
@@ -58,25 +48,22 @@ protected:
             ASSERT_NE(Key(step), nullptr) << "value " << step.Value;
     }
 
-    void Recalc() { Recalculate(Host, *Roll); }
+    void Recalc() { Recalculate(Host, *Roll, Options); }
 
-    TDisplayMode SavedMode = CoreOptions.DisplayMode;
-    long double SavedRates[3];
+    // Floating, at the rates of 17.5, 10 and 20 %.
+    TTallyOptions Options;
     TFakeRollHost Host;
     std::unique_ptr<TTallyRoll> Roll = std::make_unique<TTallyRoll>();
 };
 
-// What every roll must satisfy after a recalculation, view included.
-void ExpectConsistentAfterRecalculate(const TTallyRoll& roll, const TFakeRollHost& host) {
+// What every roll must satisfy after a recalculation.
+void ExpectConsistentAfterRecalculate(const TTallyRoll& roll) {
     ASSERT_FALSE(roll.Empty());
     EXPECT_TRUE(roll[0].IsMarker());
     EXPECT_EQ(roll[0].PrevOp, opStart);
     EXPECT_EQ(roll[0].Count, 0);
-    ASSERT_EQ(host.ViewAdds.size(), roll.Count());
     for (std::size_t i = 0; i < roll.Count(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i));
-        EXPECT_EQ(host.ViewAdds[i].Entry, &roll[i]);
-        EXPECT_EQ(host.ViewAdds[i].RefreshPrevious, i > 0);
         EXPECT_FALSE(roll[i].Checked);
         EXPECT_TRUE(std::isfinite(roll[i].Result));
         EXPECT_LT(roll[i].Result, 1e14L);
@@ -93,8 +80,6 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_EQ(marker.PrevOp, opStart);
     EXPECT_EQ(marker.Count, 0);
     EXPECT_EQ(marker.Result, 0);
-    ASSERT_EQ(Host.ViewAdds.size(), 1u);
-    EXPECT_FALSE(Host.ViewAdds[0].RefreshPrevious);
 
     // The count passed in is overridden on the first value of a calculation.
     auto entry = ComputeEntry(Host, 0,
@@ -103,7 +88,8 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
                                .PrevOp = opNone,
                                .Count = 7,
                                .Note = "lunch",
-                               .NoteOnResult = true});
+                               .NoteOnResult = true},
+                              Options);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Value, 5);
     EXPECT_EQ(entry->Op, opAdd);
@@ -112,14 +98,9 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_EQ(entry->Count, 1);
     EXPECT_EQ(entry->Note, "lunch");
     EXPECT_TRUE(entry->NoteOnResult);
-    // The view hears of the line only once the roll holds it.
-    EXPECT_EQ(Host.ViewAdds.size(), 1u);
     const TTallyEntry* made = entry.get();
-    ASSERT_TRUE(AppendEntry(Host, *Roll, std::move(entry)));
-    ASSERT_EQ(Host.ViewAdds.size(), 2u);
-    EXPECT_EQ(Host.ViewAdds[1].Entry, made);
+    ASSERT_TRUE(AppendEntry(*Roll, std::move(entry)));
     EXPECT_EQ(&Roll->Last(), made);
-    EXPECT_TRUE(Host.ViewAdds[1].RefreshPrevious);
 }
 
 TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
@@ -193,8 +174,8 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
-        CoreOptions.DisplayMode = c.Mode;
-        StartCalculation(Host, *Roll);
+        Options.DisplayMode = c.Mode;
+        StartCalculation(*Roll);
         KeyAll(c.Steps);
         ASSERT_EQ(Roll->Count(), c.Steps.size() + 1);
         for (std::size_t i = 0; i < c.Results.size(); ++i)
@@ -205,9 +186,9 @@ TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
 }
 
 TEST_F(TallyRollTest, DisplayCutsWhileTheNextStepRounds) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
+    Options.DisplayMode = dmTwoPlaces;
     KeyAll({{1.235L, opAdd}});
-    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false, CurrentFormat()), "1.23");
+    EXPECT_EQ(FormatNumber(Roll->Last().Result, opStart, false, Options.Format()), "1.23");
 }
 
 TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
@@ -236,17 +217,15 @@ TEST_F(TallyRollTest, FailuresReportTheirStringAndMakeNoLine) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Roll = std::make_unique<TTallyRoll>();
-        CoreOptions.TaxRate[0] = c.Rate;
-        StartCalculation(Host, *Roll);
+        Options.TaxRate[0] = c.Rate;
+        StartCalculation(*Roll);
         KeyAll(c.Before);
         const std::size_t lines = Roll->Count();
-        const std::size_t views = Host.ViewAdds.size();
         Host.Errors.clear();
 
         EXPECT_EQ(Key(c.Failing), nullptr);
         EXPECT_EQ(Host.Errors, std::vector<int>{c.Error});
         EXPECT_EQ(Roll->Count(), lines);
-        EXPECT_EQ(Host.ViewAdds.size(), views);
     }
 }
 
@@ -392,15 +371,14 @@ TEST(TallyRollListTest, LimitGrowsByStepsUpToTheLargestRoll) {
 
 TEST_F(TallyRollTest, StartCalculationTotalsTheLastLineAndAppendsAMarker) {
     KeyAll({{5, opAdd}});
-    StartCalculation(Host, *Roll);
+    EXPECT_TRUE(StartCalculation(*Roll));
     ASSERT_EQ(Roll->Count(), 3u);
     EXPECT_EQ((*Roll)[1].Op, opTotal);
     EXPECT_TRUE(Roll->Last().IsMarker());
     EXPECT_EQ(Roll->Last().PrevOp, opStart);
-    EXPECT_FALSE(Host.ViewAdds.back().RefreshPrevious);
 
     // A marker as the last line stays a marker.
-    StartCalculation(Host, *Roll);
+    EXPECT_TRUE(StartCalculation(*Roll));
     ASSERT_EQ(Roll->Count(), 4u);
     EXPECT_EQ((*Roll)[2].Op, opNone);
 }
@@ -408,20 +386,18 @@ TEST_F(TallyRollTest, StartCalculationTotalsTheLastLineAndAppendsAMarker) {
 TEST_F(TallyRollTest, StartCalculationOnAFullRollClosesTheCalculationOnly) {
     while (!Roll->Full())
         KeyAll({{1, opAdd}});
-    const std::size_t views = Host.ViewAdds.size();
 
-    StartCalculation(Host, *Roll);
+    EXPECT_FALSE(StartCalculation(*Roll));
     EXPECT_EQ(Roll->Count(), TTallyRoll::MaxLines);
     EXPECT_EQ(Roll->Last().Op, opTotal);
-    EXPECT_EQ(Host.ViewAdds.size(), views);
     EXPECT_TRUE(Host.Errors.empty());
 }
 
 TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     KeyAll({{100, opAdd}, {0, opAdd, false, 0}, {10, opDivide}, {4, opEquals}});
-    StartCalculation(Host, *Roll);
+    StartCalculation(*Roll);
     KeyAll({{1.006L, opMultiply}, {3, opEquals}});
-    StartCalculation(Host, *Roll);
+    StartCalculation(*Roll);
     KeyAll({{7, opSubtract}, {2, opAdd}});
     for (std::size_t i = 0; i < Roll->Count(); ++i)
         (*Roll)[i].Checked = true;
@@ -431,8 +407,8 @@ TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     ASSERT_NE((*Roll)[7].Result, 3.03L);
     ASSERT_EQ((*Roll)[8].PrevOp, opStart);
 
-    CoreOptions.DisplayMode = dmTwoPlaces;
-    CoreOptions.TaxRate[0] = 10;
+    Options.DisplayMode = dmTwoPlaces;
+    Options.TaxRate[0] = 10;
     Host.Trace.clear();
     Recalc();
 
@@ -448,31 +424,28 @@ TEST_F(TallyRollTest, RecalculateFollowsModeAndRatesAndDropsCheckMarks) {
     EXPECT_EQ((*Roll)[8].PrevOp, opTotal);
     EXPECT_EQ((*Roll)[8].Result, 0);
     EXPECT_TRUE(Host.Errors.empty());
-    ExpectConsistentAfterRecalculate(*Roll, Host);
-
-    std::vector<std::string> expected = {"busy", "suspend", "clear"};
-    expected.insert(expected.end(), Roll->Count(), "add");
-    expected.insert(expected.end(), {"resume", "arrow"});
-    EXPECT_EQ(Host.Trace, expected);
+    ExpectConsistentAfterRecalculate(*Roll);
+    // Entries keep their addresses; the roll's owner tells the views.
+    EXPECT_TRUE(Host.Trace.empty());
 }
 
 TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
     // A long roll of calculations k + 2 x 3 / 4 - 1 = with their totals, then a tax line and
     // 9 sqrt + 1 =.
     auto build = [this] {
-        CoreOptions.TaxRate[0] = 17.5L;
+        Options.TaxRate[0] = 17.5L;
         Roll = std::make_unique<TTallyRoll>();
-        StartCalculation(Host, *Roll);
+        StartCalculation(*Roll);
         for (int k = 1; k <= 30; ++k) {
             KeyAll({{static_cast<long double>(k), opAdd},
                     {2, opMultiply},
                     {3, opDivide},
                     {4, opSubtract},
                     {1, opEquals}});
-            StartCalculation(Host, *Roll);
+            StartCalculation(*Roll);
         }
         KeyAll({{1e13L, opAdd}, {0, opAdd, false, 0}, {5, opEquals}});
-        StartCalculation(Host, *Roll);
+        StartCalculation(*Roll);
         KeyAll({{9, opSqrt}, {0, opAdd}, {1, opEquals}});
     };
     auto divisor = [this](int nth) {
@@ -511,7 +484,7 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
          {strNegativeRoot}},
         {"tax rate pushing a result to 1e14",
          [&] {
-             CoreOptions.TaxRate[0] = 900;
+             Options.TaxRate[0] = 900;
              return std::vector<std::size_t>{Roll->Count() - 6};
          },
          {strOverflow}},
@@ -534,19 +507,13 @@ TEST_F(TallyRollTest, RecalculateKeepsALineThatNoLongerComputes) {
 
         EXPECT_EQ(Host.Errors, c.Errors);
         ASSERT_EQ(Roll->Count(), lines);
-        ExpectConsistentAfterRecalculate(*Roll, Host);
+        ExpectConsistentAfterRecalculate(*Roll);
         for (std::size_t at : failing) {
             EXPECT_EQ((*Roll)[at].Result, oldResults[at]) << "line " << at;
             // The next line carries on from the kept result.
             EXPECT_EQ((*Roll)[at + 1].Result, oldResults[at + 1]) << "line " << at + 1;
         }
         EXPECT_EQ((*Roll)[failing[0]].Value, amendedValue); // a tax line keeps its old amount
-        // Each message comes just before the view hears of its line.
-        for (std::size_t i = 0; i + 1 < Host.Trace.size(); ++i) {
-            if (Host.Trace[i].rfind("error", 0) == 0) {
-                EXPECT_EQ(Host.Trace[i + 1], "add");
-            }
-        }
     }
 }
 
@@ -564,7 +531,7 @@ TEST_F(TallyRollTest, RecalculateShowsOneMessageWhenManyLinesFail) {
     Recalc();
 
     EXPECT_EQ(Host.Errors, (std::vector<int>{strOverflow}));
-    EXPECT_EQ(Host.Trace.at(5), "error 25"); // told at the first failing line, before it shows
+    EXPECT_EQ(Host.Trace, (std::vector<std::string>{"error 25"})); // told once, at the first
     EXPECT_EQ((*Roll)[1].Result, 9e13L);
     for (std::size_t i = 2; i < Roll->Count(); ++i)
         EXPECT_EQ((*Roll)[i].Result, i == 2 ? 1.8e14L : 1.8e14L + static_cast<long double>(i))
@@ -594,14 +561,13 @@ TEST_F(TallyRollTest, RecalculateMovesALostLineZeroBehindAMarker) {
     };
     bare->Append(make(5, opAdd));
     bare->Append(make(3, opEquals));
-    Host.ViewAdds.clear();
-    Recalculate(Host, *bare);
+    Recalculate(Host, *bare, Options);
     Roll = std::move(bare);
 
     ASSERT_EQ(Roll->Count(), 3u);
     EXPECT_EQ((*Roll)[1].Result, 5);
     EXPECT_EQ((*Roll)[2].Result, 8);
-    ExpectConsistentAfterRecalculate(*Roll, Host);
+    ExpectConsistentAfterRecalculate(*Roll);
 }
 
 // The screen and the copied tape agree on which lines show a result, but for "=".

@@ -43,12 +43,12 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
     Win().Click(idTaxA); // tax a
     Keys("C100+");
     Win().Click(idTaxA + 2); // tax c
-    TTallyRoll& roll = *State().Roll;
-    roll[2].Checked = true; // the percent line
-    roll[5].Checked = true; // the tax line
-    roll[8].Subtotal = true;
+    const TTallyRoll& roll = *State().Roll;
+    Main->Calculator().ToggleCheckMark(2); // the percent line
+    Main->Calculator().ToggleCheckMark(5); // the tax line
+    Main->Calculator().ToggleIndividualSubtotal(8);
     // The tax marks are the roll's letters: a digit there would read as part of the number.
-    std::string text = RollAsText(roll, true, false, CurrentFormat());
+    std::string text = RollAsText(roll, true, false, Main->Calculator().Format());
     EXPECT_EQ(text, "\r\n\r\n"
                     "   (1)            200\r\n"
                     "   (2)           + 10%c\r\n"
@@ -69,7 +69,7 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
                     "   (1)            100\r\n"
                     "   (2)           + 20c\r\n"
                     "                  120 t\r\n");
-    EXPECT_EQ(RollAsText(roll, false, true, CurrentFormat()).substr(0, 52),
+    EXPECT_EQ(RollAsText(roll, false, true, Main->Calculator().Format()).substr(0, 52),
               "\r\n\r\n"
               "                  200\r\n"
               "                  200 s\r\n");
@@ -78,7 +78,7 @@ TEST_F(ClipboardTest, MarksChecksAndSubtotalsInTheCopiedRoll) {
 TEST_F(ClipboardTest, ALongRollIsNeverCut) {
     for (int i = 0; i < 3000; ++i)
         Keys("123456.7+");
-    std::string text = RollAsText(*State().Roll, true, true, CurrentFormat());
+    std::string text = RollAsText(*State().Roll, true, true, Main->Calculator().Format());
     EXPECT_GT(text.size(), 65528u);
     EXPECT_EQ(text.substr(text.size() - 25),
               "            370370100 t\r\n"); // 3000 x 123456.7 = 370370100
@@ -132,7 +132,7 @@ TEST_F(ClipboardTest, PastingWhatIsNotANumberSaysSo) {
 }
 
 TEST_F(ClipboardTest, PasteWithACommaSeparator) {
-    CoreOptions.DecimalSeparator = ',';
+    SetOption(&TTallyOptions::DecimalSeparator, ',');
     Paste("3,25");
     EXPECT_EQ(Win().Text(idMainDisplay), "3,25");
     Keys("*2=");
@@ -173,7 +173,7 @@ TEST_F(ClipboardTest, PastedThousandsSeparatorsUnderEitherSeparator) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(1, c.Separator) + " " + c.Pasted);
-        CoreOptions.DecimalSeparator = c.Separator;
+        SetOption(&TTallyOptions::DecimalSeparator, c.Separator);
         Keys("C");
         Platform.MessageBoxes.clear();
         Paste(c.Pasted);

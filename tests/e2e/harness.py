@@ -264,3 +264,32 @@ class Picture:
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)
         return self.data[i], self.data[i + 1], self.data[i + 2]
+
+
+# ---- helpers of the test modules
+
+
+def expect(actual, wanted, what=""):
+    if actual != wanted:
+        raise AssertionError(f"{what}: expected {wanted!r}, got {actual!r}")
+
+
+def with_app(display, binary, body, **kw):
+    app = App(display, binary, **kw)
+    try:
+        body(app)
+    finally:
+        app.cleanup()
+
+
+def differing_pixels(a, b, display, crop=None):
+    """Pixels that differ between two pictures, within crop ("WxH+X+Y") when given."""
+    if crop:
+        for path in (a, b):
+            display_run(display, "convert", path, "-crop", crop, "+repage", path)
+    r = display_run(display, "compare", "-metric", "AE", a, b, "null:")
+    return int(float(r.stderr.split()[0]))
+
+
+def display_run(display, *args):
+    return subprocess.run(args, capture_output=True, text=True, env=display.env)

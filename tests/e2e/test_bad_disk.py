@@ -8,9 +8,8 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, Skipped, run
+from harness import App, Skipped, expect, run
 from test_files import key_tape
-from test_window import expect
 
 
 def in_namespace(folder, setup):

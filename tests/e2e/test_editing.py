@@ -5,8 +5,7 @@ read through the real clipboard: Ctrl+C for the display, Edit > Copy for the tap
 import os
 import shutil
 
-from harness import App
-from test_window import differing_pixels, expect, with_app
+from harness import App, differing_pixels, expect, with_app
 
 
 def tape(*lines):

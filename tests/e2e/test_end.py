@@ -9,8 +9,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App
-from test_window import expect, with_app
+from harness import App, expect, with_app
 
 
 def lines_of(text):

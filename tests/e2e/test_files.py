@@ -10,8 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App
-from test_window import expect
+from harness import App, expect
 
 
 def caption_of(path):

@@ -8,9 +8,8 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, Skipped, run
+from harness import App, Skipped, expect, run
 from test_files import copied_tape, key_tape
-from test_window import expect
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

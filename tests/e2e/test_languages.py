@@ -5,8 +5,7 @@ the main window and two dialogs in each language go to DIR (scripts/screenshot).
 
 import os
 
-from harness import Skipped
-from test_window import expect, with_app
+from harness import Skipped, expect, with_app
 
 # What each language shows, and the keys that reach it through that language's mnemonics.
 LANGUAGES = {

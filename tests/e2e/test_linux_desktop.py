@@ -9,8 +9,7 @@ import sys
 import tempfile
 import time
 
-from harness import App, Skipped
-from test_window import expect
+from harness import App, Skipped, expect
 
 # Holds a lease on a file and ignores the notice that someone wants it: whoever opens the file
 # waits in open() for the kernel's lease-break time (45 s by default), as on a hung network

@@ -10,9 +10,8 @@ import subprocess
 import tempfile
 import time
 
-from harness import App
+from harness import App, expect
 from test_files import file_dialog
-from test_window import expect
 
 RENT = 'M1M?"Amount"MR*1.175='
 

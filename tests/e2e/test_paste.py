@@ -4,8 +4,8 @@ pieces."""
 import signal
 import subprocess
 import time
+from harness import expect, with_app
 
-from test_window import expect, with_app
 
 
 def owner_of(display, data):

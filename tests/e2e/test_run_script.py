@@ -8,8 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import empty_macro_file
-from test_window import expect
+from harness import empty_macro_file, expect
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 MESSAGE = "no display: started on a virtual X display; Ctrl+C ends it, settings are kept"

@@ -6,9 +6,8 @@ import os
 import tempfile
 import time
 
-from harness import App
+from harness import App, expect
 from null_sink import NullSink
-from test_window import expect
 
 SAY_ALL = "[Options]\nSayDigits=1\nSayResults=1\nSayOperators=1\n"
 

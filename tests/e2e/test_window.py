@@ -7,22 +7,9 @@ import shutil
 import subprocess
 import time
 
-from harness import App
+from harness import App, differing_pixels, display_run, expect, with_app
 
 TAPE = "\r\n\r\n   (1)             12\r\n   (2)           + 30\r\n                   42 t\r\n"
-
-
-def expect(actual, wanted, what=""):
-    if actual != wanted:
-        raise AssertionError(f"{what}: expected {wanted!r}, got {actual!r}")
-
-
-def with_app(display, binary, body, **kw):
-    app = App(display, binary, **kw)
-    try:
-        body(app)
-    finally:
-        app.cleanup()
 
 
 def test_first_start_keys_and_clear(display, binary):
@@ -345,19 +332,6 @@ def test_display_shows_every_glyph_of_long_results(display, binary):
                 glyphs, clear = display_glyphs(app.picture())
                 expect((glyphs, clear), (len(shown), True), f"glyphs shown for {shown} at {scale}")
         with_app(display, binary, body, env=scale)
-
-
-def differing_pixels(a, b, display, crop=None):
-    """Pixels that differ between two pictures, within crop ("WxH+X+Y") when given."""
-    if crop:
-        for path in (a, b):
-            display_run(display, "convert", path, "-crop", crop, "+repage", path)
-    r = display_run(display, "compare", "-metric", "AE", a, b, "null:")
-    return int(float(r.stderr.split()[0]))
-
-
-def display_run(display, *args):
-    return subprocess.run(args, capture_output=True, text=True, env=display.env)
 
 
 def test_right_button_shows_quickview_until_released(display, binary):

@@ -31,7 +31,7 @@ protected:
     }
 
     std::string Recent() const { return (Folder.Path() / "data" / "recent").string(); }
-    std::string Tape() { return RollAsText(*State().Roll, true, false, CurrentFormat()); }
+    std::string Tape() { return RollAsText(*State().Roll, true, false, TNumberFormat{}); }
     std::vector<std::string> Kept() {
         Main->Files().WaitForWrites();
         return KeptTapes(Recent());
@@ -123,7 +123,7 @@ TEST_F(KeptTapesMenuTest, ATapeChosenOpensUnderNoNameAndItsKeptCopyStays) {
     Win().SendCommand(cmNew);
     kept = Kept();
     ASSERT_EQ(kept.size(), 4u);
-    EXPECT_EQ(RollAsText(*ReadTallyFile(kept.back()).Tally.Roll, true, false, CurrentFormat()),
+    EXPECT_EQ(RollAsText(*ReadTallyFile(kept.back()).Tally.Roll, true, false, TNumberFormat{}),
               changed);
     Submenu();
     ASSERT_TRUE(Win().ChooseMenuItem(cmKeptTapeFirst + 3)); // March

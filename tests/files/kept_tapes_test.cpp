@@ -30,7 +30,9 @@ class KeptTapesTest : public MainWindowTest {
 protected:
     std::string Recent() const { return (Folder.Path() / "data" / "recent").string(); }
     std::string RunningFile() const { return Recent() + "/running.twc"; }
-    std::string Tape() { return RollAsText(*State().Roll, true, false, CurrentFormat()); }
+    std::string Tape() {
+        return RollAsText(*State().Roll, true, false, Main->Calculator().Format());
+    }
     std::vector<std::string> Kept() {
         Main->Files().WaitForWrites();
         return KeptTapes(Recent());
@@ -38,7 +40,7 @@ protected:
     std::string TapeOf(const std::string& path) {
         const TTallyRead read = ReadTallyFile(path);
         EXPECT_EQ(read.Message, 0) << path;
-        return read.Message ? "" : RollAsText(*read.Tally.Roll, true, false, CurrentFormat());
+        return read.Message ? "" : RollAsText(*read.Tally.Roll, true, false, TNumberFormat{});
     }
     // Start-up as the program does it: the window, then the restore question.
     void StartUp(const std::string& fileToOpen = "") {

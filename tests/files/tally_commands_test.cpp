@@ -32,7 +32,9 @@ protected:
         Platform.FileChooser.Answers.push_back(chosen);
         Win().SendCommand(cmOpen);
     }
-    std::string Tape() { return RollAsText(*State().Roll, true, false, CurrentFormat()); }
+    std::string Tape() {
+        return RollAsText(*State().Roll, true, false, Main->Calculator().Format());
+    }
     std::string FileName() { return Main->Files().FileName(); }
     // A tally worth losing: lines, a title and a memory.
     void KeySomeTally() {
@@ -356,7 +358,7 @@ TEST_F(TallyCommandsTest, TitlesAndNotesNoCodePageHoldsAreSavedWhole) {
         SCOPED_TRACE(c.Title);
         Keys("C12+30=");
         Win().Type(idTitleBox, c.Title);
-        SetNote((*State().Roll)[Roll().Count() - 1], c.Note, false);
+        Main->Calculator().SetLineNote(State().Roll->Count() - 1, c.Note, false);
         const std::string path = Folder / "tally.twc";
         SaveAs(path);
         Keys("C");

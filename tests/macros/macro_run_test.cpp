@@ -137,7 +137,7 @@ TEST_F(MacroRunTest, EachKeyActsAsAClickOnItsButton) {
         EXPECT_EQ(State().DisplayText, c.Display);
         EXPECT_EQ(Win().Text(idMemoryDisplay), c.Memory);
         EXPECT_THAT(Boxes(), IsEmpty());
-        EXPECT_FALSE(CoreOptions.MacroRunning);
+        EXPECT_FALSE(Main->Calculator().Options().MacroRunning);
         Restart();
     }
 }
@@ -231,10 +231,10 @@ TEST_F(MacroRunTest, CurrencyDigitsAreTakenLiterallyAndTheModeComesBack) {
     RunMacro(1);
     EXPECT_EQ(Tape(), "| 125+");
     EXPECT_EQ(State().DisplayText, "125.00");
-    EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmCurrency);
     RunMacro(2);
     EXPECT_EQ(State().DisplayText, "5.00");
-    EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmCurrency);
     // Only the mode value changed: no radio button moved.
     for (const std::string& line : NamedTraceFrom(from))
         EXPECT_NE(line.rfind("check idModeFirst", 0), 0u) << line;
@@ -249,7 +249,8 @@ TEST_F(MacroRunTest, ARunIsSilentUnlessSayMacrosIsOn) {
     StartWith({{1, "12+30="}});
     RunMacro(1);
     EXPECT_THAT(Spoken(), IsEmpty());
-    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Operators && CoreOptions.Say.Results);
+    EXPECT_TRUE(Main->Voice().Say.Digits && Main->Voice().Say.Operators &&
+                Main->Voice().Say.Results);
 
     // With Say Macros on, a run speaks as the clicks do.
     Restart();
@@ -273,7 +274,7 @@ TEST_F(MacroRunTest, AnUndefinedMacroChangesNothing) {
     // The percent key has its automatic "=" again.
     Keys("200+10%");
     EXPECT_EQ(Tape(), "| 200+ 10=%");
-    EXPECT_FALSE(CoreOptions.MacroRunning);
+    EXPECT_FALSE(Main->Calculator().Options().MacroRunning);
 }
 
 TEST_F(MacroRunTest, NotesGoOnTheSelectedLineAndTheirTextIsNeverReadAsKeys) {
@@ -285,12 +286,12 @@ TEST_F(MacroRunTest, NotesGoOnTheSelectedLineAndTheirTextIsNeverReadAsKeys) {
                {5, "N\"" + longText + "\""}});
     Keys("100+");
     Roll().Select(1);
-    const int invalidations = Roll().Invalidations;
+    const std::size_t repaints = Platform.TraceOf("list 800 invalidate line 1").size();
     RunMacro(1);
     const TTallyEntry& line = (*State().Roll)[1];
     EXPECT_EQ(line.Note, "rent");
     EXPECT_FALSE(line.NoteOnResult);
-    EXPECT_GT(Roll().Invalidations, invalidations);
+    EXPECT_GT(Platform.TraceOf("list 800 invalidate line 1").size(), repaints);
     RunMacro(2);
     EXPECT_EQ(line.Note, "gross");
     EXPECT_TRUE(line.NoteOnResult);
@@ -378,7 +379,7 @@ TEST_F(MacroRunTest, APromptAnsweredGoesIntoTheRegisterAsItsDisplayShowsIt) {
     RunMacro(3);
     EXPECT_EQ(Win().Text(idMemoryDisplay), "100.00");
     EXPECT_EQ(State().DisplayText, "117.50");
-    EXPECT_EQ(CoreOptions.DisplayMode, dmCurrency);
+    EXPECT_EQ(Main->Calculator().Options().DisplayMode, dmCurrency);
 }
 
 // The register as its display shows it, cut to the mode's decimals as every number text is,
@@ -437,7 +438,7 @@ TEST_F(MacroRunTest, NoRunStartsWhileARunIsUnderWay) {
     EXPECT_EQ(Tape(), "| 200+ 10=%");
     EXPECT_EQ(State().DisplayText, "220");
     EXPECT_EQ(Platform.Dialogs.size(), 1u);
-    EXPECT_FALSE(CoreOptions.MacroRunning);
+    EXPECT_FALSE(Main->Calculator().Options().MacroRunning);
 }
 
 // A window manager's close or an ending signal a second into a long run of pauses (each "!"
@@ -461,7 +462,7 @@ TEST_F(MacroRunTest, ACloseOrAnEndDuringARunStopsItAtTheNextKey) {
         RunMacro(1);
         EXPECT_TRUE(Win().Closed);
         EXPECT_LT(Platform.Clock - start, 1300u);
-        EXPECT_FALSE(CoreOptions.MacroRunning);
+        EXPECT_FALSE(Main->Calculator().Options().MacroRunning);
         // The close steps ran: the settings were written.
         EXPECT_THAT(ReadFileText(SettingsFile()), ::testing::HasSubstr("[Options]"));
         Restart();
@@ -491,15 +492,15 @@ TEST_F(MacroRunTest, ARunGivesBackWhatItSwitchedOnEveryWayOut) {
     WriteFileText(SettingsFile(), "[Options]\nMode=0\nSayDigits=1\nSayResults=1\n");
     StartWith({{1, "5M?\"x\"6"}});
     Platform.DialogScripts.push_back([this](TFakeWindow&, TDialogHandler&) {
-        EXPECT_TRUE(CoreOptions.MacroRunning);
-        EXPECT_EQ(CurrentFormat().Mode, dmTwoPlaces);
+        EXPECT_TRUE(Main->Calculator().Options().MacroRunning);
+        EXPECT_EQ(Main->Calculator().Format().Mode, dmTwoPlaces);
         EXPECT_FALSE(Main->Voice().InForce().Digits);
         Win().SessionSave();
         throw std::runtime_error("the prompt went away");
     });
     EXPECT_THROW(RunMacro(1), std::runtime_error);
-    EXPECT_FALSE(CoreOptions.MacroRunning);
-    EXPECT_EQ(CurrentFormat().Mode, dmCurrency);
+    EXPECT_FALSE(Main->Calculator().Options().MacroRunning);
+    EXPECT_EQ(Main->Calculator().Format().Mode, dmCurrency);
     const TSayOptions say = Main->Voice().InForce();
     EXPECT_TRUE(say.Digits && say.Results && !say.Operators);
     const std::string settings = ReadFileText(SettingsFile());
@@ -520,7 +521,7 @@ TEST_F(MacroRunTest, ARunOnAFullRollEndsWithOneBox) {
     StartWith({{1, keys + "N\"after\""}});
     const long double memory[10] = {};
     Main->Calculator().ReplaceTally(
-        FullNotedRoll([](int n) { return static_cast<long double>(n); }), memory);
+        FullNotedRoll([](int n) { return static_cast<long double>(n); }), memory, "");
     const std::size_t last = State().Roll->Count() - 1;
     Roll().Select(static_cast<int>(last));
     RunMacro(1);

@@ -4,7 +4,6 @@
 #include "print/tally_printout.h"
 #include "roll/roll_options.h"
 #include "roll/tally_list_box.h"
-#include "tests/support/calc_globals.h"
 #include "tests/support/fake_printing.h"
 
 #include <gmock/gmock.h>
@@ -58,22 +57,18 @@ protected:
     std::vector<std::string> Trace;
     TFakePrinting Printer{Trace};
 
-    PrintoutTest() {
-        ResetCalculatorGlobals();
-        RollOptions = {};
-        Printer.CharWidth = CharWidth;
-    }
-    ~PrintoutTest() override {
-        ResetCalculatorGlobals();
-        RollOptions = {};
-    }
+    // The paper modes and the number format the roll is printed in.
+    TRollOptions Paper;
+    TNumberFormat Format;
+
+    PrintoutTest() { Printer.CharWidth = CharWidth; }
 
     // Prints roll on the fake printer; gives the printout as it was left.
     std::unique_ptr<TTallyPrintout> Print(const TTallyRoll& roll,
                                           std::optional<std::string> title = "My sums",
                                           const TFontSpec& font = PrinterFont) {
-        auto printout =
-            std::make_unique<TTallyPrintout>("Tapewise Calculation", roll, std::move(title), font);
+        auto printout = std::make_unique<TTallyPrintout>("Tapewise Calculation", roll,
+                                                         std::move(title), font, Paper, Format);
         Printer.Print(nullptr, *printout);
         return printout;
     }
@@ -161,7 +156,7 @@ TEST_F(PrintoutTest, WithoutATitleRowZeroStaysEmptyAndTheEntriesKeepTheirRows) {
 }
 
 TEST_F(PrintoutTest, WithoutTheEntryCountTheCountColumnStaysEmpty) {
-    RollOptions.DisplayEntryCount = false;
+    Paper.DisplayEntryCount = false;
     TTallyRoll roll = TwoCalculations();
     Print(roll);
     for (const std::string& line : Page(0))
@@ -182,17 +177,16 @@ TEST_F(PrintoutTest, MarksAndCheckMarks) {
     checkedTaxC.Checked = true;
     TTallyEntry checked = Line(1, opAdd, opAdd, 123, 6);
     checked.Checked = true;
-    RollOptions.DisplayEntryCount = false;
+    Paper.DisplayEntryCount = false;
     TTallyRoll roll =
         MakeRoll({Line(100, opNone, opAdd, 100, 1), percent, taxA, taxB, checkedTaxC, checked});
     Print(roll, std::nullopt);
-    EXPECT_THAT(
-        Page(0),
-        ElementsAre("1 line  ", "2 value 100", "3 value + 10", "3 marks %",
-                    "4 value " + FormatNumber(5, opTaxAAdd, true, CurrentFormat()), "4 marks a",
-                    "5 value " + FormatNumber(4, opTaxBAdd, true, CurrentFormat()), "5 marks b",
-                    "6 value " + FormatNumber(3, opTaxCAdd, true, CurrentFormat()), "6 marks c",
-                    "6 mark c", "7 value + 1", "7 mark c", "8 value 123", "8 mark t"));
+    EXPECT_THAT(Page(0),
+                ElementsAre("1 line  ", "2 value 100", "3 value + 10", "3 marks %",
+                            "4 value " + FormatNumber(5, opTaxAAdd, true, Format), "4 marks a",
+                            "5 value " + FormatNumber(4, opTaxBAdd, true, Format), "5 marks b",
+                            "6 value " + FormatNumber(3, opTaxCAdd, true, Format), "6 marks c",
+                            "6 mark c", "7 value + 1", "7 mark c", "8 value 123", "8 mark t"));
 }
 
 // Which value lines get a result line under them, and whether it is a subtotal or a total.
@@ -202,7 +196,7 @@ TEST_F(PrintoutTest, ResultLinesAndTheirSubtotalOrTotalMark) {
     TTallyRoll roll =
         MakeRoll({Marker(), Line(1, opNone, opAdd, 1, 1), subtotal, Line(3, opAdd, opTotal, 6, 3),
                   Marker(), Line(4, opNone, opSubtract, 4, 1), Line(9, opSubtract, opAdd, -5, 2)});
-    RollOptions.DisplayEntryCount = false;
+    Paper.DisplayEntryCount = false;
     struct TCase {
         bool AllSubTotals;
         std::vector<std::string> Lines;
@@ -216,7 +210,7 @@ TEST_F(PrintoutTest, ResultLinesAndTheirSubtotalOrTotalMark) {
           "12 value - 9", "13 value -5", "13 mark t"}},
     };
     for (const TCase& c : cases) {
-        RollOptions.AllSubTotals = c.AllSubTotals;
+        Paper.AllSubTotals = c.AllSubTotals;
         Print(roll, std::nullopt);
         EXPECT_EQ(Page(0), c.Lines) << "All SubTotals " << c.AllSubTotals;
     }
@@ -234,7 +228,7 @@ TEST_F(PrintoutTest, NotesOnTheirValueOrResultLineAndOnlyTheirFirstLine) {
     noResultLine.NoteOnResult = true;
     TTallyRoll roll =
         MakeRoll({onValue, onResult, Marker(), noResultLine, Line(7, opAdd, opAdd, 12, 2)});
-    RollOptions.DisplayEntryCount = false;
+    Paper.DisplayEntryCount = false;
     Print(roll, "Household\nsecond line of the title");
     EXPECT_THAT(Page(0), ElementsAre("0 line Household", "1 line  ", "2 value 12", "2 note rent",
                                      "3 value + 30", "4 value 42", "4 mark t", "4 note paid",
@@ -242,8 +236,8 @@ TEST_F(PrintoutTest, NotesOnTheirValueOrResultLineAndOnlyTheirFirstLine) {
 }
 
 TEST_F(PrintoutTest, ResultsInTheDisplayModeValuesAsKeyed) {
-    CoreOptions.DisplayMode = dmTwoPlaces;
-    RollOptions.DisplayEntryCount = false;
+    Format.Mode = dmTwoPlaces;
+    Paper.DisplayEntryCount = false;
     TTallyRoll roll = MakeRoll({Line(1.126L, opNone, opAdd, 2.5L, 1)});
     Print(roll, std::nullopt);
     EXPECT_THAT(Page(0), ElementsAre("1 line  ", "2 value 1.126", "3 value 2.50", "3 mark t"));
@@ -268,7 +262,7 @@ TEST_F(PrintoutTest, TheWidestNumbersFitTheirColumn) {
 
 TEST_F(PrintoutTest, PagesBreakBetweenEntriesWithTheTitleOnEachPage) {
     Printer.PageSize.Height = 8 * 74 + 73;
-    RollOptions.DisplayEntryCount = false;
+    Paper.DisplayEntryCount = false;
     TTallyEntry subtotal = Line(3, opAdd, opAdd, 6, 3);
     subtotal.Subtotal = true;
     TTallyRoll roll =

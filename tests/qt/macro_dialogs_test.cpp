@@ -91,7 +91,7 @@ TEST(MacroDialogsOnQt, TheListOfMacrosGoesByKeyboard) {
 
 TEST(MacroDialogsOnQt, APromptHasNoCloseButtonAndEscGivesNoAnswer) {
     TQtPlatform platform;
-    TQueryDialog dialog(platform, "Amount");
+    TQueryDialog dialog(platform, "Amount", TNumberFormat{});
     Once([&] {
         TQtWindow& w = QtDialog(dialog);
         EXPECT_FALSE(w.TopLevel().windowFlags() & Qt::WindowCloseButtonHint);

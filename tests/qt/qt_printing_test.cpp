@@ -87,9 +87,11 @@ template <typename T> T* OpenDialog() {
 // Runs body on the first open dialog of type T once the event loop has shown it.
 template <typename T> void WhenOpen(std::function<void(T&)> body) {
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [body, attempt](int left) {
+    // The pending timer owns the attempt, which knows itself only weakly: once it has run,
+    // nothing of it is left.
+    *attempt = [body, self = std::weak_ptr(attempt)](int left) {
         if (T* dialog = OpenDialog<T>()) return body(*dialog);
-        if (left > 0) QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+        if (left > 0) QTimer::singleShot(10, [again = self.lock(), left] { (*again)(left - 1); });
     };
     QTimer::singleShot(0, [attempt] { (*attempt)(500); });
 }

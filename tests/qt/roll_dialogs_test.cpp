@@ -39,7 +39,7 @@ TEST(RollDialogsOnQt, TheAmountFieldTurnsTypedOperatorsIntoButtons) {
     record.AmountText = "12";
     record.Sqrt = 1;
     record.Percentage = TEntryRecord::NotAvailable;
-    TEntryDialog dialog(platform, "Amend Entry", record);
+    TEntryDialog dialog(platform, "Amend Entry", record, TNumberFormat{});
     Once([&] {
         TQtWindow& w = QtDialog(dialog);
         auto* amount = static_cast<QLineEdit*>(w.Controls().Widget(idEntryAmount));

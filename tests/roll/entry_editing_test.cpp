@@ -10,6 +10,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -286,8 +287,7 @@ TEST_F(EntryEditingTest, AnInsertedLineThatFailsChangesNothingBelowIt) {
 
 TEST_F(EntryEditingTest, InsertOnAFullRollIsRefusedBeforeTheDialog) {
     Keys("12+5=");
-    while (!Roll().Full())
-        Roll().Append(std::make_unique<TTallyEntry>());
+    FillRollWithBlankLines();
     Select(1);
     InsertEntry(*Host);
     EXPECT_EQ(DialogCount(), 0u);
@@ -344,9 +344,8 @@ TEST_F(EntryEditingTest, RecalculationDropsCheckMarksAndKeepsTheRest) {
     Host->Calc.TaxKey(0);
     Keys("C200+10%C50+C1+2=");
     const int percent = 5, subtotal = 7, edited = 10;
-    Line(1).Note = "paid";
-    Line(1).NoteOnResult = true;
-    Line(subtotal).Subtotal = true;
+    Host->Calc.SetLineNote(1, "paid", true);
+    Host->Calc.ToggleIndividualSubtotal(subtotal);
     ASSERT_TRUE(Line(2).TaxA);
     ASSERT_TRUE(Line(percent).Percent);
     ASSERT_EQ(Roll().Count(), 11u);
@@ -377,7 +376,7 @@ TEST_F(EntryEditingTest, RecalculationDropsCheckMarksAndKeepsTheRest) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         for (std::size_t i = 0; i < Roll().Count(); ++i)
-            Roll()[i].Checked = !Roll()[i].IsMarker();
+            if (Roll()[i].Checked == Roll()[i].IsMarker()) Host->Calc.ToggleCheckMark(i);
         c.Edit();
         for (std::size_t i = 0; i < Roll().Count(); ++i)
             EXPECT_FALSE(Roll()[i].Checked) << "line " << i;
@@ -391,8 +390,8 @@ TEST_F(EntryEditingTest, RecalculationDropsCheckMarksAndKeepsTheRest) {
 
 TEST_F(EntryEditingTest, DeleteTakesTheLinesNoteWithItAndLeavesOthers) {
     Keys("1+2+3=");
-    Line(1).Note = "first";
-    Line(2).Note = "second";
+    Host->Calc.SetLineNote(1, "first", false);
+    Host->Calc.SetLineNote(2, "second", false);
     Select(2);
     DeleteEntry(*Host);
     ASSERT_EQ(Roll().Count(), 3u);
@@ -412,7 +411,7 @@ TEST_F(EntryEditingTest, CheckEntryTicksAndMovesDownTheRoll) {
     EXPECT_EQ(List().Selected(), -1);
     const std::vector<std::string> steps(Platform.Trace.begin() + static_cast<long>(trace),
                                          Platform.Trace.end());
-    EXPECT_THAT(steps, ElementsAre("list 800 select -1", "list 800 invalidate line 2"));
+    EXPECT_THAT(steps, UnorderedElementsAre("list 800 select -1", "list 800 invalidate line 2"));
     CheckEntry(*Host);
     EXPECT_THAT(Platform.TraceOf("beep"), ElementsAre("beep warning"));
 
@@ -624,3 +623,24 @@ TEST(EntryTemplate, ControlsAndTheirCaptions) {
 }
 
 } // namespace
+
+// An edit of the arithmetic fills the view anew once, whatever it edits.
+TEST_F(EntryEditingTest, EachEditFillsTheViewOnce) {
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"amend", [this] { AmendEntry(*Host); }},
+        {"insert", [this] { InsertEntry(*Host); }},
+        {"delete", [this] { DeleteEntry(*Host); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        Keys("12+5+7=");
+        Select(2);
+        Enter("4");
+        const std::size_t clears = Platform.TraceOf("list 800 clear").size();
+        edit();
+        EXPECT_EQ(Platform.TraceOf("list 800 clear").size(), clears + 1);
+        EXPECT_EQ(List().Selected(), name == std::string("insert") ? 3 : 2);
+        ExpectViewMatchesRoll();
+        Platform.DialogScripts.clear();
+    }
+}

@@ -70,9 +70,11 @@ TEST_F(FindTest, NumbersAreComparedNotTexts) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Keys) + " / " + c.Search);
-        CoreOptions.DisplayMode = c.Mode;
-        CoreOptions.DecimalSeparator = c.Separator;
         Host = std::make_unique<TRollEditTestHost>(Platform);
+        TTallyOptions options;
+        options.DisplayMode = c.Mode;
+        options.DecimalSeparator = c.Separator;
+        Host->Calc.SetOptions(options);
         Host->Calc.ClearKey();
         Keys(c.Keys);
         Platform.MessageBoxes.clear();

@@ -37,8 +37,7 @@ protected:
 };
 
 TEST_F(NotesTest, OpensAtTheModeSelectorWithTheLinesNote) {
-    Line(2).Note = "for lunch";
-    Line(2).NoteOnResult = true;
+    Host->Calc.SetLineNote(2, "for lunch", true);
     struct TCase {
         int Line;
         const char* Text;
@@ -67,12 +66,12 @@ TEST_F(NotesTest, OpensAtTheModeSelectorWithTheLinesNote) {
     EXPECT_FALSE(Line(1).Note.has_value());
 }
 
-TEST_F(NotesTest, OkStoresTheNoteAndRedrawsTheRoll) {
-    const int invalidations = List().Invalidations;
+TEST_F(NotesTest, OkStoresTheNoteAndRedrawsItsLine) {
+    const std::size_t repaints = Platform.TraceOf("list 800 invalidate line 3").size();
     Note(3, "two\r\nlines");
     EXPECT_EQ(Line(3).Note, "two\r\nlines");
     EXPECT_FALSE(Line(3).NoteOnResult);
-    EXPECT_EQ(List().Invalidations, invalidations + 1);
+    EXPECT_EQ(Platform.TraceOf("list 800 invalidate line 3").size(), repaints + 1);
     EXPECT_EQ(PinRow(3), 0);
 
     Note(3, nullptr, idNoteByResult); // the last line shows its result: the pin moves there
@@ -107,7 +106,7 @@ TEST_F(NotesTest, NothingOnABlankLineOrWithoutASelection) {
 // kept exactly as it was when the user leaves it alone.
 TEST_F(NotesTest, ALongerNoteIsShownWholeAndKeptUnlessEdited) {
     const std::string longNote = std::string(150, 'a') + "\r\n" + std::string(148, 'b') + "\n";
-    Line(1).Note = longNote;
+    Host->Calc.SetLineNote(1, longNote, false);
     std::string shown;
     List().Select(1);
     Answer([&](TFakeWindow& d) {

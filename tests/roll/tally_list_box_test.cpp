@@ -3,10 +3,13 @@
 #include "app/command_ids.h"
 #include "roll/roll_options.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 #include <gmock/gmock.h>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Field;
 using ::testing::IsEmpty;
 
 namespace {
@@ -124,11 +127,14 @@ TEST_F(RollViewTest, TheLastLineShowsItsResultAndShrinksWhenTheNextComes) {
 TEST_F(RollViewTest, LinesAreDrawnFromTheRollAsItIsNow) {
     Keys("12+5+7+");
     ASSERT_EQ(Roll().Count(), 4);
-    Main->Calculator().Roll()[2].Value = 6;
-    EXPECT_EQ(Texts(2)[0].Text, "+ 6");
-    Main->Calculator().NewTally(); // the view still has the old lines past the new marker
-    ASSERT_GT(Roll().Count(), 3);
-    EXPECT_THAT(Texts(3), IsEmpty());
+    Main->Calculator().ToggleCheckMark(2);
+    EXPECT_THAT(Texts(2), Contains(Field(&TText::Text, "c")));
+    // A line the roll no longer holds draws nothing, whatever the list asks.
+    const TTallyRoll shorter;
+    TRecordingCanvas canvas;
+    const TDrawItem item{.ControlId = 800, .Index = 3, .Rect = {0, 0, 100, 26}, .Canvas = &canvas};
+    DrawRollLine(item, shorter, 4, TColorSet{}, Main->ListBox().Options, TNumberFormat{});
+    EXPECT_TRUE(canvas.Calls.empty());
 }
 
 TEST_F(RollViewTest, AllSubTotalsShowsEveryResultMarkedSubtotalOrTotal) {
@@ -166,7 +172,7 @@ TEST_F(RollViewTest, CountsChecksAndTaxMarks) {
     Keys("C100+");
     Win().Click(idTaxA + 2); // tax c
     int tax = Roll().Count() - 1;
-    State().Roll->operator[](tax).Checked = true;
+    Main->Calculator().ToggleCheckMark(static_cast<std::size_t>(tax));
     auto texts = Texts(tax);
     EXPECT_THAT(
         texts,
@@ -236,9 +242,8 @@ TEST_F(RollViewTest, SquareRootLineShowsSqrtAndItsRoot) {
 
 TEST_F(RollViewTest, PinsMarkNotesOnTheValueOrOnTheResult) {
     Keys("12+30=");
-    (*State().Roll)[1].Note = "lunch";
-    (*State().Roll)[2].Note = "total\nfor May";
-    (*State().Roll)[2].NoteOnResult = true;
+    Main->Calculator().SetLineNote(1, "lunch", false);
+    Main->Calculator().SetLineNote(2, "total\nfor May", true);
     EXPECT_THAT(Bitmaps(1), ElementsAre("PIN " + std::to_string(Cw + 1) + ",1"));
     EXPECT_THAT(Bitmaps(2),
                 ElementsAre("PIN " + std::to_string(Cw + 1) + "," + std::to_string(Lh + 1)));
@@ -246,15 +251,13 @@ TEST_F(RollViewTest, PinsMarkNotesOnTheValueOrOnTheResult) {
 
 TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
     Keys("12+30=7+8+"); // marker, 12 +, 30 total, marker, 7 +, 8 +
-    (*State().Roll)[1].Note = "lunch";
-    (*State().Roll)[2].Note = "total\nfor May";
-    (*State().Roll)[2].NoteOnResult = true;
-    (*State().Roll)[5].Note = "on the last line";
-    (*State().Roll)[5].NoteOnResult = true;
+    Main->Calculator().SetLineNote(1, "lunch", false);
+    Main->Calculator().SetLineNote(2, "total\nfor May", true);
+    Main->Calculator().SetLineNote(5, "on the last line", true);
     Roll().Select(4);
     std::size_t before = Platform.Trace.size();
     Win().RightButton(800, true);
-    EXPECT_TRUE(RollOptions.QuickView);
+    EXPECT_TRUE(Main->ListBox().Options.QuickView);
     EXPECT_THAT(TraceFrom(before),
                 ElementsAre("rbutton 800 1", "list 800 capture 1", "list 800 invalidate"));
     EXPECT_THAT(Texts(1), ElementsAre(TText{"lunch", "text", tfLeft | tfMultiLine, 0, Blue}));
@@ -269,7 +272,7 @@ TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
 
     before = Platform.Trace.size();
     Win().RightButton(800, false);
-    EXPECT_FALSE(RollOptions.QuickView);
+    EXPECT_FALSE(Main->ListBox().Options.QuickView);
     EXPECT_THAT(TraceFrom(before),
                 ElementsAre("rbutton 800 0", "list 800 invalidate", "list 800 capture 0"));
     EXPECT_EQ(Texts(1)[0].Text, "12");
@@ -277,8 +280,7 @@ TEST_F(RollViewTest, QuickViewShowsNotesInPlaceOfNumbers) {
 
 TEST_F(RollViewTest, QuickViewDrawsNothingOutsideAOneLineLine) {
     Keys("12+30+");
-    (*State().Roll)[1].Note = "kept by result";
-    (*State().Roll)[1].NoteOnResult = true;
+    Main->Calculator().SetLineNote(1, "kept by result", true);
     ASSERT_EQ(Height(1), Lh);
     Win().RightButton(800, true);
     EXPECT_THAT(Texts(1), IsEmpty());
@@ -321,8 +323,8 @@ TEST_F(RollViewTest, RecalculationPaintsTheListOnce) {
     for (const auto& s : steps)
         if (s.find("redraw") != std::string::npos || s.find("invalidate") != std::string::npos)
             redraws.push_back(s);
-    EXPECT_THAT(redraws,
-                ElementsAre("list 800 redraw 0", "list 800 redraw 1", "list 800 invalidate"));
+    // Turning the redraw back on paints the list: nothing else repaints it.
+    EXPECT_THAT(redraws, ElementsAre("list 800 redraw 0", "list 800 redraw 1"));
     EXPECT_EQ(Roll().Count(), static_cast<int>(State().Roll->Count()));
     EXPECT_EQ(Texts(Roll().Count() - 1)[3].Text, "9.99");
 }
@@ -362,10 +364,9 @@ TEST_F(RollViewTest, LinesReadAsTheTapeWritesThem) {
 
 TEST_F(RollViewTest, ANoteIsReadWithTheRowItIsOn) {
     Keys("12+30=");
-    (*State().Roll)[1].Note = "lunch";
-    (*State().Roll)[2].Note = "for May";
-    (*State().Roll)[2].NoteOnResult = true;
-    (*State().Roll)[2].Checked = true;
+    Main->Calculator().SetLineNote(1, "lunch", false);
+    Main->Calculator().SetLineNote(2, "for May", true);
+    Main->Calculator().ToggleCheckMark(2);
     const TItemText value = Main->OnItemText(800, 1, 0);
     const TItemText result = Main->OnItemText(800, 2, 0);
     EXPECT_EQ(value.Note, "lunch");

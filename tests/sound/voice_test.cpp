@@ -5,7 +5,6 @@
 
 #include "core/calculator.h"
 #include "sound/sound_commands.h"
-#include "tests/support/calc_globals.h"
 #include "tests/support/fake_calc_host.h"
 #include "tests/support/fake_wave_out.h"
 #include "tests/support/temp_folder.h"
@@ -83,11 +82,7 @@ protected:
     TTestSoundHost Host{Wave};
     TVoice Voice{Host, Wave};
 
-    VoiceTest() {
-        ResetCalculatorGlobals();
-        WriteTestClips(Folder.Path());
-    }
-    ~VoiceTest() override { ResetCalculatorGlobals(); }
+    VoiceTest() { WriteTestClips(Folder.Path()); }
 
     std::string Dir() const { return Folder.Path().string() + "/"; }
     // As the main window does: clips while it is made, headers when it is set up.
@@ -122,8 +117,10 @@ TEST_P(SpokenKeys, PlayInTheOrderTheyWereAskedFor) {
     TFakeCalcHost calcHost;
     TCalculator calc(calcHost, Voice);
     calc.ClearKey();
-    CoreOptions.DisplayMode = GetParam().Mode;
-    CoreOptions.Say = GetParam().SayOn;
+    TTallyOptions options;
+    options.DisplayMode = GetParam().Mode;
+    calc.SetOptions(options);
+    Voice.Say = GetParam().SayOn;
     for (char k : std::string(GetParam().Keys)) {
         if (k >= '0' && k <= '9') calc.DigitButton(k - '0');
         if (k == '.') calc.PointKey();
@@ -164,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceTest, KeysFasterThanSpeechAllPlayOneAfterAnother) {
     Start();
     Wave.NoticesArrive = false;
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     for (int k : {3, 1, 4, 1, 5})
         Voice.SayClip(k);
     EXPECT_THAT(Wave.Played, ElementsAre("TW3"));
@@ -186,15 +183,14 @@ TEST_F(VoiceTest, KeysFasterThanSpeechAllPlayOneAfterAnother) {
 
 TEST_F(VoiceTest, SayNumberSpeaksTheSignDigitsAndPointWhole) {
     Start();
-    CoreOptions.Say.Results =
-        true; // digits and operators off: a number is spoken whole all the same
+    Voice.Say.Results = true; // digits and operators off: a number is spoken whole all the same
     Voice.SayNumber("-12.5");
     EXPECT_THAT(Spoken(), ElementsAre("TW12", "TW1", "TW2", "TW10", "TW5"));
     Wave.Played.clear();
     Voice.SayNumber(" 1,5 x");
     EXPECT_THAT(Spoken(), ElementsAre("TW1", "TW10", "TW5"));
     Wave.Played.clear();
-    CoreOptions.Say.Results = false;
+    Voice.Say.Results = false;
     Voice.SayNumber("42");
     EXPECT_THAT(Spoken(), IsEmpty());
 }
@@ -204,7 +200,7 @@ TEST_F(VoiceTest, EachClipBelongsToTheDigitOrTheOperatorClass) {
     for (int k = 0; k <= 21; ++k) {
         const bool digitClass = k <= 10;
         for (TSayOptions on : {DigitsOnly, OperatorsOnly}) {
-            CoreOptions.Say = on;
+            Voice.Say = on;
             Wave.Played.clear();
             Voice.SayClip(k);
             const bool heard = !Spoken().empty();
@@ -216,10 +212,10 @@ TEST_F(VoiceTest, EachClipBelongsToTheDigitOrTheOperatorClass) {
 TEST_F(VoiceTest, TurningAToggleOffLeavesWhatIsQueued) {
     Start();
     Wave.NoticesArrive = false;
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
-    CoreOptions.Say.Digits = false;
+    Voice.Say.Digits = false;
     Voice.SayClip(3);
     while (Wave.Finish())
         Voice.DeliverNotices();
@@ -236,17 +232,17 @@ TEST_F(VoiceTest, ToggleCommandsFlipTheirOptionAndItsMark) {
         {cmSayOperators, &TSayOptions::Operators},
         {cmSayMacros, &TSayOptions::Macros}};
     for (const auto& [command, flag] : toggles) {
-        CoreOptions.Say = TSayOptions{};
+        Voice.Say = TSayOptions{};
         ASSERT_TRUE(Voice.ToggleCommand(command));
         TSayOptions expected{};
         expected.*flag = true;
-        EXPECT_EQ(CoreOptions.Say.Digits, expected.Digits) << command;
-        EXPECT_EQ(CoreOptions.Say.Results, expected.Results) << command;
-        EXPECT_EQ(CoreOptions.Say.Operators, expected.Operators) << command;
-        EXPECT_EQ(CoreOptions.Say.Macros, expected.Macros) << command;
+        EXPECT_EQ(Voice.Say.Digits, expected.Digits) << command;
+        EXPECT_EQ(Voice.Say.Results, expected.Results) << command;
+        EXPECT_EQ(Voice.Say.Operators, expected.Operators) << command;
+        EXPECT_EQ(Voice.Say.Macros, expected.Macros) << command;
         EXPECT_TRUE(Host.Marks.at(command));
         ASSERT_TRUE(Voice.ToggleCommand(command));
-        EXPECT_FALSE(CoreOptions.Say.*flag);
+        EXPECT_FALSE(Voice.Say.*flag);
         EXPECT_FALSE(Host.Marks.at(command));
     }
     EXPECT_FALSE(Voice.ToggleCommand(3804));
@@ -254,31 +250,30 @@ TEST_F(VoiceTest, ToggleCommandsFlipTheirOptionAndItsMark) {
 }
 
 TEST_F(VoiceTest, SetUpMarksTheTogglesThatAreOn) {
-    CoreOptions.Say = {true, false, true, false};
+    Voice.Say = {true, false, true, false};
     Voice.ShowToggleMarks();
     EXPECT_EQ(Host.Marks, (std::map<int, bool>{{cmSayDigits, true}, {cmSayOperators, true}}));
 }
 
 TEST_F(VoiceTest, AMacroRunIsSilentUnlessSayMacrosIsOn) {
     Start();
-    CoreOptions.Say = All;
+    Voice.Say = All;
     Voice.BeginMacroRun();
     Voice.SayClip(1);
     Voice.SayClip(clipAdd);
     Voice.SayNumber("5");
     Voice.EndMacroRun();
     EXPECT_THAT(Spoken(), IsEmpty());
-    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Results && CoreOptions.Say.Operators)
+    EXPECT_TRUE(Voice.Say.Digits && Voice.Say.Results && Voice.Say.Operators)
         << "the toggles come back";
 
-    CoreOptions.Say.Macros = true;
+    Voice.Say.Macros = true;
     Voice.BeginMacroRun();
     Voice.SayClip(1);
     Voice.SayNumber("5");
     Voice.EndMacroRun();
     EXPECT_THAT(Spoken(), ElementsAre("TW1", "TW5"));
-    EXPECT_TRUE(CoreOptions.Say.Digits && CoreOptions.Say.Results && CoreOptions.Say.Operators &&
-                CoreOptions.Say.Macros);
+    EXPECT_TRUE(Voice.Say.Digits && Voice.Say.Results && Voice.Say.Operators && Voice.Say.Macros);
 }
 
 // ---- failures
@@ -289,7 +284,7 @@ TEST_F(VoiceTest, AMissingFirstClipSilencesTheRunThoughTheOthersExist) {
     EXPECT_THAT(Host.BoxTexts(), ElementsAre(Dir() + "TW0.WAV", "No sound will be available"));
     EXPECT_TRUE(Voice.SoundDisabled());
     EXPECT_FALSE(Voice.Slot(1).Loaded()) << "loading ends at the first missing clip";
-    CoreOptions.Say = All;
+    Voice.Say = All;
     Voice.SayClip(1);
     Voice.SayNumber("12");
     EXPECT_THAT(Spoken(), IsEmpty());
@@ -350,7 +345,7 @@ TEST_F(VoiceTest, AClipOfMoreThan64000BytesPlaysItsFirst64000Only) {
     WriteBytes(Folder.Path() / "TW9.WAV", ToneClip(40000)); // 80044 bytes
     Start();
     EXPECT_EQ(Voice.Slot(9).Bytes.size(), 64000u);
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(9);
     EXPECT_THAT(Wave.Log, ElementsAre("open 22050 Hz 16 bit 1 ch", "write TW9 63956"));
     const std::vector<std::uint8_t> file = FirstBytes(ToneClip(40000), 64000);
@@ -362,7 +357,7 @@ TEST_F(VoiceTest, EachClipOpensTheDeviceInItsOwnFormat) {
     WriteBytes(Folder.Path() / "TW2.WAV", WaveFileBytes(TWaveFormat{1, 2, 11025, 22050, 2, 8},
                                                         samples.data(), samples.size()));
     Start();
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     PlayOut();
@@ -374,7 +369,7 @@ TEST_F(VoiceTest, RetryOpensTheDeviceAgain) {
     Start();
     Wave.OpenErrors = {6, 6};
     Host.RetryAnswers = {true, true};
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1);
     ASSERT_EQ(Host.Boxes.size(), 2u);
     EXPECT_EQ(Host.Boxes[0].Text, "Waveform device failed to open code 6 - device says 6");
@@ -386,7 +381,7 @@ TEST_F(VoiceTest, RetryOpensTheDeviceAgain) {
 TEST_F(VoiceTest, CancelEndsSoundForTheRunWithoutMoreBoxes) {
     Start();
     Wave.OpenErrors = {2};
-    CoreOptions.Say = All;
+    Voice.Say = All;
     Voice.SayClip(1);
     EXPECT_THAT(Host.BoxTexts(),
                 ElementsAre("Waveform device failed to open code 2 - device says 2",
@@ -404,7 +399,7 @@ TEST_F(VoiceTest, CancelEndsSoundForTheRunWithoutMoreBoxes) {
 TEST_F(VoiceTest, AClipIsPlayingOnlyOnceItsWriteWasTaken) {
     Start();
     Wave.WritesFail = true;
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     EXPECT_FALSE(Voice.ClipPlaying());
@@ -418,7 +413,7 @@ TEST_F(VoiceTest, AClipIsPlayingOnlyOnceItsWriteWasTaken) {
 
 TEST_F(VoiceTest, ClipNumbersOutsideTheSlotsAndEmptySlotsAreIgnored) {
     Start();
-    CoreOptions.Say.Digits = CoreOptions.Say.Operators = true;
+    Voice.Say.Digits = Voice.Say.Operators = true;
     for (int k : {-1, 22, 25, 32, 33, 1000})
         Voice.SayClip(k);
     EXPECT_THAT(Voice.Queue(), IsEmpty());
@@ -430,7 +425,7 @@ TEST_F(VoiceTest, ClipNumbersOutsideTheSlotsAndEmptySlotsAreIgnored) {
 
 TEST_F(VoiceTest, TheCloseWaitPlaysTheQueueToItsEnd) {
     Start();
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     for (int k : {1, 2, 3})
         Voice.SayClip(k);
     EXPECT_TRUE(Voice.WaitUntilSpoken());
@@ -442,7 +437,7 @@ TEST_F(VoiceTest, TheCloseWaitPlaysTheQueueToItsEnd) {
 TEST_F(VoiceTest, ANoticeThatNeverComesEndsItsClipASecondAfterItsLength) {
     Start();
     Wave.NoticesArrive = false;
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1); // 4430 bytes: 100 ms
     Voice.SayClip(2);
     Host.Now += 1100;
@@ -463,7 +458,7 @@ TEST_F(VoiceTest, ANoticeThatNeverComesEndsItsClipASecondAfterItsLength) {
 
 TEST_F(VoiceTest, ASecondWaitDuringTheFirstReturnsAtOnce) {
     Start();
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     bool second = true;
@@ -480,7 +475,7 @@ TEST_F(VoiceTest, ASecondWaitDuringTheFirstReturnsAtOnce) {
 TEST_F(VoiceTest, ReleaseStopsTheClipPlayingAndForgetsTheRest) {
     Start();
     Wave.NoticesArrive = false;
-    CoreOptions.Say.Digits = true;
+    Voice.Say.Digits = true;
     Voice.SayClip(1);
     Voice.SayClip(2);
     Voice.Release();

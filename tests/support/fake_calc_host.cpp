@@ -62,8 +62,38 @@ void TFakeCalcHost::ShowDisplayMode(TDisplayMode mode) {
     Trace.push_back("mode " + std::to_string(static_cast<int>(mode)));
 }
 
-void TFakeCalcHost::RepaintRollView() {
-    Trace.push_back("repaint");
+std::string DescribeChange(const TTallyChange& change) {
+    std::string text;
+    switch (change.Roll) {
+    case rcNone:
+        text = "none";
+        break;
+    case rcMarked:
+        text = "marked " + std::to_string(change.First);
+        if (change.Last != change.First) text += "-" + std::to_string(change.Last);
+        break;
+    case rcAppended:
+        text = "appended " + std::to_string(change.First);
+        break;
+    case rcChanged:
+        text = "changed " + std::to_string(change.First);
+        break;
+    case rcRecomputed:
+        text = "recomputed";
+        break;
+    case rcReplaced:
+        text = "replaced";
+        break;
+    }
+    if (change.Memory) text += " memory";
+    if (change.Options) text += " options";
+    if (change.Title) text += " title";
+    return text;
+}
+
+void TFakeCalcHost::OnTallyChanged(const TTallyChange& change) {
+    Changes.push_back(change);
+    Trace.push_back("change " + DescribeChange(change));
 }
 
 void TFakeCalcHost::ShowTaxKey(int key, const std::string& legend) {

@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+// "appended 3", "marked 2-4", "changed 0", "recomputed", "replaced", "none", then " memory",
+// " options", " title" for each that changed.
+std::string DescribeChange(const TTallyChange& change);
+
 class TFakeCalcHost : public TCalcHost, public TSpeech, public TFakeRollHost {
 public:
     // Trace lines added here: "display <main>|<memory>", "press <key>", "release <key>",
     // "timer <ms>", "wait <ms>", "beep", "clip <n>", "say <text>", "macro begin", "macro end",
-    // "mode <n>", "autosubtotal on|off", "repaint", "tax <key> <legend>" and "tax <key> hidden".
+    // "mode <n>", "autosubtotal on|off", "change <what>", "tax <key> <legend>" and
+    // "tax <key> hidden".
     std::string MainText;
     std::string MemoryText;
     std::vector<int> Clips;
@@ -24,17 +29,16 @@ public:
     int PendingEventCalls = 0;
     // What the flash timer runs when its time has come; empty while it is not running.
     std::function<void()> FlashTimeout;
+    // The user's speech toggles, as the voice would hold them.
+    TSayOptions Say;
 
     // Trace lines that start with prefix, in order.
     std::vector<std::string> TraceOf(const std::string& prefix) const;
 
+    // Every notice, in order.
+    std::vector<TTallyChange> Changes;
+
     void ReportError(int stringNo) override { TFakeRollHost::ReportError(stringNo); }
-    void AddEntryToView(const TTallyEntry& entry, bool refreshPrevious) override {
-        TFakeRollHost::AddEntryToView(entry, refreshPrevious);
-    }
-    void ClearView() override { TFakeRollHost::ClearView(); }
-    void SuspendViewRedraw() override { TFakeRollHost::SuspendViewRedraw(); }
-    void ResumeViewRedraw() override { TFakeRollHost::ResumeViewRedraw(); }
     void SetBusyCursor(bool busy) override { TFakeRollHost::SetBusyCursor(busy); }
 
     void ShowDisplays(const std::string& mainText, const std::string& memoryText) override;
@@ -47,11 +51,13 @@ public:
     void ProcessPendingEvents() override;
     void ShowAutoSubtotal(bool on) override;
     void ShowDisplayMode(TDisplayMode mode) override;
-    void RepaintRollView() override;
+    // Trace line "change <what>" (DescribeChange).
+    void OnTallyChanged(const TTallyChange& change) override;
     void ShowTaxKey(int key, const std::string& legend) override;
 
     void SayClip(int clip) override;
     void SayNumber(const std::string& text) override;
+    bool SaysResults() const override { return Say.Results; }
     void BeginMacroRun() override { Trace.push_back("macro begin"); }
     void EndMacroRun() override { Trace.push_back("macro end"); }
 };

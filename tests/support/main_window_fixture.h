@@ -1,14 +1,12 @@
 // A main window on the fake platform, with its settings in a temporary folder, a macro file of
-// undefined macros in its data folder, voice clips beside the program, and every process-wide
-// option put back around each test.
+// undefined macros in its data folder, voice clips beside the program, and the application's
+// options put back around each test.
 #pragma once
 
 #include "app/app_options.h"
 #include "app/main_window.h"
 #include "app/tally_app.h"
 #include "macros/macro_file.h"
-#include "roll/roll_options.h"
-#include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/id_names.h"
 #include "tests/support/keys.h"
@@ -23,8 +21,6 @@
 #include <vector>
 
 inline void ResetWindowGlobals() {
-    ResetCalculatorGlobals();
-    RollOptions = {};
     AppOptions = {};
 }
 
@@ -48,6 +44,13 @@ protected:
     void TearDown() override {
         Main.reset();
         ResetWindowGlobals();
+    }
+
+    // One of the tally's options changed, as the settings would give it.
+    template <class T, class V> void SetOption(T TTallyOptions::*field, V value) {
+        TTallyOptions options = Main->Calculator().Options();
+        options.*field = value;
+        Main->Calculator().SetOptions(options);
     }
 
     std::string SettingsFile() const { return Folder / "TAPEWISE.INI"; }

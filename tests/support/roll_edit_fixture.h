@@ -7,7 +7,6 @@
 #include "platform/strings.h"
 #include "roll/edit_host.h"
 #include "roll/roll_options.h"
-#include "tests/support/calc_globals.h"
 #include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +56,8 @@ public:
     TCalculator Calc;
 
     // The roll editing host.
-    TPlatform& Services() override { return Platform; }
+    TWindowSystem& Dialogs() override { return Platform; }
+    TMessageBoxes& Boxes() override { return Platform; }
     TWindow& Window() override { return *Win; }
     TCalculator& Calculator() override { return Calc; }
     TTallyListBox& ListBox() override { return *Box; }
@@ -68,12 +68,9 @@ public:
         Platform.MessageBox(Win.get(), LoadString(stringNo), LoadString(strError), TMsgIcon::Stop,
                             TMsgButtons::Ok);
     }
-    void AddEntryToView(const TTallyEntry&, bool refreshPrevious) override {
-        Box->AddLine(refreshPrevious);
+    void OnTallyChanged(const TTallyChange& change) override {
+        ShowRollChange(*Box, Calc.Roll(), change);
     }
-    void ClearView() override { Box->List.Clear(); }
-    void SuspendViewRedraw() override { Box->List.SetRedraw(false); }
-    void ResumeViewRedraw() override { Box->List.SetRedraw(true); }
     void SetBusyCursor(bool busy) override {
         Platform.SetCursor(busy ? TCursor::Busy : TCursor::Arrow);
     }
@@ -88,6 +85,7 @@ public:
     void ProcessPendingEvents() override {}
     void SayClip(int) override {}
     void SayNumber(const std::string&) override {}
+    bool SaysResults() const override { return false; }
     void BeginMacroRun() override {}
     void EndMacroRun() override {}
     void ShowAutoSubtotal(bool) override {}
@@ -95,15 +93,16 @@ public:
         for (int i = 0; i < 5; ++i)
             Win->SetChecked(idModeFirst + i, i == static_cast<int>(mode));
     }
-    void RepaintRollView() override { Box->List.Invalidate(); }
     void ShowTaxKey(int, const std::string&) override {}
 
     // The roll list's questions.
     int OnMeasureItem(int, int index, std::uintptr_t) override {
-        return MeasureRollLine(Calc.Roll(), index, Box ? Box->List.Count() : index + 1);
+        if (!Box) return MeasureRollLine(Calc.Roll(), index, index + 1, TRollOptions{});
+        return MeasureRollLine(Calc.Roll(), index, Box->List.Count(), Box->Options);
     }
     void OnDrawItem(const TDrawItem& item) override {
-        DrawRollLine(item, Calc.Roll(), Box->List.Count(), TColorSet{});
+        DrawRollLine(item, Calc.Roll(), Box->List.Count(), TColorSet{}, Box->Options,
+                     Calc.Format());
     }
 };
 
@@ -113,20 +112,15 @@ protected:
     std::unique_ptr<TRollEditTestHost> Host;
 
     void SetUp() override {
-        ResetCalculatorGlobals();
-        RollOptions = {};
         Host = std::make_unique<TRollEditTestHost>(Platform);
         Host->Calc.ClearKey(); // the roll's first marker line
     }
-    void TearDown() override {
-        Host.reset();
-        ResetCalculatorGlobals();
-    }
+    void TearDown() override { Host.reset(); }
 
     TFakeWindow& Win() { return *Platform.Main; }
     TFakeList& List() { return Win().FakeList(TRollEditTestHost::idRoll); }
-    TTallyRoll& Roll() { return Host->Calc.Roll(); }
-    TTallyEntry& Line(int i) { return Roll()[static_cast<std::size_t>(i)]; }
+    const TTallyRoll& Roll() { return Host->Calc.Roll(); }
+    const TTallyEntry& Line(int i) { return Roll()[static_cast<std::size_t>(i)]; }
     std::string Display() { return Win().Text(TRollEditTestHost::idMain); }
 
     // Keys for the calculator: digits, ".", "+-*/=%", "C" (Clear), "s" (Sqrt).
@@ -163,8 +157,8 @@ protected:
         std::vector<std::string> out;
         for (std::size_t i = 0; i < Roll().Count(); ++i) {
             const TTallyEntry& e = Roll()[i];
-            out.push_back(e.IsMarker() ? ""
-                                       : FormatNumber(e.Value, e.PrevOp, true, CurrentFormat()));
+            out.push_back(
+                e.IsMarker() ? "" : FormatNumber(e.Value, e.PrevOp, true, Host->Calc.Format()));
         }
         return out;
     }
@@ -173,8 +167,20 @@ protected:
     void ExpectViewMatchesRoll() {
         ASSERT_EQ(List().Count(), static_cast<int>(Roll().Count()));
         for (int i = 0; i < List().Count(); ++i)
-            EXPECT_EQ(List().LineHeight(i), MeasureRollLine(Roll(), i, List().Count()))
+            EXPECT_EQ(List().LineHeight(i),
+                      MeasureRollLine(Roll(), i, List().Count(), Host->Box->Options))
                 << "line " << i;
+    }
+
+    // The roll's lines, then blank lines up to the roll's last.
+    void FillRollWithBlankLines() {
+        auto roll = std::make_unique<TTallyRoll>();
+        for (std::size_t i = 0; i < Roll().Count(); ++i)
+            roll->Append(std::make_unique<TTallyEntry>(Roll()[i]));
+        while (!roll->Full())
+            roll->Append(std::make_unique<TTallyEntry>());
+        Host->Calc.ReplaceTally(std::move(roll), Host->Calc.State().Memory,
+                                Host->Calc.State().Title);
     }
 
     // What the next dialog does once it has been set up.
