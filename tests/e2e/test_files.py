@@ -222,7 +222,7 @@ def test_a_note_and_a_title_in_any_script_come_back_whole(display, binary):
         app.activate()
         app.keys("Tab")  # the title box
         app.type(title)
-        app.keys("Tab")
+        app.keys("Return")  # the title ends and the keys go back to the tape
         app.keys("alt+f")
         app.keys("a")
         file_dialog(app, "Save Tapewise", path)
