@@ -11,6 +11,7 @@
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_list.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window.h"
 #include "platform/safe_file.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -164,9 +165,8 @@ void BM_ScreenReaderOnAFullRoll(benchmark::State& state) {
     const std::string& path = state.range(0) == 2 ? w.AlmostFullPath : w.Path;
     w.Main->Files().LoadTally(path);
     w.Platform.UpdateWindows();
-    TQtList* list = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* found = qobject_cast<TQtList*>(widget)) list = found;
+    // This window's own tape: another benchmark's window may still stand beside it.
+    auto* list = dynamic_cast<TQtWindow&>(w.Main->Window()).TopLevel().findChild<TQtList*>();
     QAccessibleInterface* tape = QAccessible::queryAccessibleInterface(list);
     if (listening) benchmark::DoNotOptimize(tape->childCount());
     int keyed = 0;

@@ -9,14 +9,53 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 // The old list's "selection changed" notification.
 constexpr int nfSelectionChanged = 1;
+
+// The list's scroll bar, repainted only when what it shows changes. On a long tape a line's
+// scroll moves the slider by a fraction of a pixel, and the bar's repaint (the window, the
+// frame and the bar's box painted behind it first) costs many times the lines' own.
+class TQtScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderValueChange && Painted && *Painted == Look()) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        Painted = Look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // Where the slider stands, and whether it is at either end (a style may grey an arrow).
+    struct TLook {
+        QRect Slider;
+        bool AtMinimum = false;
+        bool AtMaximum = false;
+        bool operator==(const TLook&) const = default;
+    };
+    TLook Look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    std::optional<TLook> Painted;
+};
 } // namespace
 
 TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWidget* parent)
@@ -25,6 +64,7 @@ TQtList::TQtList(int controlId, std::uint32_t style, TWindowEvents& events, QWid
     // A click moves the focus here (one way out of the title box); Tab only to a tab stop.
     setFocusPolicy((style & csTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     setFrameStyle((style & csBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    setVerticalScrollBar(new TQtScrollBar(Qt::Vertical, this));
     setLineWidth(1);
     setVerticalScrollBarPolicy((style & csVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -61,6 +61,14 @@ void SetTextAndShortcut(QAction& action, const QString& text, QObject& shortcutF
     action.installEventFilter(&shortcutFilter);
 }
 
+// Opened from the keyboard, a menu of the bar is named ("File menu") before its item is
+// read. Orca 43 names no ancestor of a popup menu or a menu item, and Qt's bridge gives no
+// object the role of a menu; a focus event on the bar's item goes unheard behind the first
+// item's own. So the window's notification says it (Orca speaks it as a notification).
+void AnnounceMenu(QMenuBar& bar, const QMenu& popup) {
+    AnnounceText(bar, QtTr("%1 menu").arg(QString(popup.title()).remove(QLatin1Char('&'))));
+}
+
 void AnnounceActiveItem(QMenu& popup) {
     if (!popup.isVisible()) return;
     if (!popup.activeAction())
@@ -103,6 +111,7 @@ TQtMenu::TQtMenu(QMenuBar& bar, const TMenuTemplate& menu, TWindowEvents& events
             // the menu left has given the focus back to the window: it hears the menu it is
             // in, not the window behind.
             if (QApplication::mouseButtons() != Qt::NoButton) return;
+            AnnounceMenu(Bar, *popup);
             QMetaObject::invokeMethod(
                 popup, [popup] { AnnounceActiveItem(*popup); }, Qt::QueuedConnection);
         });

@@ -27,6 +27,12 @@ def hears(orca, keys, pattern, what, timeout=8):
     return said
 
 
+def names_the_menu(said, name, what):
+    """The menu reached is named before its item is read."""
+    if not any(re.search(rf"\b{name}\b", text) for text in said[:-1]):
+        raise AssertionError(f"{what}: {name!r} not said before {said[-1]!r}; Orca spoke {said!r}")
+
+
 def test_orca_speaks_each_result_with_its_kind(display, binary):
     def body(o):
         hears(o, "1 2 plus 3 0 Return", r"\b42, total\b", "12 + 30 =")
@@ -102,7 +108,7 @@ def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
     def body(o):
         hears(o, "1 plus", r"^\(1\) 1\b", "1 +")
         o.app.settle(0.2)  # the + button's flash holds the window's keys for 100 ms
-        hears(o, "alt+f", r"^New\b", "Alt+F")
+        names_the_menu(hears(o, "alt+f", r"^New\b", "Alt+F"), "File menu", "Alt+F")
         # Down to Print, an item at a time; its shortcut is said with it.
         for _ in range(8):
             item = hears(o, "Down", r".", "Down in the File menu")[-1]
@@ -110,9 +116,12 @@ def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
                 break
         expect(item, "Print Ctrl+P.", "Print and its shortcut")
         # Between menus: the item the keys are on, not the window behind.
-        hears(o, "Right", r"^Copy\b", "Right to the Edit menu")
-        hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu")
-        hears(o, "Left", r"^Copy\b", "Left back to the Edit menu")
+        names_the_menu(hears(o, "Right", r"^Copy\b", "Right to the Edit menu"), "Edit menu",
+                       "Right to the Edit menu")
+        names_the_menu(hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu"),
+                       "Entries menu", "Right to the Entries menu")
+        names_the_menu(hears(o, "Left", r"^Copy\b", "Left back to the Edit menu"), "Edit menu",
+                       "Left back to the Edit menu")
         hears(o, "Escape", r"^\(1\) 1\b", "Escape: the tape again")
     with_orca(display, binary, body)
 
@@ -180,4 +189,8 @@ def test_orca_speaks_kinds_and_confirmations_in_german(display, binary):
         hears(o, "Up", r"^neue Rechnung\b", "the blank line")
         hears(o, "alt+3", r"M3, Speicher 0\b", "Alt+3")
         hears(o, "ctrl+o", r"Automatische Zwischensumme, (ein|aus)\b", "Ctrl+O")
+        o.quiet(0.3)
+        names_the_menu(hears(o, "alt+d", r"^Neu\b", "Alt+D"), "Datei Menü", "Alt+D")
+        names_the_menu(hears(o, "Right", r"^Kopieren\b", "Right to the Edit menu"),
+                       "Bearbeiten Menü", "Right to the Edit menu")
     with_orca(display, binary, body, env=german)

@@ -222,6 +222,46 @@ TEST_F(ListTest, WhatIsMovedOnScreenLooksAsAFullPaintWould) {
     EXPECT_EQ(onScreen(), List->viewport()->grab().toImage().convertToFormat(onScreen().format()));
 }
 
+// Counts the paints a widget gets.
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+TEST_F(ListTest, TheScrollBarIsRepaintedOnlyWhenItsSliderMoves) {
+    // 3,000 lines of 10 rows: a line's scroll moves the slider by far less than a pixel.
+    for (int i = 0; i < 3000; ++i)
+        List->Add(10);
+    List->Select(2999);
+    QApplication::processEvents();
+    QScrollBar& bar = *List->verticalScrollBar();
+    const TPaintCount count(bar);
+    auto onScreen = [&] {
+        const QRect area(bar.mapTo(&Parent, QPoint()), bar.size());
+        return Parent.screen()->grabWindow(Parent.winId()).toImage().copy(area);
+    };
+    // Up a line at a time, each step scrolling: the bar shows what a full paint would.
+    for (int line = 2989; line > 2940; --line) {
+        List->Select(line);
+        QApplication::processEvents();
+    }
+    EXPECT_LE(count.Paints, 3);
+    EXPECT_EQ(onScreen(), bar.grab().toImage().convertToFormat(onScreen().format()));
+    // At the top the slider has moved: the bar is painted again.
+    const int before = count.Paints;
+    List->Select(0);
+    QApplication::processEvents();
+    EXPECT_GT(count.Paints, before);
+    EXPECT_EQ(onScreen(), bar.grab().toImage().convertToFormat(onScreen().format()));
+}
+
 TEST_F(ListTest, RedrawSuspendedPaintsNothingAndResumesOnce) {
     Fill({10, 20});
     List->SetRedraw(false);

@@ -1,7 +1,9 @@
 // The menu bar from a menu template: commands, marks and greying by number, rebuilt submenus.
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_menu.h"
 #include "tests/qt/recording_events.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -135,6 +137,26 @@ TEST_F(MenuTest, ItemsReportTheirCommandsAndPopupsTheirPosition) {
     emit Menu.Popup(2)->aboutToShow();
     Menu.Action(3400)->trigger();
     EXPECT_EQ(Events.Trace, (std::vector<std::string>{"command 6002", "popup 2", "command 3400"}));
+}
+
+std::vector<std::string> Notices;
+void RecordNotice(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && iface &&
+        iface->role() == QAccessible::Notification)
+        Notices.push_back(iface->text(QAccessible::Name).toStdString());
+}
+
+TEST_F(MenuTest, AMenuOpenedFromTheKeyboardIsNamedToScreenReaders) {
+    Bar.show();
+    Notices.clear();
+    SetAccessibleObserver(RecordNotice);
+    emit Menu.Popup(0)->aboutToShow();
+    emit Menu.Popup(2)->aboutToShow();
+    // A submenu is its item, read as one already.
+    emit Bar.actions()[1]->menu()->actions()[0]->menu()->aboutToShow();
+    SetAccessibleObserver(nullptr);
+    EXPECT_EQ(Notices, (std::vector<std::string>{"File menu", "Options menu"}));
 }
 
 TEST_F(MenuTest, CheckAndEnableByCommand) {
