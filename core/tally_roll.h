@@ -67,24 +67,27 @@ private:
     std::unique_ptr<std::string> Text;
 };
 
-// Declared so that the numbers lie together and the line takes 64 bytes.
+// Declared so that the numbers lie together and the line takes 48 bytes: the marks share one
+// byte, and the rest fits in the 16 bytes after the numbers. A line on the heap is then 64
+// bytes of the allocator's, not 80.
 struct TTallyEntry {
     long double Value = 0;
     long double Result = 0;
     TTallyOp Op = opNone;
     TTallyOp PrevOp = opNone;
     std::int16_t Count = 0;
-    bool Checked = false;
-    bool Subtotal = false;
-    bool Percent = false;
-    bool TaxA = false;
-    bool TaxB = false;
-    bool TaxC = false;
+    bool Checked : 1 = false;
+    bool Subtotal : 1 = false;
+    bool Percent : 1 = false;
+    bool TaxA : 1 = false;
+    bool TaxB : 1 = false;
+    bool TaxC : 1 = false;
+    bool NoteOnResult : 1 = false;
     TNote Note{};
-    bool NoteOnResult = false;
 
     bool IsMarker() const { return Op == opNone; }
 };
+static_assert(sizeof(TTallyEntry) <= 48);
 
 // What the roll model needs from the window around it. The roll's views hear of changes from
 // the roll's owner (TTallyChange), never from the model.

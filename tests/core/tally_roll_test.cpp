@@ -87,8 +87,8 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
                                .Op = opAdd,
                                .PrevOp = opNone,
                                .Count = 7,
-                               .Note = "lunch",
-                               .NoteOnResult = true},
+                               .NoteOnResult = true,
+                               .Note = "lunch"},
                               Options);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Value, 5);
