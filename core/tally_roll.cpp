@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <ostream>
 #include <utility>
 
 // A full roll holds 16380 of them.
-static_assert(sizeof(TTallyEntry) <= 64, "a line's fields are laid out to take 64 bytes");
+static_assert(sizeof(TTallyEntry) <= 48, "a line's fields are laid out to take 48 bytes");
 
 void PrintTo(const TNote& note, std::ostream* out) {
     if (note)
@@ -65,9 +66,49 @@ int ComputeInPlace(TTallyEntry& entry, long double prevResult, const TTallyOptio
 
 } // namespace
 
+TTallyRoll::~TTallyRoll() {
+    for (TTallyEntry* entry : Entries)
+        entry->~TTallyEntry();
+}
+
+void TTallyRoll::Swap(TTallyRoll& other) noexcept {
+    std::swap(Entries, other.Entries);
+    std::swap(Blocks, other.Blocks);
+    std::swap(FreeSlots, other.FreeSlots);
+    std::swap(Capacity, other.Capacity);
+}
+
+TTallyEntry* TTallyRoll::Place(TTallyEntry&& entry) {
+    if (!FreeSlots) {
+        Blocks.push_back(std::unique_ptr<TBlock>(new TBlock));
+        unsigned char* bytes = Blocks.back()->Bytes;
+        // Handed out from the start of the block.
+        for (std::size_t i = BlockLines; i-- > 0;)
+            FreeSlots = new (bytes + i * sizeof(TTallyEntry)) TFreeSlot{FreeSlots};
+    }
+    TFreeSlot* slot = FreeSlots;
+    FreeSlots = slot->Next;
+    slot->~TFreeSlot();
+    return new (static_cast<void*>(slot)) TTallyEntry(std::move(entry));
+}
+
+TTallyEntry* TTallyRoll::PlaceOrDrop(TTallyEntry&& entry, std::size_t index) {
+    try {
+        return Place(std::move(entry));
+    } catch (...) {
+        Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(index));
+        throw;
+    }
+}
+
+void TTallyRoll::GiveBack(TTallyEntry* entry) {
+    entry->~TTallyEntry();
+    FreeSlots = new (static_cast<void*>(entry)) TFreeSlot{FreeSlots};
+}
+
 std::ptrdiff_t TTallyRoll::IndexOf(const TTallyEntry* entry) const {
     for (std::size_t i = 0; i < Entries.size(); ++i)
-        if (Entries[i].get() == entry) return static_cast<std::ptrdiff_t>(i);
+        if (Entries[i] == entry) return static_cast<std::ptrdiff_t>(i);
     return -1;
 }
 
@@ -77,22 +118,26 @@ void TTallyRoll::GrowLimit() {
 
 bool TTallyRoll::Append(std::unique_ptr<TTallyEntry> entry) {
     if (!entry || Full()) return false;
-    Entries.push_back(std::move(entry));
+    Entries.push_back(nullptr);
+    Entries.back() = PlaceOrDrop(std::move(*entry), Entries.size() - 1);
     GrowLimit();
     return true;
 }
 
 bool TTallyRoll::Insert(std::size_t index, std::unique_ptr<TTallyEntry> entry) {
     if (!entry || Full() || index > Entries.size()) return false;
-    Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(index), nullptr);
+    Entries[index] = PlaceOrDrop(std::move(*entry), index);
     GrowLimit();
     return true;
 }
 
 std::unique_ptr<TTallyEntry> TTallyRoll::Take(std::size_t index) {
     if (index >= Entries.size()) return nullptr;
-    auto entry = std::move(Entries[index]);
+    TTallyEntry* slot = Entries[index];
+    auto entry = std::make_unique<TTallyEntry>(std::move(*slot));
     Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(index));
+    GiveBack(slot);
     return entry;
 }
 

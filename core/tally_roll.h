@@ -67,24 +67,27 @@ private:
     std::unique_ptr<std::string> Text;
 };
 
-// Declared so that the numbers lie together and the line takes 64 bytes.
+// Declared so that the numbers lie together and the line takes 48 bytes: the marks share one
+// byte, and the rest fits in the 16 bytes after the numbers. A line on the heap is then 64
+// bytes of the allocator's, not 80.
 struct TTallyEntry {
     long double Value = 0;
     long double Result = 0;
     TTallyOp Op = opNone;
     TTallyOp PrevOp = opNone;
     std::int16_t Count = 0;
-    bool Checked = false;
-    bool Subtotal = false;
-    bool Percent = false;
-    bool TaxA = false;
-    bool TaxB = false;
-    bool TaxC = false;
+    bool Checked : 1 = false;
+    bool Subtotal : 1 = false;
+    bool Percent : 1 = false;
+    bool TaxA : 1 = false;
+    bool TaxB : 1 = false;
+    bool TaxC : 1 = false;
+    bool NoteOnResult : 1 = false;
     TNote Note{};
-    bool NoteOnResult = false;
 
     bool IsMarker() const { return Op == opNone; }
 };
+static_assert(sizeof(TTallyEntry) <= 48);
 
 // What the roll model needs from the window around it. The roll's views hear of changes from
 // the roll's owner (TTallyChange), never from the model.
@@ -118,6 +121,14 @@ public:
         : Capacity(limit < MaxLines ? limit : MaxLines) {
         Entries.reserve(InitialLimit);
     }
+    ~TTallyRoll();
+    TTallyRoll(const TTallyRoll&) = delete;
+    TTallyRoll& operator=(const TTallyRoll&) = delete;
+    TTallyRoll(TTallyRoll&& other) noexcept { Swap(other); }
+    TTallyRoll& operator=(TTallyRoll&& other) noexcept {
+        Swap(other);
+        return *this;
+    }
 
     std::size_t Count() const { return Entries.size(); }
     // The capacity as tally files record it: never below Count, grown by LimitDelta whenever a
@@ -142,11 +153,30 @@ public:
     void ClearAllSubtotals();
 
 private:
-    void GrowLimit();
+    // Lines are kept in blocks of this many, so that a line costs its own bytes and no
+    // allocator's header besides.
+    static constexpr std::size_t BlockLines = 256;
+    struct TBlock {
+        alignas(TTallyEntry) unsigned char Bytes[BlockLines * sizeof(TTallyEntry)];
+    };
+    // A slot no line is in holds the next such slot.
+    struct TFreeSlot {
+        TFreeSlot* Next;
+    };
 
-    // Entries sit behind pointers so that a replay and an edit keep their addresses.
-    std::vector<std::unique_ptr<TTallyEntry>> Entries;
-    std::size_t Capacity;
+    void GrowLimit();
+    // A line moved into a slot of the blocks; the slot given back after its line was destroyed.
+    TTallyEntry* Place(TTallyEntry&& entry);
+    // Place for the line at index, whose room in Entries is made: taken away again on failure.
+    TTallyEntry* PlaceOrDrop(TTallyEntry&& entry, std::size_t index);
+    void GiveBack(TTallyEntry* entry);
+    void Swap(TTallyRoll& other) noexcept;
+
+    // Entries sit in their slots so that a replay and an edit keep their addresses.
+    std::vector<TTallyEntry*> Entries;
+    std::vector<std::unique_ptr<TBlock>> Blocks;
+    TFreeSlot* FreeSlots = nullptr;
+    std::size_t Capacity = InitialLimit;
 };
 
 // Makes the line keyed after a line whose result was prevResult, from a seed holding what

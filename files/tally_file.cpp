@@ -28,7 +28,8 @@ void WriteEntry(TObjectWriter& out, const TTallyEntry& e) {
     out.WriteFlag(e.TaxA);
     out.WriteFlag(e.TaxB);
     out.WriteFlag(e.TaxC);
-    out.WriteOptionalString(e.Note);
+    // As WriteOptionalString, without making the note an optional string first.
+    out.WriteString(e.Note ? std::string_view(*e.Note) : std::string_view());
     out.WriteFlag(e.NoteOnResult);
 }
 

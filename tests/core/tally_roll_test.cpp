@@ -87,8 +87,8 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
                                .Op = opAdd,
                                .PrevOp = opNone,
                                .Count = 7,
-                               .Note = "lunch",
-                               .NoteOnResult = true},
+                               .NoteOnResult = true,
+                               .Note = "lunch"},
                               Options);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Value, 5);
@@ -98,9 +98,10 @@ TEST_F(TallyRollTest, FreshRollHoldsOneMarkerAndTheFirstValueStartsTheCount) {
     EXPECT_EQ(entry->Count, 1);
     EXPECT_EQ(entry->Note, "lunch");
     EXPECT_TRUE(entry->NoteOnResult);
-    const TTallyEntry* made = entry.get();
     ASSERT_TRUE(AppendEntry(*Roll, std::move(entry)));
-    EXPECT_EQ(&Roll->Last(), made);
+    EXPECT_EQ(Roll->Last().Value, 5);
+    EXPECT_EQ(Roll->Last().Count, 1);
+    EXPECT_EQ(Roll->Last().Note, "lunch");
 }
 
 TEST_F(TallyRollTest, ChainsComputeLeftToRightWithTheModesRounding) {
@@ -314,7 +315,8 @@ TEST(TallyRollListTest, InsertTakeAndIndexOfKeepTheOrder) {
 
     const TTallyEntry* two = &roll[2];
     auto taken = roll.Take(2);
-    EXPECT_EQ(taken.get(), two);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->Value, 2);
     EXPECT_EQ(roll.IndexOf(two), -1);
     EXPECT_EQ(roll[2].Value, 3);
     EXPECT_EQ(roll.Take(4), nullptr);
@@ -322,6 +324,53 @@ TEST(TallyRollListTest, InsertTakeAndIndexOfKeepTheOrder) {
     ASSERT_EQ(roll.Count(), 3u);
     EXPECT_EQ(roll[0].Value, 1);
     EXPECT_EQ(roll.Last().Value, 4);
+}
+
+// Lines are kept in blocks: a line keeps its place in memory through inserts and takes around
+// it and appends past a block, a taken line's room is used again, and a moved roll keeps its
+// lines and their notes.
+TEST(TallyRollListTest, LinesKeepTheirAddressesAndNotesThroughEditsAndMoves) {
+    TTallyRoll roll;
+    auto make = [](long double value, const char* note = nullptr) {
+        auto entry = std::make_unique<TTallyEntry>();
+        entry->Value = value;
+        entry->Result = -value;
+        entry->Op = opAdd;
+        entry->TaxB = true;
+        if (note) entry->Note = note;
+        return entry;
+    };
+    for (int i = 0; i < 600; ++i)
+        ASSERT_TRUE(roll.Append(make(i, i % 7 == 0 ? "seventh" : nullptr)));
+    std::vector<const TTallyEntry*> before;
+    for (std::size_t i = 0; i < roll.Count(); ++i)
+        before.push_back(&roll[i]);
+
+    auto taken = roll.Take(300);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->Value, 300);
+    EXPECT_EQ(taken->Result, -300);
+    ASSERT_TRUE(roll.Insert(300, make(1000, "new")));
+    ASSERT_TRUE(roll.Insert(0, make(2000)));
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(roll.Append(make(3000 + i)));
+
+    TTallyRoll moved = std::move(roll);
+    ASSERT_EQ(moved.Count(), 901u);
+    EXPECT_EQ(moved[0].Value, 2000);
+    EXPECT_EQ(moved[301].Value, 1000);
+    EXPECT_EQ(moved[301].Note, "new");
+    for (std::size_t i = 0; i < 600; ++i) {
+        if (i == 300) continue;
+        const TTallyEntry& line = moved[i + 1];
+        EXPECT_EQ(&line, before[i]) << i;
+        EXPECT_EQ(line.Value, static_cast<long double>(i)) << i;
+        EXPECT_EQ(line.Result, -static_cast<long double>(i)) << i;
+        EXPECT_TRUE(line.TaxB && !line.TaxA && !line.TaxC) << i;
+        EXPECT_EQ(line.Note.has_value(), i % 7 == 0) << i;
+    }
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(moved[601 + static_cast<std::size_t>(i)].Value, 3000 + i);
 }
 
 TEST(TallyRollListTest, AFullRollRefusesMoreLinesAndStaysAsItWas) {
