@@ -210,6 +210,12 @@ private:
     TStepKind StepKind = skNone;
     // Every notice since the history last matched the tally: where the next step looks.
     TTallyChange SinceStep;
+    // What the outermost step began with: an action that changed nothing is no step, even
+    // with a number keyed since the last one.
+    unsigned Notices = 0;
+    unsigned NoticesAtStart = 0;
+    TTallyShot ShotAtStart;
+    TTallyHistory::TPending PendingAtStart;
     void EndStep(TStepKind kind);
     TTallyShot Shot();
     // The tally made the history's, told in one notice.

@@ -42,6 +42,7 @@ TCalculator::TCalculator(TCalcHost& host, TSpeech& speech) : Host(host), Speech(
 
 void TCalculator::Notify(const TTallyChange& change) {
     SinceStep.Merge(change);
+    ++Notices;
     if (Batching > 0) return Pending.Merge(change);
     Host.OnTallyChanged(change);
 }
@@ -241,8 +242,9 @@ void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long doub
 }
 
 void TCalculator::SetTitle(std::string title) {
-    const TStep step(*this, skTitle);
+    // The same title again (every command takes the title box first) names no step.
     if (title == Current.Title) return;
+    const TStep step(*this, skTitle);
     Current.Title = std::move(title);
     Notify({.Title = true});
 }

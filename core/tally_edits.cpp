@@ -69,7 +69,8 @@ void TCalculator::UncheckAll() {
 void TCalculator::ToggleIndividualSubtotal(std::size_t line) {
     const TStep step(*this, skSubtotal);
     TTallyEntry* entry = LineToEdit(line, true);
-    if (!entry) return;
+    // A blank line takes no subtotal.
+    if (!entry || entry->IsMarker()) return;
     ToggleSubtotal(*entry);
     // The line's height changes between one and two text lines.
     Notify({.Roll = rcChanged});

@@ -72,24 +72,12 @@ bool TTallyHistory::Record(TStepKind kind, const TTallyRoll& roll, const TTallyS
     TStep step;
     step.Kind = kind;
     if (hint.Roll != rcNone) {
-        const std::size_t held = Mirror.size();
-        const std::size_t now = roll.Count();
-        std::size_t first = hint.Roll >= rcRecomputed || hint.First == 0 ? 0 : hint.First - 1;
-        first = std::min({first, held, now});
-        while (first < held && first < now && SameLine(Mirror[first], roll[first]))
-            ++first;
-        std::size_t heldEnd = held;
-        std::size_t nowEnd = now;
-        while (heldEnd > first && nowEnd > first &&
-               SameLine(Mirror[heldEnd - 1], roll[nowEnd - 1])) {
-            --heldEnd;
-            --nowEnd;
-        }
-        step.From = first;
-        step.Old.assign(Mirror.begin() + static_cast<std::ptrdiff_t>(first),
-                        Mirror.begin() + static_cast<std::ptrdiff_t>(heldEnd));
-        step.New.reserve(nowEnd - first);
-        for (std::size_t i = first; i < nowEnd; ++i)
+        const TSpan span = Difference(roll, hint);
+        step.From = span.First;
+        step.Old.assign(Mirror.begin() + static_cast<std::ptrdiff_t>(span.First),
+                        Mirror.begin() + static_cast<std::ptrdiff_t>(span.HeldEnd));
+        step.New.reserve(span.NowEnd - span.First);
+        for (std::size_t i = span.First; i < span.NowEnd; ++i)
             step.New.push_back(roll[i]);
     }
     if (step.Old.empty() && step.New.empty() && shot == MirrorShot) return false;
@@ -105,6 +93,45 @@ bool TTallyHistory::Record(TStepKind kind, const TTallyRoll& roll, const TTallyS
     Done.push_back(std::move(step));
     KeepWithinBudget();
     return true;
+}
+
+TTallyHistory::TSpan TTallyHistory::Difference(const TTallyRoll& roll,
+                                               const TTallyChange& hint) const {
+    const std::size_t held = Mirror.size();
+    const std::size_t now = roll.Count();
+    // Lines before the first one a notice names are as they were; the one before it may have
+    // taken a new operator.
+    std::size_t first = hint.Roll >= rcRecomputed || hint.First == 0 ? 0 : hint.First - 1;
+    first = std::min({first, held, now});
+    while (first < held && first < now && SameLine(Mirror[first], roll[first]))
+        ++first;
+    std::size_t heldEnd = held;
+    std::size_t nowEnd = now;
+    while (heldEnd > first && nowEnd > first && SameLine(Mirror[heldEnd - 1], roll[nowEnd - 1])) {
+        --heldEnd;
+        --nowEnd;
+    }
+    return {first, heldEnd, nowEnd};
+}
+
+bool TTallyHistory::TPending::operator==(const TPending& other) const {
+    const bool none = HeldEnd == First && Lines.empty();
+    if (none || (other.HeldEnd == other.First && other.Lines.empty()))
+        return none && other.HeldEnd == other.First && other.Lines.empty();
+    return First == other.First && HeldEnd == other.HeldEnd &&
+           std::equal(Lines.begin(), Lines.end(), other.Lines.begin(), other.Lines.end(), SameLine);
+}
+
+TTallyHistory::TPending TTallyHistory::Pending(const TTallyRoll& roll,
+                                               const TTallyChange& hint) const {
+    TPending pending;
+    if (hint.Roll == rcNone) return pending;
+    const TSpan span = Difference(roll, hint);
+    pending.First = span.First;
+    pending.HeldEnd = span.HeldEnd;
+    for (std::size_t i = span.First; i < span.NowEnd; ++i)
+        pending.Lines.push_back(roll[i]);
+    return pending;
 }
 
 bool TTallyHistory::StepBack() {

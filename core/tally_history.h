@@ -78,6 +78,15 @@ public:
     bool Record(TStepKind kind, const TTallyRoll& roll, const TTallyShot& shot,
                 const TTallyChange& hint);
 
+    // The lines of the roll that differ from where the last step left them (a marker a
+    // digit put after "=", not a step of its own), with where they lie.
+    struct TPending {
+        std::size_t First = 0, HeldEnd = 0;
+        std::vector<TTallyEntry> Lines;
+        bool operator==(const TPending& other) const;
+    };
+    TPending Pending(const TTallyRoll& roll, const TTallyChange& hint) const;
+
     bool CanUndo() const { return !Done.empty(); }
     bool CanRedo() const { return !Undone.empty(); }
     TStepKind UndoKind() const { return Done.empty() ? skNone : Done.back().Kind; }
@@ -105,6 +114,12 @@ private:
         std::size_t Bytes = 0;
     };
     static std::size_t CostOf(const TStep& step);
+    // Where roll and the held lines differ: from First, up to HeldEnd of the held lines and
+    // NowEnd of the roll's (both First when they are the same).
+    struct TSpan {
+        std::size_t First, HeldEnd, NowEnd;
+    };
+    TSpan Difference(const TTallyRoll& roll, const TTallyChange& hint) const;
     // The held lines at..at+removed give way to lines.
     void Apply(std::size_t at, std::size_t removed, const std::vector<TTallyEntry>& lines);
     void KeepWithinBudget();

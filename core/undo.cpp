@@ -7,7 +7,11 @@
 #include <utility>
 
 TCalculator::TStep::TStep(TCalculator& calc, TStepKind kind) : Calc(calc) {
-    ++Calc.StepDepth;
+    if (Calc.StepDepth++ == 0) {
+        Calc.NoticesAtStart = Calc.Notices;
+        Calc.ShotAtStart = Calc.Shot();
+        Calc.PendingAtStart = Calc.Hist.Pending(Calc.Roll(), Calc.SinceStep);
+    }
     if (Calc.StepKind == skNone) Calc.StepKind = kind;
 }
 
@@ -54,9 +58,16 @@ void TCalculator::EndStep(TStepKind kind) {
         SinceStep = {};
         return;
     }
-    default:
-        Hist.Record(kind, Roll(), Shot(), SinceStep);
+    default: {
+        TTallyShot shot = Shot();
+        // Nothing told, or told of lines that are as they were (the subtotals cleared where
+        // there were none): no step, whatever was keyed before it.
+        if (shot == ShotAtStart &&
+            (Notices == NoticesAtStart || Hist.Pending(Roll(), SinceStep) == PendingAtStart))
+            return;
+        Hist.Record(kind, Roll(), shot, SinceStep);
         SinceStep = {};
+    }
     }
 }
 
