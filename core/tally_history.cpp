@@ -137,6 +137,7 @@ TTallyHistory::TPending TTallyHistory::Pending(const TTallyRoll& roll,
 bool TTallyHistory::StepBack() {
     if (Done.empty()) return false;
     TStep& step = Done.back();
+    Moved = step.From;
     Apply(step.From, step.New.size(), step.Old);
     MirrorShot = step.Before;
     Undone.push_back(std::move(step));
@@ -147,6 +148,7 @@ bool TTallyHistory::StepBack() {
 bool TTallyHistory::StepForward() {
     if (Undone.empty()) return false;
     TStep& step = Undone.back();
+    Moved = step.From;
     Apply(step.From, step.Old.size(), step.New);
     MirrorShot = step.After;
     Done.push_back(std::move(step));

@@ -95,6 +95,9 @@ public:
     // The owner then makes its tally the history's (Lines, Shot).
     bool StepBack();
     bool StepForward();
+    // The first line the last StepBack or StepForward changed: lines before it are as they
+    // were before it.
+    std::size_t MovedFrom() const { return Moved; }
 
     // The tally as the last step left it (or the undo or redo since).
     const std::vector<TTallyEntry>& Lines() const { return Mirror; }
@@ -128,6 +131,7 @@ private:
     std::deque<TStep> Done;
     std::deque<TStep> Undone;
     std::size_t StepBytes = 0;
+    std::size_t Moved = 0;
     std::vector<TTallyEntry> Mirror;
     TTallyShot MirrorShot;
 };

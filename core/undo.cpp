@@ -98,7 +98,13 @@ void TCalculator::TakeHistoryState() {
     // Only the lines that differ are copied: the step's own, and whatever was keyed since.
     const std::size_t now = roll.Count();
     const std::size_t held = lines.size();
-    std::size_t first = 0;
+    // Lines before both the step's and those changed since the last step are the same.
+    std::size_t first = Hist.MovedFrom();
+    if (SinceStep.Roll >= rcRecomputed)
+        first = 0;
+    else if (SinceStep.Roll != rcNone)
+        first = std::min(first, SinceStep.First > 0 ? SinceStep.First - 1 : 0);
+    first = std::min({first, now, held});
     while (first < now && first < held && SameLine(roll[first], lines[first]))
         ++first;
     std::size_t nowEnd = now;
