@@ -116,12 +116,13 @@ def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
                 break
         expect(item, "Print Ctrl+P.", "Print and its shortcut")
         # Between menus: the item the keys are on, not the window behind.
-        names_the_menu(hears(o, "Right", r"^Copy\b", "Right to the Edit menu"), "Edit menu",
-                       "Right to the Edit menu")
+        # The Edit menu opens on Undo, named for the line keyed.
+        names_the_menu(hears(o, "Right", r"^Undo Typing Ctrl\+Z\.", "Right to the Edit menu"),
+                       "Edit menu", "Right to the Edit menu")
         names_the_menu(hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu"),
                        "Entries menu", "Right to the Entries menu")
-        names_the_menu(hears(o, "Left", r"^Copy\b", "Left back to the Edit menu"), "Edit menu",
-                       "Left back to the Edit menu")
+        names_the_menu(hears(o, "Left", r"^Undo Typing", "Left back to the Edit menu"),
+                       "Edit menu", "Left back to the Edit menu")
         hears(o, "Escape", r"^\(1\) 1\b", "Escape: the tape again")
     with_orca(display, binary, body)
 
