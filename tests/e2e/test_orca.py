@@ -121,7 +121,7 @@ def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
                        "Edit menu", "Right to the Edit menu")
         names_the_menu(hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu"),
                        "Entries menu", "Right to the Entries menu")
-        names_the_menu(hears(o, "Left", r"^Undo Typing", "Left back to the Edit menu"),
+        names_the_menu(hears(o, "Left", r"^Undo Typing\b", "Left back to the Edit menu"),
                        "Edit menu", "Left back to the Edit menu")
         hears(o, "Escape", r"^\(1\) 1\b", "Escape: the tape again")
     with_orca(display, binary, body)
