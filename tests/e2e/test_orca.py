@@ -192,6 +192,8 @@ def test_orca_speaks_kinds_and_confirmations_in_german(display, binary):
         hears(o, "ctrl+o", r"Automatische Zwischensumme, (ein|aus)\b", "Ctrl+O")
         o.quiet(0.3)
         names_the_menu(hears(o, "alt+d", r"^Neu\b", "Alt+D"), "Datei Menü", "Alt+D")
-        names_the_menu(hears(o, "Right", r"^Kopieren\b", "Right to the Edit menu"),
+        # The Edit menu opens on Undo, named for the last step.
+        names_the_menu(hears(o, "Right", r"^Rückgängig: Automatische Zwischensumme Strg\+Z\.",
+                             "Right to the Edit menu"),
                        "Bearbeiten Menü", "Right to the Edit menu")
     with_orca(display, binary, body, env=german)
