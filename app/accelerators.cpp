@@ -49,6 +49,10 @@ std::vector<TAccelerator> MakeTable() {
     t.push_back(Ch('+', cmMemoryAdd, kmAlt));
 
     t.push_back(Ch(Ctrl('P'), cmPrint));
+    // Ctrl+Shift+Z before Ctrl+Z, which would take it too.
+    t.push_back(Ch(Ctrl('Z'), cmRedo, kmShift));
+    t.push_back(Ch(Ctrl('Z'), cmUndo));
+    t.push_back(Ch(Ctrl('Y'), cmRedo));
     t.push_back(Vk(vkInsert, kmShift, cmPaste));
     t.push_back(Ch(Ctrl('V'), cmPaste));
     t.push_back(Vk(vkHome, kmCtrl, cmInject));
@@ -106,7 +110,10 @@ int MatchAccelerator(const TKeyStroke& key) {
     if (key.Char != 0) {
         const unsigned alt = modifiers & kmAlt;
         for (const auto& a : table)
-            if (a.Kind == TAccelerator::akChar && a.Char == key.Char && a.Modifiers == alt)
+            // A character's Shift counts only where the row asks for it.
+            if (a.Kind == TAccelerator::akChar && a.Char == key.Char &&
+                (a.Modifiers == alt ||
+                 ((a.Modifiers & kmShift) && a.Modifiers == (modifiers & (kmShift | kmAlt)))))
                 return a.Command;
     }
     return 0;

@@ -34,6 +34,9 @@ enum : int {
     cmCopyRoll = 2002,
     cmPaste = 2003,
     cmCopyResult = 2005,
+    // 2010 and 2011 are Find's (roll/roll_commands.h).
+    cmUndo = 2012,
+    cmRedo = 2013,
 
     cmTaxRateA = 2707, // 2707..2709 for keys a, b, c
     cmTaxRateB = 2708,

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
+#include "app/undo_commands.h"
 #include "core/options.h"
 #include "desktop/desktop_commands.h"
 #include "files/tally_files.h"
@@ -141,6 +142,7 @@ void TMainWindow::RegisterCommands() {
                                           0);
                     })));
     map.Add(Command(cmAbout, cmAbout, Acts([this] { ShowAbout(); })));
+    RegisterUndoCommands(map, Calc);
     RegisterPrintCommands(map, RollPrinter);
 
     RegisterRollCommands(map, RollEditHost, FindState);

@@ -8,6 +8,7 @@
 #include "app/tally_app.h"
 #include "app/tax_dialogs.h"
 #include "app/templates.h"
+#include "app/undo_commands.h"
 #include "desktop/clipboard.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -96,6 +97,8 @@ void TMainWindow::Show() {
 
 void TMainWindow::AfterShow(const std::string& fileToOpen) {
     TallyFiles.StartUp(fileToOpen);
+    // Undo goes back as far as the tally the program started with, not into its setting up.
+    Calc.ResetHistory();
 }
 
 // ---- settings
@@ -276,6 +279,11 @@ std::optional<TControlColors> TMainWindow::OnControlColor(int controlId) {
 
 // ---- menu state, always on top, closing
 
+void TMainWindow::ShowUndoTexts() {
+    Win->Menu()->SetText(cmUndo, UndoMenuText(Calc.History().UndoKind()));
+    Win->Menu()->SetText(cmRedo, RedoMenuText(Calc.History().RedoKind()));
+}
+
 void TMainWindow::UpdateMenuState() {
     TMenu* menu = Win->Menu();
     for (const TCommandRow& row : Commands.Rows()) {
@@ -287,7 +295,8 @@ void TMainWindow::UpdateMenuState() {
 }
 
 void TMainWindow::OnMenuPopup(int position) {
-    if (position == mpFile || position == mpEntries) UpdateMenuState();
+    if (position == mpFile || position == mpEdit || position == mpEntries) UpdateMenuState();
+    if (position == mpEdit) ShowUndoTexts();
     if (position == mpFile) TallyFiles.KeptTapesMenu().Rebuild();
     // Another copy of the program may have changed the macros since.
     if (position == mpMacros) MacroStore.TakeOthersChanges();
@@ -427,7 +436,10 @@ void TMainWindow::DispatchControl(int id, int notification) {
     if (!row || row->Notification != notification) return;
     // What was typed in the title box is the title before anything else happens.
     TakeTitleFromBox();
-    row->Action(id);
+    {
+        const TCalculator::TStep step(Calc);
+        row->Action(id);
+    }
     if (notification == nfClicked) Say(ControlConfirmation(id, *Win));
     NoteChosenOptions();
     QuitAfterMacroRun();
@@ -451,7 +463,11 @@ void TMainWindow::DispatchCommand(int id) {
     // What was typed in the title box is the title before anything else happens.
     TakeTitleFromBox();
     const bool wasChecked = CheckedState(id);
-    if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
+    {
+        // A whole action is one step of the undo history, a macro run's keys included.
+        const TCalculator::TStep step(Calc);
+        if (row->Action(id) && row->Flash != flNone) Calc.FlashButton(row->FlashFor(id));
+    }
     // A switch turned on or off is said, wherever the focus is.
     if (Win) Say(CommandConfirmation(id, wasChecked, CheckedState(id)));
     NoteChosenOptions();

@@ -56,6 +56,8 @@ public:
     const TCommandMap& CommandMap() const { return Commands; }
 
     void UpdateMenuState();
+    // Edit > Undo and Redo named for the steps they would undo and redo.
+    void ShowUndoTexts();
     void ToggleAlwaysOnTop();
     // The steps of a close; false when the user chose to stay (only where mayRefuse).
     bool CanClose(bool mayRefuse = true);
@@ -149,6 +151,10 @@ public:
     // The view and the live tape follow the tally.
     void OnTallyChanged(const TTallyChange& change) override;
     void ShowTaxKey(int key, const std::string& legend) override;
+    std::string TallyFileName() override { return TallyFiles.FileName(); }
+    void RestoreTallyFileName(const std::string& name) override {
+        TallyFiles.RestoreFileName(name);
+    }
 
 private:
     // Whether a command's switch is on: its menu item's mark, or the paper mode's options.

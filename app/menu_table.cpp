@@ -59,6 +59,10 @@ TMenuTemplate MakeMainMenu() {
               }),
         Popup("&Edit",
               {
+                  // Their texts name the step they would undo or redo (app/undo_commands.h).
+                  Item(cmUndo, "&Undo\tCtrl+Z"),
+                  Item(cmRedo, "Re&do\tCtrl+Y"),
+                  Separator(),
                   Item(cmCopyRoll, "&Copy"),
                   Item(cmCopyResult, "Copy &Result\tCtrl+Ins"),
                   Item(cmPaste, "&Paste\tShift+Ins"),

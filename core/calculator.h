@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/speech.h"
 #include "core/tally_change.h"
+#include "core/tally_history.h"
 #include "core/tally_roll.h"
 
 #include <cstdint>
@@ -70,11 +71,38 @@ public:
     virtual void OnTallyChanged(const TTallyChange& change) = 0;
     // Tax key 0, 1 or 2 shows legend as its caption; an empty legend hides the key.
     virtual void ShowTaxKey(int key, const std::string& legend) = 0;
+    // The tally's file name (empty for none), which an undo of New or Open gives back.
+    virtual std::string TallyFileName() { return {}; }
+    virtual void RestoreTallyFileName(const std::string& /*name*/) {}
 };
 
 class TCalculator {
 public:
-    TCalculator(TCalcHost& host, TSpeech& speech) : Host(host), Speech(speech) {}
+    TCalculator(TCalcHost& host, TSpeech& speech);
+
+    // One user action, however many operations it makes: the undo history keeps it as one
+    // step, named by the first operation that names it (a macro run names its own). Steps
+    // nest; the outermost one's end records. Every operation below opens one of its own, so
+    // an operation made outside any action is a step by itself.
+    class TStep {
+    public:
+        explicit TStep(TCalculator& calc, TStepKind kind = skNone);
+        ~TStep();
+        TStep(const TStep&) = delete;
+        TStep& operator=(const TStep&) = delete;
+
+    private:
+        TCalculator& Calc;
+    };
+
+    // Edit > Undo and Redo: the tally as it was before the last step, or after the step last
+    // undone; a number being keyed goes first, as Clear Entry would take it. False, with
+    // nothing changed, when there is nothing to undo or redo, and during a macro run.
+    bool Undo();
+    bool Redo();
+    const TTallyHistory& History() const { return Hist; }
+    // No steps: what the tally is now is where undo stops (after the start-up's restores).
+    void ResetHistory();
 
     // What the calculator holds, to read: only its own operations change it.
     const TCalcState& State() const { return Current; }
@@ -91,7 +119,8 @@ public:
     void SetTaxRate(int key, long double rate);
     void SetTaxLegend(int key, std::string legend);
     // Around a macro run: the run keys in a format of its own and takes no automatic "=".
-    void SetMacroRunning(bool running) { Current.Options.MacroRunning = running; }
+    // The run's keys are one step, named for the macro.
+    void SetMacroRunning(bool running);
 
     // File > New: an empty roll, every register 0, no title and a new calculation shown.
     void NewTally();
@@ -176,6 +205,21 @@ private:
     TSpeech& Speech;
     TCalcState Current;
     std::optional<int> Flashed;
+    TTallyHistory Hist;
+    int StepDepth = 0;
+    TStepKind StepKind = skNone;
+    // Every notice since the history last matched the tally: where the next step looks.
+    TTallyChange SinceStep;
+    // What the outermost step began with: an action that changed nothing is no step, even
+    // with a number keyed since the last one.
+    unsigned Notices = 0;
+    unsigned NoticesAtStart = 0;
+    TTallyShot ShotAtStart;
+    TTallyHistory::TPending PendingAtStart;
+    void EndStep(TStepKind kind);
+    TTallyShot Shot();
+    // The tally made the history's, told in one notice.
+    void TakeHistoryState();
 
     TTallyRoll& Lines() { return *Current.Roll.Lines; }
     // Tells the host of a change, or keeps it for the end of the operation under way (TBatch),

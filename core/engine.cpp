@@ -11,6 +11,7 @@ bool IsTaxCode(TTallyOp k) {
 } // namespace
 
 bool TCalculator::Operate(TTallyOp k) {
+    const TStep step(*this, skTyping);
     TTallyEntry& last = LastLine();
 
     // An operator straight after an operator only replaces the pending one; the "=" that
@@ -77,6 +78,7 @@ bool TCalculator::Operate(TTallyOp k) {
 }
 
 void TCalculator::OperatorKey(TTallyOp k) {
+    const TStep step(*this, skTyping);
     Operate(k);
 }
 
@@ -106,6 +108,7 @@ void TCalculator::DivideKey() {
 }
 
 void TCalculator::PercentKey() {
+    const TStep step(*this, skTyping);
     if (Current.EntryState != esTyping) return;
     Speech.SayClip(clipPercent);
     // A refused "%" keeps the number keyed; its "=" must not try a second time.
@@ -117,6 +120,7 @@ void TCalculator::PercentKey() {
 }
 
 void TCalculator::SqrtKey() {
+    const TStep step(*this, skTyping);
     Speech.SayClip(clipSqrt);
     // After an operator the root line comes from the automatic "="; on a full roll it would
     // be refused only after "Sqrt" had replaced the pending operator.
@@ -130,12 +134,14 @@ void TCalculator::SqrtKey() {
 }
 
 void TCalculator::ToggleAutoSubtotal() {
+    const TStep step(*this, skAutoSubtotal);
     Current.Options.AutoSubtotal = !Current.Options.AutoSubtotal;
     Host.ShowAutoSubtotal(Current.Options.AutoSubtotal);
     Notify({.Options = true});
 }
 
 void TCalculator::SetDisplayMode(TDisplayMode mode) {
+    const TStep step(*this, skDisplayMode);
     Current.Options.DisplayMode = mode;
     Recompute({.Options = true});
     Host.ShowDisplayMode(mode);

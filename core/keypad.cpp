@@ -31,7 +31,18 @@ private:
     TCalculator& Calc;
 };
 
+TCalculator::TCalculator(TCalcHost& host, TSpeech& speech) : Host(host), Speech(speech) {
+    // The host is not asked for its file name here: it may still be under construction.
+    TTallyShot start;
+    start.DisplayText = Current.DisplayText;
+    start.MemoryText = Current.MemoryText;
+    start.EntryState = Current.EntryState;
+    Hist.Reset(Roll(), std::move(start));
+}
+
 void TCalculator::Notify(const TTallyChange& change) {
+    SinceStep.Merge(change);
+    ++Notices;
     if (Batching > 0) return Pending.Merge(change);
     Host.OnTallyChanged(change);
 }
@@ -66,6 +77,7 @@ void TCalculator::SayResult() {
 }
 
 void TCalculator::DigitKey(char c) {
+    const TStep step(*this, skKeying);
     // A digit after "=" starts a new calculation.
     if (LastLine().Op == opEquals && !StartNewCalculation()) return;
     if (Current.EntryState != esTyping) Current.DisplayText = "0";
@@ -99,6 +111,7 @@ void TCalculator::DigitButton(int digit) {
 }
 
 void TCalculator::PointKey() {
+    const TStep step(*this, skKeying);
     // Currency digits are cents; there is no point to key.
     if (Format().Mode == dmCurrency) return;
     DigitKey(Current.Options.DecimalSeparator);
@@ -106,6 +119,7 @@ void TCalculator::PointKey() {
 }
 
 void TCalculator::ClearEntryKey() {
+    const TStep step(*this, skKeying);
     if (Current.EntryState != esTyping) return;
     Current.DisplayText = "0";
     UpdateDisplays();
@@ -121,10 +135,12 @@ bool TCalculator::StartNewCalculation() {
 }
 
 void TCalculator::ClearKey() {
+    const TStep step(*this, skTyping);
     StartNewCalculation();
 }
 
 void TCalculator::BackspaceKey() {
+    const TStep step(*this, skKeying);
     if (Current.EntryState != esTyping) return;
     if (Current.DisplayText.size() <= 1)
         Current.DisplayText = "0";
@@ -136,6 +152,7 @@ void TCalculator::BackspaceKey() {
 }
 
 void TCalculator::SignKey() {
+    const TStep step(*this, skKeying);
     if (Current.EntryState != esTyping) return;
     if (!Current.DisplayText.empty() && Current.DisplayText.front() == '-')
         Current.DisplayText.erase(0, 1);
@@ -191,6 +208,7 @@ void TCalculator::Recompute(TTallyChange also) {
 }
 
 void TCalculator::EnterText(const std::string& text) {
+    const TStep step(*this, skPaste);
     if (!Lines().Empty() && Lines().Last().Op == opEquals) ClearKey();
     Current.DisplayText = text;
     Current.EntryState = esTyping;
@@ -198,6 +216,7 @@ void TCalculator::EnterText(const std::string& text) {
 }
 
 void TCalculator::NewTally() {
+    const TStep step(*this, skNew);
     const TBatch batch(*this);
     Current.Roll.Lines = std::make_unique<TTallyRoll>();
     Notify({.Roll = rcReplaced, .Memory = true});
@@ -211,6 +230,7 @@ void TCalculator::NewTally() {
 
 void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long double (&memory)[10],
                                std::string title) {
+    const TStep step(*this, skOpen);
     const TBatch batch(*this);
     Current.Roll.Lines = std::move(roll);
     Notify({.Roll = rcReplaced, .Memory = true});
@@ -222,7 +242,9 @@ void TCalculator::ReplaceTally(std::unique_ptr<TTallyRoll> roll, const long doub
 }
 
 void TCalculator::SetTitle(std::string title) {
+    // The same title again (every command takes the title box first) names no step.
     if (title == Current.Title) return;
+    const TStep step(*this, skTitle);
     Current.Title = std::move(title);
     Notify({.Title = true});
 }

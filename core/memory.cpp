@@ -14,6 +14,7 @@ long double ReadOrZero(const std::string& text, TNumberFormat format) {
 } // namespace
 
 void TCalculator::StoreMemoryText() {
+    const TStep step(*this, skMemory);
     // A register holds what its text says, never more precision than was shown.
     long double value = Current.Memory[Current.MemoryIndex];
     ParseNumber(Current.MemoryText, value, Format());
@@ -22,12 +23,14 @@ void TCalculator::StoreMemoryText() {
 }
 
 void TCalculator::MemoryAdd() {
+    const TStep step(*this, skMemory);
     const long double sum =
         ReadOrZero(Current.MemoryText, Format()) + ReadOrZero(Current.DisplayText, Format());
     StoreSum(sum);
 }
 
 void TCalculator::MemorySubtract() {
+    const TStep step(*this, skMemory);
     const long double difference =
         ReadOrZero(Current.MemoryText, Format()) - ReadOrZero(Current.DisplayText, Format());
     StoreSum(difference);
@@ -47,6 +50,7 @@ void TCalculator::StoreSum(long double value) {
 }
 
 void TCalculator::MemoryRecall() {
+    const TStep step(*this, skMemory);
     // Recalling after "=" starts a new calculation, as a digit would.
     if (LastLine().Op == opEquals && !StartNewCalculation()) return;
     Current.DisplayText = Current.MemoryText;
@@ -56,12 +60,14 @@ void TCalculator::MemoryRecall() {
 }
 
 void TCalculator::MemoryClear() {
+    const TStep step(*this, skMemory);
     Current.MemoryText = FormatNumber(0, opStart, false, Format());
     StoreMemoryText();
     UpdateDisplays();
 }
 
 void TCalculator::SelectMemory(int n) {
+    const TStep step(*this, skMemory);
     if (n < 0 || n > 9) return;
     Current.MemoryIndex = n;
     Notify({.Memory = true});
@@ -70,6 +76,7 @@ void TCalculator::SelectMemory(int n) {
 }
 
 void TCalculator::StoreInMemory(long double value) {
+    const TStep step(*this, skMemory);
     Current.MemoryText = FormatNumber(value, opStart, false, Format());
     StoreMemoryText();
     UpdateDisplays();

@@ -13,6 +13,7 @@ TTallyEntry* TCalculator::LineToEdit(std::size_t line, bool markerToo) {
 }
 
 void TCalculator::AmendLine(std::size_t line, long double value, TTallyOp joinOp, bool percent) {
+    const TStep step(*this, skAmend);
     if (line < 1) return;
     TTallyEntry* entry = LineToEdit(line, false);
     if (!entry) return;
@@ -26,6 +27,7 @@ void TCalculator::AmendLine(std::size_t line, long double value, TTallyOp joinOp
 }
 
 bool TCalculator::InsertLine(std::size_t line, long double value, TTallyOp joinOp, bool percent) {
+    const TStep step(*this, skInsert);
     TTallyEntry* selected = LineToEdit(line, false);
     if (!selected || Lines().Full()) return false;
     const TTallyOp following = selected->Op;
@@ -43,6 +45,7 @@ bool TCalculator::InsertLine(std::size_t line, long double value, TTallyOp joinO
 }
 
 void TCalculator::DeleteLine(std::size_t line) {
+    const TStep step(*this, skDelete);
     if (line < 1 || !LineToEdit(line, false)) return;
     SetOperator(Lines()[line - 1], Lines()[line].Op);
     Lines().Remove(line);
@@ -50,6 +53,7 @@ void TCalculator::DeleteLine(std::size_t line) {
 }
 
 void TCalculator::ToggleCheckMark(std::size_t line) {
+    const TStep step(*this, skCheck);
     TTallyEntry* entry = LineToEdit(line, true);
     if (!entry) return;
     ToggleCheck(*entry);
@@ -57,24 +61,29 @@ void TCalculator::ToggleCheckMark(std::size_t line) {
 }
 
 void TCalculator::UncheckAll() {
+    const TStep step(*this, skUncheckAll);
     Lines().ClearAllChecks();
     Notify({.Roll = rcChanged});
 }
 
 void TCalculator::ToggleIndividualSubtotal(std::size_t line) {
+    const TStep step(*this, skSubtotal);
     TTallyEntry* entry = LineToEdit(line, true);
-    if (!entry) return;
+    // A blank line takes no subtotal.
+    if (!entry || entry->IsMarker()) return;
     ToggleSubtotal(*entry);
     // The line's height changes between one and two text lines.
     Notify({.Roll = rcChanged});
 }
 
 void TCalculator::ClearIndividualSubtotals() {
+    const TStep step(*this, skClearSubtotals);
     Lines().ClearAllSubtotals();
     Notify({.Roll = rcChanged});
 }
 
 void TCalculator::SetLineNote(std::size_t line, std::string text, bool onResult) {
+    const TStep step(*this, skNote);
     TTallyEntry* entry = LineToEdit(line, false);
     if (!entry) return;
     SetNote(*entry, std::move(text), onResult);

@@ -106,6 +106,36 @@ void TTallyRoll::GiveBack(TTallyEntry* entry) {
     FreeSlots = new (static_cast<void*>(entry)) TFreeSlot{FreeSlots};
 }
 
+void TTallyRoll::Replace(std::size_t first, std::size_t count, const TTallyEntry* lines,
+                         std::size_t n, std::size_t limit) {
+    first = std::min(first, Entries.size());
+    count = std::min(count, Entries.size() - first);
+    const std::size_t common = std::min(count, n);
+    // Lines that stay in number are overwritten in place; only the difference moves the rest.
+    for (std::size_t i = 0; i < common; ++i)
+        *Entries[first + i] = lines[i];
+    const auto at = Entries.begin() + static_cast<std::ptrdiff_t>(first + common);
+    if (count > common) {
+        const auto end = at + static_cast<std::ptrdiff_t>(count - common);
+        for (auto it = at; it != end; ++it)
+            GiveBack(*it);
+        Entries.erase(at, end);
+    } else if (n > common) {
+        std::vector<TTallyEntry*> added;
+        try {
+            added.reserve(n - common);
+            for (std::size_t i = common; i < n; ++i)
+                added.push_back(Place(TTallyEntry(lines[i])));
+            Entries.insert(at, added.begin(), added.end());
+        } catch (...) {
+            for (TTallyEntry* entry : added)
+                GiveBack(entry);
+            throw;
+        }
+    }
+    Capacity = std::min(std::max(limit, Entries.size()), MaxLines);
+}
+
 std::ptrdiff_t TTallyRoll::IndexOf(const TTallyEntry* entry) const {
     for (std::size_t i = 0; i < Entries.size(); ++i)
         if (Entries[i] == entry) return static_cast<std::ptrdiff_t>(i);

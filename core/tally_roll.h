@@ -152,6 +152,11 @@ public:
     void ClearAllChecks();
     void ClearAllSubtotals();
 
+    // Lines first..first+count give way to copies of lines, in one move of the rest (an undo
+    // or a redo); the capacity recorded becomes limit (held to Count and MaxLines).
+    void Replace(std::size_t first, std::size_t count, const TTallyEntry* lines, std::size_t n,
+                 std::size_t limit);
+
 private:
     // Lines are kept in blocks of this many, so that a line costs its own bytes and no
     // allocator's header besides.

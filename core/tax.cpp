@@ -3,6 +3,7 @@
 #include "core/options.h"
 
 void TCalculator::TaxKey(int key) {
+    const TStep step(*this, skTyping);
     if (key < 0 || key > 2) return;
     // A tax key only acts straight after "+" or "-".
     const TTallyOp pending = LastLine().Op;
@@ -20,12 +21,14 @@ void TCalculator::UpdateTaxButtons() {
 }
 
 void TCalculator::SetTaxRate(int key, long double rate) {
+    const TStep step(*this, skTaxRate);
     if (key < 0 || key > 2) return;
     Current.Options.TaxRate[key] = rate;
     Notify({.Options = true});
 }
 
 void TCalculator::SetTaxLegend(int key, std::string legend) {
+    const TStep step(*this, skTaxButton);
     if (key < 0 || key > 2) return;
     if (Current.Options.TaxLegend[key] == legend) return;
     Current.Options.TaxLegend[key] = std::move(legend);

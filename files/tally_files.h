@@ -55,6 +55,8 @@ public:
 
     // The full path of the tally file last opened or saved; empty for none.
     const std::string& FileName() const { return CurrentName; }
+    // The name a tally had, given back with it by an undo or a redo; the caption shows it.
+    void RestoreFileName(const std::string& name) { SetFileName(name); }
 
     // Once the main window is shown: for each run that did not close (this slot's, then any
     // other copy's), the question whether to restore its tape; then the file named on the

@@ -90,6 +90,8 @@ public:
     virtual bool IsChecked(int commandId) const = 0;
     virtual void Enable(int commandId, bool enabled) = 0;
     virtual bool IsEnabled(int commandId) const = 0;
+    // The item's text as a menu template gives it ("&Undo Delete Entry\tCtrl+Z").
+    virtual void SetText(int commandId, const std::string& text) = 0;
     // Replaces the items of a submenu, found by its path of positions from the bar.
     virtual void ReplaceItems(int barPosition, int subPosition,
                               const std::vector<TMenuItem>& items) = 0;

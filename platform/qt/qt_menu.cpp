@@ -184,6 +184,11 @@ bool TQtMenu::IsEnabled(int commandId) const {
     return action && action->isEnabled();
 }
 
+void TQtMenu::SetText(int commandId, const std::string& text) {
+    if (QAction* action = Action(commandId))
+        SetTextAndShortcut(*action, ToQString(text), *ShortcutFilter);
+}
+
 void TQtMenu::ReplaceItems(int barPosition, int subPosition, const std::vector<TMenuItem>& items) {
     QMenu* popup = Popup(barPosition);
     if (!popup) return;

@@ -73,6 +73,9 @@ std::vector<TCase> TableKeys() {
         {"Ctrl+Backspace", Key(vkBack, kmCtrl), 2004},
         {"Ctrl+Ins", Key(vkInsert, kmCtrl), 2005},
         {"Ctrl+C", CtrlLetter('C'), 2005},
+        {"Ctrl+Z", CtrlLetter('Z'), 2012},
+        {"Ctrl+Y", CtrlLetter('Y'), 2013},
+        {"Ctrl+Shift+Z", {vkOther, kmCtrl | kmShift, CtrlLetter('Z').Char}, 2013},
         {"Ctrl+Enter", Key(vkReturn, kmCtrl), 2700},
         {"Ins", Key(vkInsert), 2701},
         {"Ctrl+Del", Key(vkDelete, kmCtrl), 2702},
@@ -116,16 +119,17 @@ TEST(Accelerators, EveryEntryReachesItsCommand) {
         EXPECT_TRUE(reached.count(a.Command)) << a.Command;
 }
 
-TEST(Accelerators, TableHoldsNinetyFiveDistinctKeys) {
+TEST(Accelerators, TableHoldsNinetyEightDistinctKeys) {
     const auto& table = AcceleratorTable();
-    EXPECT_EQ(table.size(), 95u);
+    EXPECT_EQ(table.size(), 98u);
     // A second entry for the same key could never be reached.
     std::set<std::tuple<int, int, int, int>> keys;
     for (const auto& a : table) {
         EXPECT_TRUE(keys.insert({a.Kind, a.Key, a.Modifiers, a.Char}).second)
             << "duplicate key for " << a.Command;
         if (a.Kind == TAccelerator::akChar) {
-            EXPECT_EQ(a.Modifiers & ~unsigned{kmAlt}, 0u) << a.Command;
+            // Shift only where a character's key means one thing with it and another without.
+            EXPECT_EQ(a.Modifiers & ~unsigned{kmAlt | kmShift}, 0u) << a.Command;
         }
     }
 }
@@ -198,7 +202,7 @@ void CheckShortcuts(const std::vector<TMenuItem>& items, int& checked) {
 TEST(Accelerators, MenuShortcutTextsGiveTheirItems) {
     int checked = 0;
     CheckShortcuts(MainMenu(), checked);
-    EXPECT_EQ(checked, 20);
+    EXPECT_EQ(checked, 22);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ from harness import Display, Skipped  # noqa: E402
 MODULES = ["test_window", "test_end", "test_paste", "test_run_script", "test_editing",
            "test_printing", "test_sound", "test_desktop", "test_files", "test_macros",
            "test_linux_desktop", "test_languages", "test_accessibility", "test_hung_files",
-           "test_bad_disk", "test_orca"]
+           "test_bad_disk", "test_orca", "test_undo"]
 
 
 def main():

@@ -51,8 +51,9 @@ def _atspi():
 class ScreenReader:
     """Reads one run of the program through AT-SPI and records the events it is sent."""
 
-    def __init__(self, display, binary):
-        env = _session_bus(display)
+    def __init__(self, display, binary, env=None):
+        """env: more environment for the program (its language)."""
+        bus = _session_bus(display)
         self.Atspi, self.GLib = _atspi()
         # The registry runs before the program starts, so that the program finds it.
         self.Atspi.get_desktop(0).get_child_count()
@@ -61,7 +62,8 @@ class ScreenReader:
         for kind in ("object:text-changed:insert", "object:state-changed:selected", "focus:",
                      "object:children-changed"):
             self.listener.register(kind)
-        self.app = App(display, binary, env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        self.app = App(display, binary,
+                       env=dict(bus, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1") | (env or {}))
         self.root = self._find_application()
 
     def _heard(self, event):

@@ -116,12 +116,13 @@ def test_orca_follows_the_menus_and_speaks_their_shortcuts(display, binary):
                 break
         expect(item, "Print Ctrl+P.", "Print and its shortcut")
         # Between menus: the item the keys are on, not the window behind.
-        names_the_menu(hears(o, "Right", r"^Copy\b", "Right to the Edit menu"), "Edit menu",
-                       "Right to the Edit menu")
+        # The Edit menu opens on Undo, named for the line keyed.
+        names_the_menu(hears(o, "Right", r"^Undo Typing Ctrl\+Z\.", "Right to the Edit menu"),
+                       "Edit menu", "Right to the Edit menu")
         names_the_menu(hears(o, "Right", r"^Amend Entry Ctrl\+Enter", "Right to the Entries menu"),
                        "Entries menu", "Right to the Entries menu")
-        names_the_menu(hears(o, "Left", r"^Copy\b", "Left back to the Edit menu"), "Edit menu",
-                       "Left back to the Edit menu")
+        names_the_menu(hears(o, "Left", r"^Undo Typing\b", "Left back to the Edit menu"),
+                       "Edit menu", "Left back to the Edit menu")
         hears(o, "Escape", r"^\(1\) 1\b", "Escape: the tape again")
     with_orca(display, binary, body)
 
@@ -191,6 +192,8 @@ def test_orca_speaks_kinds_and_confirmations_in_german(display, binary):
         hears(o, "ctrl+o", r"Automatische Zwischensumme, (ein|aus)\b", "Ctrl+O")
         o.quiet(0.3)
         names_the_menu(hears(o, "alt+d", r"^Neu\b", "Alt+D"), "Datei Menü", "Alt+D")
-        names_the_menu(hears(o, "Right", r"^Kopieren\b", "Right to the Edit menu"),
+        # The Edit menu opens on Undo, named for the last step.
+        names_the_menu(hears(o, "Right", r"^Rückgängig: Automatische Zwischensumme Strg\+Z\.",
+                             "Right to the Edit menu"),
                        "Bearbeiten Menü", "Right to the Edit menu")
     with_orca(display, binary, body, env=german)

@@ -131,6 +131,28 @@ TEST_F(KeptTapesMenuTest, ATapeChosenOpensUnderNoNameAndItsKeptCopyStays) {
     EXPECT_EQ(KeptTapes(Recent()), kept);
 }
 
+TEST_F(KeptTapesMenuTest, UndoAfterOpeningAKeptTapeBringsBackTheTallyBefore) {
+    KeepTwoTapes();
+    Keys("5+");
+    Platform.FileChooser.Answers.push_back(Folder / "five.twc");
+    Win().SendCommand(cmSaveAs);
+    const std::string five = Tape();
+    Submenu();
+    ASSERT_TRUE(Win().ChooseMenuItem(cmKeptTapeFirst + 1));
+    ASSERT_EQ(Tape(), MarchTape);
+
+    Win().SendCommand(cmUndo);
+    EXPECT_EQ(Tape(), five);
+    EXPECT_EQ(Win().Text(idTitleBox), "");
+    EXPECT_EQ(State().Memory[0], 0);
+    EXPECT_EQ(Main->Files().FileName(), Folder / "five.twc");
+    EXPECT_EQ(Win().Caption(), "Tapewise - " + (Folder / "five.twc"));
+    Win().SendCommand(cmRedo);
+    EXPECT_EQ(Tape(), MarchTape);
+    EXPECT_EQ(Win().Text(idTitleBox), "March");
+    EXPECT_EQ(Main->Files().FileName(), "");
+}
+
 TEST_F(KeptTapesMenuTest, TheListWithTheFolderMissingOrHoldingADamagedTape) {
     fs::remove_all(Recent());
     EXPECT_THAT(Submenu(), ElementsAre("info (No kept tapes)", "-", "1100 &All Kept Tapes..."));

@@ -140,6 +140,12 @@ bool TFakeMenu::IsEnabled(int commandId) const {
     return it == Enabled.end() || it->second;
 }
 
+void TFakeMenu::SetText(int commandId, const std::string& text) {
+    if (!Known(commandId, "text")) return;
+    // The item is found through the const Find; Bar is this menu's own.
+    const_cast<TMenuItem*>(Find(commandId))->Text = text;
+}
+
 void TFakeMenu::ReplaceItems(int barPosition, int subPosition,
                              const std::vector<TMenuItem>& items) {
     Window.Note("menu replace " + std::to_string(barPosition) + " " + std::to_string(subPosition) +

@@ -45,6 +45,7 @@ public:
     bool IsChecked(int commandId) const override;
     void Enable(int commandId, bool enabled) override;
     bool IsEnabled(int commandId) const override;
+    void SetText(int commandId, const std::string& text) override;
     void ReplaceItems(int barPosition, int subPosition,
                       const std::vector<TMenuItem>& items) override;
 
