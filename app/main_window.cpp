@@ -73,14 +73,14 @@ void TMainWindow::Create() {
     Box->Options = StoredPaper;
     Box->Options.RollLineHeight = x.Height;
     Box->Options.RollCharWidth = x.Width;
-    Win->SetExtraHeight(StoredExtraHeight);
-    if (StoredOnTop) {
+    Win->SetExtraHeight(StoredWindow.ExtraHeight);
+    if (StoredWindow.OnTop) {
         Win->SetAlwaysOnTop(true);
         CheckMenuItem(cmAlwaysOnTop, true);
     }
     if (Calc.Options().AutoSubtotal) CheckMenuItem(cmAutoSubtotal, true);
     Sound.ShowToggleMarks();
-    Calc.SetDisplayMode(StoredMode);
+    Calc.SetDisplayMode(Calc.Options().DisplayMode);
     TraceStartup("set-up: display mode");
     MacroStore.RebuildMacroMenus();
     TraceStartup("set-up: macro menus");
@@ -124,65 +124,37 @@ std::string ShownLegend(const std::string& stored) {
 } // namespace
 
 void TMainWindow::LoadSettings(const TProfileFile& profile) {
-    // The file holds the default legends in English, whatever language they are shown in, so
-    // that a default legend follows the user's language until the user names the key.
-    std::string a = LoadEnglishString(strTaxLegendA), b = LoadEnglishString(strTaxLegendB),
-                c = LoadEnglishString(strTaxLegendC);
-    TSettings s = ReadSettings(profile, {a, b, c});
+    // Read into the owners' options as they are, so that what no key names stays theirs. The
+    // file holds the default legends in English, whatever language they are shown in, so that
+    // a default legend follows the user's language until the user names the key.
+    TSettings s{ColorSet, StoredWindow, Calc.Options(), StoredPaper, Sound.Say};
+    for (int i = 0; i < 3; ++i)
+        s.Tally.TaxLegend[i] = LoadEnglishString(DefaultLegends[i]);
+    ReadSettingsInto(profile, s);
     SavedOptions.Settings = s;
-    // The two backgrounds are fixed; they are not stored.
-    ColorSet.DisplayBackground = TColorSet{}.DisplayBackground;
-    ColorSet.PaperColor = TColorSet{}.PaperColor;
-    ColorSet.DisplayColor = s.Display;
-    ColorSet.PositiveColor = s.Positive;
-    ColorSet.NegativeColor = s.Negative;
-    ColorSet.EntriesColor = s.Entries;
-    ColorSet.CountColor = s.ColorCount;
+    ColorSet = s.Colors;
     CreateColorBrushes();
-    StoredMode = static_cast<TDisplayMode>(s.Mode);
-    StoredPaper.DisplayEntryCount = s.OptionCount;
-    StoredPaper.AllSubTotals = s.SubTotals;
-    StoredOnTop = s.OnTop;
-    StoredExtraHeight = s.ExtraHeight;
-    TTallyOptions options = Calc.Options();
-    options.AutoSubtotal = s.AutoSub;
-    options.TaxRate[0] = s.Tax;
-    options.TaxRate[1] = s.Tax2;
-    options.TaxRate[2] = s.Tax3;
-    options.TaxLegend[0] = ShownLegend(s.TaxALegend);
-    options.TaxLegend[1] = ShownLegend(s.TaxBLegend);
-    options.TaxLegend[2] = ShownLegend(s.TaxCLegend);
-    Calc.SetOptions(options);
+    StoredWindow = s.Window;
+    StoredPaper = s.Paper;
+    for (std::string& legend : s.Tally.TaxLegend)
+        legend = ShownLegend(legend);
+    Calc.SetOptions(s.Tally);
     Sound.Say = s.Say;
 }
 
 TStoredOptions TMainWindow::CurrentOptions() {
-    TStoredOptions now;
-    TSettings& s = now.Settings;
-    s.Display = ColorSet.DisplayColor;
-    s.Positive = ColorSet.PositiveColor;
-    s.Negative = ColorSet.NegativeColor;
-    s.Entries = ColorSet.EntriesColor;
-    s.ColorCount = ColorSet.CountColor;
-    s.OnTop = Win->IsAlwaysOnTop();
-    const TTallyOptions& options = Calc.Options();
-    s.AutoSub = options.AutoSubtotal;
-    s.OptionCount = Box->Options.DisplayEntryCount;
-    s.SubTotals = Box->Options.AllSubTotals;
-    // The user's own choices: a macro run keys and speaks in its own way without changing them.
-    s.Say = Sound.Say;
-    s.Mode = options.DisplayMode;
-    s.Tax = options.TaxRate[0];
-    s.Tax2 = options.TaxRate[1];
-    s.Tax3 = options.TaxRate[2];
     // The legends are what the buttons show; a hidden button keeps its last caption.
     for (int i = 0; i < 3; ++i)
         Calc.SetTaxLegend(i, std::string(CutToCharacters(Win->Text(idTaxA + i), LegendLength)));
-    s.TaxALegend = StoredLegend(options.TaxLegend[0]);
-    s.TaxBLegend = StoredLegend(options.TaxLegend[1]);
-    s.TaxCLegend = StoredLegend(options.TaxLegend[2]);
-    s.ExtraHeight = Win->ExtraHeight();
-    now.PrinterFont = RollPrinter.PrinterFont;
+    // The user's own choices: a macro run keys and speaks in its own way without changing them.
+    TStoredOptions now{{ColorSet,
+                        {Win->IsAlwaysOnTop(), Win->ExtraHeight()},
+                        Calc.Options(),
+                        Box->Options,
+                        Sound.Say},
+                       RollPrinter.PrinterFont};
+    for (std::string& legend : now.Settings.Tally.TaxLegend)
+        legend = StoredLegend(legend);
     return now;
 }
 

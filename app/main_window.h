@@ -186,10 +186,8 @@ private:
     TFontSpec DisplayFontSpec;
     TTallyPrinter RollPrinter{PrintHost};
     // Read with the settings, applied when the window has been set up.
-    TDisplayMode StoredMode = dmFloating;
     TRollOptions StoredPaper;
-    bool StoredOnTop = false;
-    int StoredExtraHeight = 0;
+    TWindowOptions StoredWindow;
     // When a key last had the window painted at once (ProcessPendingEvents).
     std::optional<std::uint32_t> LastPaintedAt;
     // A close or an end asked for during a macro run, done once the run has stopped.

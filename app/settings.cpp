@@ -2,6 +2,9 @@
 
 #include "sound/sound_commands.h"
 
+#include <cstdint>
+#include <type_traits>
+
 namespace {
 
 using K = TProfileKind;
@@ -10,33 +13,41 @@ void Append(TProfileTable& table, TProfileTable rows) {
     table.insert(table.end(), rows.begin(), rows.end());
 }
 
+// A one-byte enumeration is stored as its number; any object may be read and written as bytes.
+template <typename E> std::uint8_t* NumberOf(E& value) {
+    static_assert(std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, std::uint8_t>);
+    return reinterpret_cast<std::uint8_t*>(&value);
+}
+
 } // namespace
 
 TProfileTable SettingsTable(TSettings& s, TPrinterFont& font) {
+    TTallyOptions& tally = s.Tally;
     TProfileTable table = {
-        {"Colors", "Display", K::pkColour, &s.Display},
-        {"Colors", "Positive", K::pkColour, &s.Positive},
-        {"Colors", "Negative", K::pkColour, &s.Negative},
-        {"Colors", "Entries", K::pkColour, &s.Entries},
-        {"Colors", "Count", K::pkColour, &s.ColorCount},
-        {"Options", "OnTop", K::pkFlag, &s.OnTop},
-        {"Options", "AutoSub", K::pkFlag, &s.AutoSub},
-        {"Options", "Count", K::pkFlag, &s.OptionCount},
-        {"Options", "SubTotals", K::pkFlag, &s.SubTotals},
+        {"Colors", "Display", K::pkColour, &s.Colors.DisplayColor},
+        {"Colors", "Positive", K::pkColour, &s.Colors.PositiveColor},
+        {"Colors", "Negative", K::pkColour, &s.Colors.NegativeColor},
+        {"Colors", "Entries", K::pkColour, &s.Colors.EntriesColor},
+        {"Colors", "Count", K::pkColour, &s.Colors.CountColor},
+        {"Options", "OnTop", K::pkFlag, &s.Window.OnTop},
+        {"Options", "AutoSub", K::pkFlag, &tally.AutoSubtotal},
+        {"Options", "Count", K::pkFlag, &s.Paper.DisplayEntryCount},
+        {"Options", "SubTotals", K::pkFlag, &s.Paper.AllSubTotals},
     };
     Append(table, SpeechRows(s.Say));
     // Only Mode is checked: an unknown mode would leave the display without a format.
-    table.push_back({"Options", "Mode", K::pkInteger, &s.Mode, 0, dmSixPlaces});
+    table.push_back({"Options", "Mode", K::pkInteger, NumberOf(tally.DisplayMode), 0, dmSixPlaces});
     Append(table, PrinterFontRows(font));
-    Append(table, {
-                      {"Options", "Tax", K::pkRate, &s.Tax},
-                      {"Options", "Tax2", K::pkRate, &s.Tax2},
-                      {"Options", "Tax3", K::pkRate, &s.Tax3},
-                      {"Options", "TaxALegend", K::pkText, &s.TaxALegend, LegendLength},
-                      {"Options", "TaxBLegend", K::pkText, &s.TaxBLegend, LegendLength},
-                      {"Options", "TaxCLegend", K::pkText, &s.TaxCLegend, LegendLength},
-                      {"Options", "ExtraHeight", K::pkInteger, &s.ExtraHeight, 0, MaxExtraHeight},
-                  });
+    Append(table,
+           {
+               {"Options", "Tax", K::pkRate, &tally.TaxRate[0]},
+               {"Options", "Tax2", K::pkRate, &tally.TaxRate[1]},
+               {"Options", "Tax3", K::pkRate, &tally.TaxRate[2]},
+               {"Options", "TaxALegend", K::pkText, &tally.TaxLegend[0], LegendLength},
+               {"Options", "TaxBLegend", K::pkText, &tally.TaxLegend[1], LegendLength},
+               {"Options", "TaxCLegend", K::pkText, &tally.TaxLegend[2], LegendLength},
+               {"Options", "ExtraHeight", K::pkInteger, &s.Window.ExtraHeight, 0, MaxExtraHeight},
+           });
     return table;
 }
 
@@ -46,17 +57,20 @@ TPrinterFont LoadPrinterFont(const TProfileFile& profile) {
     return font;
 }
 
-TSettings ReadSettings(const TProfileFile& profile,
-                       const std::array<std::string_view, 3>& legendDefaults) {
-    TSettings settings;
-    settings.TaxALegend = legendDefaults[0];
-    settings.TaxBLegend = legendDefaults[1];
-    settings.TaxCLegend = legendDefaults[2];
+void ReadSettingsInto(const TProfileFile& profile, TSettings& settings) {
     TPrinterFont font; // read on its own by LoadPrinterFont
     TProfileTable table = SettingsTable(settings, font);
     std::erase_if(table,
                   [](const TProfileRow& row) { return row.Section == std::string_view("Font"); });
     ReadProfileRows(profile, table);
+}
+
+TSettings ReadSettings(const TProfileFile& profile,
+                       const std::array<std::string_view, 3>& legendDefaults) {
+    TSettings settings;
+    for (std::size_t i = 0; i < legendDefaults.size(); ++i)
+        settings.Tally.TaxLegend[i] = legendDefaults[i];
+    ReadSettingsInto(profile, settings);
     return settings;
 }
 

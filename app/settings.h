@@ -2,13 +2,14 @@
 #pragma once
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/speech.h"
-#include "core/tally_roll.h"
 #include "platform/profile.h"
 #include "platform/profile_table.h"
 #include "platform/types.h"
 #include "print/printer_font.h"
 #include "roll/colors.h"
+#include "roll/roll_options.h"
 
 #include <array>
 #include <cstdint>
@@ -16,32 +17,29 @@
 #include <string_view>
 #include <vector>
 
-// Carries the stored options between the file and the parts of the program that own the live
-// values. Members are named after their keys; a default-constructed one holds the defaults,
-// taken from where the live values start out, except the legends, whose defaults come from
-// the string table. Texts are UTF-8; in the file, a text that is not UTF-8 is Windows-1252.
-struct TSettings {
-    // Colors
-    TColor Display = TColorSet{}.DisplayColor;
-    TColor Positive = TColorSet{}.PositiveColor;
-    TColor Negative = TColorSet{}.NegativeColor;
-    TColor Entries = TColorSet{}.EntriesColor;
-    TColor ColorCount = TColorSet{}.CountColor; // key Count of Colors
-    // Options
+// The main window's own options: kept on top of other windows, and the pixels the user made it
+// taller by.
+struct TWindowOptions {
     bool OnTop = false;
-    bool AutoSub = true;
-    bool OptionCount = true; // key Count of Options: the entry-count paper mode
-    bool SubTotals = false;
-    TSayOptions Say;       // keys SayDigits, SayResults, SayOperators, SayMacros
-    int Mode = dmFloating; // a TDisplayMode
-    long double Tax = DefaultTaxRate[0];
-    long double Tax2 = DefaultTaxRate[1];
-    long double Tax3 = DefaultTaxRate[2];
-    std::string TaxALegend; // at most 16 characters each
-    std::string TaxBLegend;
-    std::string TaxCLegend;
-    // Of ours, after the others: the pixels the user made the window taller by.
     int ExtraHeight = 0;
+    bool operator==(const TWindowOptions&) const = default;
+};
+
+// The option structs of the parts of the program that own them, as one value: what the settings
+// file is read into and written from. SettingsTable binds each key to its owner's field, whose
+// initial value is the key's default, so a setting is a field of its owner and a row of the
+// table, and the main window moves the structs in and out whole. A default-constructed one
+// holds the defaults, except the legends, whose defaults come from the string table; fields no
+// key names (the fixed backgrounds, the decimal separator, the measured line height ...) are
+// carried along and neither read nor written. Texts are UTF-8; in the file, a text that is not
+// UTF-8 is Windows-1252.
+struct TSettings {
+    TColorSet Colors;
+    TWindowOptions Window;
+    // Its legends as the file holds them: a default one in English (see the main window).
+    TTallyOptions Tally;
+    TRollOptions Paper;
+    TSayOptions Say;
     bool operator==(const TSettings&) const = default;
 };
 
@@ -56,6 +54,8 @@ TPrinterFont LoadPrinterFont(const TProfileFile& profile);
 // legends of tax keys a, b and c.
 TSettings ReadSettings(const TProfileFile& profile,
                        const std::array<std::string_view, 3>& legendDefaults);
+// The same into settings, whose values are the defaults of the keys the file lacks.
+void ReadSettingsInto(const TProfileFile& profile, TSettings& settings);
 
 // The rows of the settings file, in the order of writing, bound to settings and font.
 TProfileTable SettingsTable(TSettings& settings, TPrinterFont& font);

@@ -29,4 +29,5 @@ struct TTallyOptions {
         if (MacroRunning && format.Mode == dmCurrency) format.Mode = dmTwoPlaces;
         return format;
     }
+    bool operator==(const TTallyOptions&) const = default;
 };

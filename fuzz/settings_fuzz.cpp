@@ -44,11 +44,12 @@ void DropEndBlanks(std::string& text) {
 // the end of a text.
 bool SurvivesASave(const TRead& before, const TRead& after) {
     TSettings s = before.Settings;
-    for (long double* rate : {&s.Tax, &s.Tax2, &s.Tax3})
-        *rate = ParseRate(RateText(*rate));
+    for (long double& rate : s.Tally.TaxRate)
+        rate = ParseRate(RateText(rate));
     TPrinterFont font = before.Font;
     font.lfHeight = std::abs(font.lfHeight);
-    for (std::string* text : {&s.TaxALegend, &s.TaxBLegend, &s.TaxCLegend, &font.lfFaceName})
+    for (std::string* text :
+         {&s.Tally.TaxLegend[0], &s.Tally.TaxLegend[1], &s.Tally.TaxLegend[2], &font.lfFaceName})
         DropEndBlanks(*text);
     return s == after.Settings && font == after.Font;
 }

@@ -11,4 +11,5 @@ struct TColorSet {
     TColor NegativeColor = Rgb(255, 0, 0);
     TColor EntriesColor = Rgb(0, 0, 255);
     TColor CountColor = Rgb(128, 128, 128);
+    bool operator==(const TColorSet&) const = default;
 };

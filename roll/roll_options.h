@@ -10,4 +10,5 @@ struct TRollOptions {
     // Height and width of "X" in the list's own font, measured once at set-up.
     int RollLineHeight = 13;
     int RollCharWidth = 8;
+    bool operator==(const TRollOptions&) const = default;
 };

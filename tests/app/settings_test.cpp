@@ -25,9 +25,9 @@ protected:
 
     static TSettings Defaults() {
         TSettings settings;
-        settings.TaxALegend = Legends[0];
-        settings.TaxBLegend = Legends[1];
-        settings.TaxCLegend = Legends[2];
+        settings.Tally.TaxLegend[0] = Legends[0];
+        settings.Tally.TaxLegend[1] = Legends[1];
+        settings.Tally.TaxLegend[2] = Legends[2];
         return settings;
     }
 
@@ -99,10 +99,10 @@ TEST_F(SettingsTest, SavingOverAnOldFileReplacesValuesAndKeepsTheRest) {
                                   "Display=abc\n");
     TProfileFile profile(SettingsPath());
     TSettings settings = ReadSettings(profile, Legends);
-    settings.OnTop = false; // Always On Top turned off during the run
-    settings.Mode = dmTwoPlaces;
-    settings.Tax = 5;
-    settings.TaxALegend = "ABCDEFGHIJKLMNOPQRST";
+    settings.Window.OnTop = false; // Always On Top turned off during the run
+    settings.Tally.DisplayMode = dmTwoPlaces;
+    settings.Tally.TaxRate[0] = 5;
+    settings.Tally.TaxLegend[0] = "ABCDEFGHIJKLMNOPQRST";
     TPrinterFont font;
     font.lfHeight = -30;
     font.lfWeight = 700;
@@ -164,9 +164,9 @@ TEST_F(SettingsTest, ASaveWritesOnlyWhatTheRunChangedIntoTheFileAsItIsNow) {
     WriteFileText(SettingsPath(), other);
 
     TStoredOptions now = atStart;
-    now.Settings.OnTop = true;
-    now.Settings.Tax = 5;
-    now.Settings.TaxBLegend = "Tax &B 12345678901234567890"; // cut as the file stores it
+    now.Settings.Window.OnTop = true;
+    now.Settings.Tally.TaxRate[0] = 5;
+    now.Settings.Tally.TaxLegend[1] = "Tax &B 12345678901234567890"; // cut as the file stores it
     now.PrinterFont.lfWeight = 700;
     now.PrinterFont.lfHeight = 20; // the same size, written the same: no change
     TProfileFile profile(SettingsPath());
@@ -195,66 +195,69 @@ TEST_F(SettingsTest, ReadsEachValueFormat) {
     const TReadCase cases[] = {
         // Only Mode is range-checked; x reads as 0.
         {"[Options]\nMode=7", [](TSettings&) {}},
-        {"[Options]\nMode=x", [](TSettings& s) { s.Mode = dmCurrency; }},
-        {"[Options]\nMode=4", [](TSettings& s) { s.Mode = dmSixPlaces; }},
-        {"[Options]\nMode=3abc", [](TSettings& s) { s.Mode = dmFourPlaces; }},
+        {"[Options]\nMode=x", [](TSettings& s) { s.Tally.DisplayMode = dmCurrency; }},
+        {"[Options]\nMode=4", [](TSettings& s) { s.Tally.DisplayMode = dmSixPlaces; }},
+        {"[Options]\nMode=3abc", [](TSettings& s) { s.Tally.DisplayMode = dmFourPlaces; }},
         // Flags: only 1 is set.
-        {"[Options]\nSayDigits=2\nAutoSub=2", [](TSettings& s) { s.AutoSub = false; }},
+        {"[Options]\nSayDigits=2\nAutoSub=2", [](TSettings& s) { s.Tally.AutoSubtotal = false; }},
         {"[Options]\nCount=yes\nOnTop=1\nSayMacros=1",
          [](TSettings& s) {
-             s.OptionCount = false;
-             s.OnTop = s.Say.Macros = true;
+             s.Paper.DisplayEntryCount = false;
+             s.Window.OnTop = s.Say.Macros = true;
          }},
         {"[Options]\nCount=\nSubTotals=1\nSayDigits=1\nSayResults=1\nSayOperators=01",
          [](TSettings& s) {
-             s.OptionCount = false;
-             s.SubTotals = s.Say.Digits = s.Say.Results = s.Say.Operators = true;
+             s.Paper.DisplayEntryCount = false;
+             s.Paper.AllSubTotals = s.Say.Digits = s.Say.Results = s.Say.Operators = true;
          }},
         // Colours: a whole unsigned decimal integer, else black.
-        {"[Colors]\nDisplay=abc\nCount=0", [](TSettings& s) { s.Display = s.ColorCount = 0; }},
+        {"[Colors]\nDisplay=abc\nCount=0",
+         [](TSettings& s) { s.Colors.DisplayColor = s.Colors.CountColor = 0; }},
         {"[Colors]\nDisplay=  12\nPositive=65280\nEntries=4294967295",
          [](TSettings& s) {
-             s.Display = 12;
-             s.Positive = 65280;
-             s.Entries = 4294967295u;
+             s.Colors.DisplayColor = 12;
+             s.Colors.PositiveColor = 65280;
+             s.Colors.EntriesColor = 4294967295u;
          }},
-        {"[Colors]\nDisplay=12abc\nNegative=-1", [](TSettings& s) { s.Display = s.Negative = 0; }},
+        {"[Colors]\nDisplay=12abc\nNegative=-1",
+         [](TSettings& s) { s.Colors.DisplayColor = s.Colors.NegativeColor = 0; }},
         {"[Colors]\nDisplay=4294967296\nNegative=+5",
-         [](TSettings& s) { s.Display = s.Negative = 0; }},
+         [](TSettings& s) { s.Colors.DisplayColor = s.Colors.NegativeColor = 0; }},
         // Read as 30 characters: the digits past them are lost.
         {"[Colors]\nDisplay=000000000000000000000000000000255",
-         [](TSettings& s) { s.Display = 0; }},
+         [](TSettings& s) { s.Colors.DisplayColor = 0; }},
         // Rates: "." always, no range check, anything else 0.
         {"[Options]\nTax=150\nTax2= 5\nTax3=+2.5e1",
          [](TSettings& s) {
-             s.Tax = 150;
-             s.Tax2 = 5;
-             s.Tax3 = 25;
+             s.Tally.TaxRate[0] = 150;
+             s.Tally.TaxRate[1] = 5;
+             s.Tally.TaxRate[2] = 25;
          }},
         {"[Options]\nTax=-3\nTax2=.5\nTax3=7.",
          [](TSettings& s) {
-             s.Tax = -3;
-             s.Tax2 = 0.5L;
-             s.Tax3 = 7;
+             s.Tally.TaxRate[0] = -3;
+             s.Tally.TaxRate[1] = 0.5L;
+             s.Tally.TaxRate[2] = 7;
          }},
         {"[Options]\nTax=17,5\nTax2=abc\nTax3=12.25x",
-         [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
+         [](TSettings& s) { s.Tally.TaxRate[0] = s.Tally.TaxRate[1] = s.Tally.TaxRate[2] = 0; }},
         {"[Options]\nTax=inf\nTax2=0x10\nTax3=1e99999",
-         [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
-        {"[Options]\nTax=1e\nTax2=.\nTax3=", [](TSettings& s) { s.Tax = s.Tax2 = s.Tax3 = 0; }},
+         [](TSettings& s) { s.Tally.TaxRate[0] = s.Tally.TaxRate[1] = s.Tally.TaxRate[2] = 0; }},
+        {"[Options]\nTax=1e\nTax2=.\nTax3=",
+         [](TSettings& s) { s.Tally.TaxRate[0] = s.Tally.TaxRate[1] = s.Tally.TaxRate[2] = 0; }},
         // A rate must read back from the 30 characters it is written as: 1e26 is written
         // "100000000000000000000000000.00", 1e27 and -1e26 would need 31.
         {"[Options]\nTax=1e26\nTax2=1e27\nTax3=-1e26",
          [](TSettings& s) {
-             s.Tax = 1e26L;
-             s.Tax2 = s.Tax3 = 0;
+             s.Tally.TaxRate[0] = 1e26L;
+             s.Tally.TaxRate[1] = s.Tally.TaxRate[2] = 0;
          }},
-        {"[Options]\nTax=1e297", [](TSettings& s) { s.Tax = 0; }},
+        {"[Options]\nTax=1e297", [](TSettings& s) { s.Tally.TaxRate[0] = 0; }},
         // Legends: 16 characters; empty hides the key.
         {"[Options]\nTaxALegend=ABCDEFGHIJKLMNOPQRST\nTaxBLegend=",
          [](TSettings& s) {
-             s.TaxALegend = "ABCDEFGHIJKLMNOP";
-             s.TaxBLegend = "";
+             s.Tally.TaxLegend[0] = "ABCDEFGHIJKLMNOP";
+             s.Tally.TaxLegend[1] = "";
          }},
     };
     for (const TReadCase& c : cases) {
@@ -275,12 +278,13 @@ TEST_F(SettingsTest, TextsThatAreNotUtf8AreWindows1252AndKeptAsTheyWere) {
     WriteFileText(SettingsPath(), file);
     TProfileFile profile(SettingsPath());
     TSettings settings = ReadSettings(profile, Legends);
-    EXPECT_EQ(settings.TaxALegend, "Mwst \u00E4 7%");
+    EXPECT_EQ(settings.Tally.TaxLegend[0], "Mwst \u00E4 7%");
     // 16 characters, one a byte, the five holes of the code page among them.
-    EXPECT_EQ(settings.TaxBLegend, "\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF\u00C0\u00E9\u00E8"
-                                   "\u00EA\u00EB\u00F6\u00FC\u00DF\u00A7");
+    EXPECT_EQ(settings.Tally.TaxLegend[1],
+              "\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF\u00C0\u00E9\u00E8"
+              "\u00EA\u00EB\u00F6\u00FC\u00DF\u00A7");
     // Not UTF-8 as a whole, so every byte is a Windows-1252 character.
-    EXPECT_EQ(settings.TaxCLegend, "Gr\u00C3\u00BC\u00C3\u0178\u00E9");
+    EXPECT_EQ(settings.Tally.TaxLegend[2], "Gr\u00C3\u00BC\u00C3\u0178\u00E9");
     TPrinterFont font = LoadPrinterFont(profile);
     EXPECT_EQ(font.lfFaceName, "Courier \u00C9l\u00E9gant");
 
@@ -296,7 +300,7 @@ TEST_F(SettingsTest, TextsThatAreNotUtf8AreWindows1252AndKeptAsTheyWere) {
     EXPECT_NE(written.find("lfFaceName=Courier \xC9l\xE9gant\n"), std::string::npos) << written;
 
     TProfileFile again(SettingsPath());
-    settings.TaxALegend = "Mwst \u00E4 19%";
+    settings.Tally.TaxLegend[0] = "Mwst \u00E4 19%";
     WriteSettings(again, settings, font);
     EXPECT_EQ(again.ReadString("Options", "TaxALegend", "", 64), "Mwst \xC3\xA4 19%");
     EXPECT_EQ(again.ReadString("Options", "TaxCLegend", "", 64), "Gr\xC3\xBC\xC3\x9F\xE9");
@@ -311,12 +315,12 @@ TEST_F(SettingsTest, AWindows1252TextCutToWhatReadsAsUtf8IsWrittenInUtf8) {
     TProfileFile profile(SettingsPath());
     TSettings settings = ReadSettings(profile, Legends);
     TPrinterFont font = LoadPrinterFont(profile);
-    EXPECT_EQ(settings.TaxALegend, "\u00C3\u00A9t ABCDEFGHIJKL");
+    EXPECT_EQ(settings.Tally.TaxLegend[0], "\u00C3\u00A9t ABCDEFGHIJKL");
     EXPECT_EQ(font.lfFaceName, "Mono \u00C2\u00A9 ABCDEFGHIJKLMNOPQRSTUVW");
     WriteSettings(profile, settings, font);
     ASSERT_TRUE(profile.Save());
     TProfileFile again(SettingsPath());
-    EXPECT_EQ(ReadSettings(again, Legends).TaxALegend, settings.TaxALegend);
+    EXPECT_EQ(ReadSettings(again, Legends).Tally.TaxLegend[0], settings.Tally.TaxLegend[0]);
     EXPECT_EQ(LoadPrinterFont(again).lfFaceName, font.lfFaceName);
 }
 
@@ -359,11 +363,12 @@ TEST_F(SettingsTest, WritesRatesWithTwoDecimalsOrAsManyAsTheyNeedToReadBack) {
         EXPECT_EQ(RateText(c.Rate), c.Text);
         TProfileFile profile(SettingsPath());
         TSettings settings = Defaults();
-        settings.Tax3 = c.Rate;
+        settings.Tally.TaxRate[2] = c.Rate;
         WriteSettings(profile, settings, TPrinterFont{});
         EXPECT_EQ(profile.ReadString("Options", "Tax3", "", 30), c.Text);
         ASSERT_TRUE(profile.Save());
-        const long double reread = ReadSettings(TProfileFile(SettingsPath()), Legends).Tax3;
+        const long double reread =
+            ReadSettings(TProfileFile(SettingsPath()), Legends).Tally.TaxRate[2];
         if (c.ReadsBack) {
             EXPECT_EQ(reread, c.Rate);
         }
@@ -377,7 +382,7 @@ TEST_F(SettingsTest, RatesUseADotWhateverTheProcessLocale) {
 
     TProfileFile profile(SettingsPath());
     TSettings settings = Defaults();
-    settings.Tax2 = 12.25L;
+    settings.Tally.TaxRate[1] = 12.25L;
     WriteSettings(profile, settings, TPrinterFont{});
     std::string written = profile.ReadString("Options", "Tax2", "", 30);
     TSettings reread = ReadSettings(profile, Legends);
@@ -385,9 +390,9 @@ TEST_F(SettingsTest, RatesUseADotWhateverTheProcessLocale) {
     std::setlocale(LC_ALL, "C");
 
     EXPECT_EQ(written, "12.25");
-    EXPECT_EQ(reread.Tax2, 12.25L);
-    EXPECT_EQ(commaRate.Tax, 0);
-    EXPECT_EQ(commaRate.Tax2, 1.5L);
+    EXPECT_EQ(reread.Tally.TaxRate[1], 12.25L);
+    EXPECT_EQ(commaRate.Tally.TaxRate[0], 0);
+    EXPECT_EQ(commaRate.Tally.TaxRate[1], 1.5L);
 }
 
 } // namespace

@@ -191,7 +191,8 @@ TEST_F(TwoCopiesTest, KillsDuringTheSavesOfTwoCopiesLeaveAWholeFileWithEveryValu
         TSettings s;
         TPrinterFont font;
         ReadProfileRows(profile, SettingsTable(s, font));
-        return copy == 0 ? TOwned{s.Display, s.Tax} : TOwned{s.Entries, s.Tax2};
+        return copy == 0 ? TOwned{s.Colors.DisplayColor, s.Tally.TaxRate[0]}
+                         : TOwned{s.Colors.EntriesColor, s.Tally.TaxRate[1]};
     };
 
     const std::string temporary = (Folder.Path() / ".TAPEWISE.INI.tmp").string();

@@ -274,6 +274,29 @@ def expect(actual, wanted, what=""):
         raise AssertionError(f"{what}: expected {wanted!r}, got {actual!r}")
 
 
+def copied_tape(app):
+    """The tape as Edit > Copy puts it on the clipboard."""
+    return app.copied_by("alt+e", "c")
+
+
+def key_tape(app):
+    """Keys a tape of two calculations: 12 + 30 = and 7 x 3 =."""
+    app.type("12+30")
+    app.keys("Return")
+    app.type("7")
+    app.keys("KP_Multiply")
+    app.type("3")
+    app.keys("Return")
+
+
+def file_dialog(app, title, path):
+    """Chooses path in the open or save dialog by typing it into the name field."""
+    dialog = app.wait_window(f"^{title}$")
+    app.activate(dialog)
+    app.x("xdotool", "type", "--delay", "20", path)
+    app.keys("Return")
+
+
 def with_app(display, binary, body, **kw):
     app = App(display, binary, **kw)
     try:

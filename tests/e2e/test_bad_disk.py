@@ -8,8 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, Skipped, expect, run
-from test_files import key_tape
+from harness import App, Skipped, expect, key_tape, run
 
 
 def in_namespace(folder, setup):

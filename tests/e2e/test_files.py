@@ -10,23 +10,11 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, expect
+from harness import App, copied_tape, expect, file_dialog, key_tape
 
 
 def caption_of(path):
     return "^" + re.escape("Tapewise - " + path) + "$"
-
-
-def copied_tape(app):
-    return app.copied_by("alt+e", "c")
-
-
-def file_dialog(app, title, path):
-    """Chooses path in the open or save dialog by typing it into the name field."""
-    dialog = app.wait_window(f"^{title}$")
-    app.activate(dialog)
-    app.x("xdotool", "type", "--delay", "20", path)
-    app.keys("Return")
 
 
 def error_box(app):
@@ -35,15 +23,6 @@ def error_box(app):
     app.activate(box)
     app.keys("Return")
     app.activate()
-
-
-def key_tape(app):
-    app.type("12+30")
-    app.keys("Return")
-    app.type("7")
-    app.keys("KP_Multiply")
-    app.type("3")
-    app.keys("Return")
 
 
 def answer_restore_question(app):

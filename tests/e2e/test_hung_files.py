@@ -8,8 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, Skipped, expect, run
-from test_files import copied_tape, key_tape
+from harness import App, Skipped, copied_tape, expect, key_tape, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

@@ -10,8 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import App, expect
-from test_files import file_dialog
+from harness import App, expect, file_dialog
 
 RENT = 'M1M?"Amount"MR*1.175='
 
